@@ -1,0 +1,166 @@
+// The game state: unit and player records, the fog grid, alerts, start positions,
+// the shared draw, effect and beam lists, constants and match variables, and the
+// small helpers every module uses. This module owns all of it; others read it directly.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+// World geometry.
+constexpr int16_t MapSize = 5000;
+constexpr int FogCells = 64;          // the grid is 64 x 64 cells of 80 x 80 pixels
+constexpr int16_t FogCellSize = 80;
+constexpr long double MiniScale = 0.0318L;  // world to minimap, an 80-bit constant on purpose
+
+// Table sizes; every table is indexed as the game numbers it (slot 0, seat 0 and
+// kind 0 exist only so that indices need no shifting).
+constexpr uint16_t MaxUnits = 801;
+constexpr uint8_t MaxSeat = 12;
+constexpr uint8_t ArmyLimit = 60;
+constexpr int16_t DrawListSize = 400;
+constexpr int EffectCount = 60;
+constexpr int16_t BeamListSize = 60;
+constexpr int16_t NoTarget = 9999;
+
+enum : uint8_t { KindTick = 1, KindTank = 2, KindFactory = 3, KindTurel = 4, KindGenerator = 5 };
+enum : uint8_t { ControllerClosed = 0, ControllerHuman = 1, ControllerComputer = 2 };
+enum : uint8_t { GameSingle = 0, GameServer = 1, GameClient = 2 };
+enum : uint8_t { ModeMelee = 0, ModeCoop = 1 };
+
+struct TUnit {
+  int16_t Hp;
+  int16_t MaxHp;
+  uint16_t Target;
+  int16_t TargetDist;
+  int16_t Heading;
+  int16_t Range;
+  uint16_t CellX;
+  uint16_t CellY;
+  int16_t MiniX;
+  int16_t MiniY;
+  int16_t NearestDist;
+  int16_t Timer;
+  int16_t X, Y;
+  int16_t DrawX, DrawY;
+  int16_t DestX, DestY;
+  int16_t Steps;
+  int16_t Radius;
+  uint8_t Group;
+  uint8_t Sight;
+  uint8_t Level;
+  uint8_t SelectRadius;
+  uint8_t Damage;
+  uint8_t Owner;
+  uint8_t Kind;
+  uint8_t Speed;
+  uint8_t Visibility;
+  uint8_t Product;
+  uint8_t Flash;
+  uint8_t Forced;
+  uint8_t Phase;
+  uint8_t Selected;
+  uint32_t Color;
+};
+
+struct TPlayer {
+  std::string Name;
+  uint8_t Controller;
+  uint8_t Team;
+  uint8_t Level;
+  uint8_t Army;
+  uint8_t Command;
+  uint8_t SyncBatch;
+  uint32_t Color;
+  uint32_t Energy;
+  uint32_t PeerHost;       // network byte order
+  uint32_t MessagesAcked;
+  int16_t CmdX1, CmdY1, CmdX2, CmdY2;
+  uint16_t SyncCursor;
+  int16_t Silence;
+  int16_t BuildCooldown;
+  uint8_t Ready;
+  uint8_t Count[6];        // by kind 1..5
+  uint8_t SelCount[6];     // by kind 1..5
+  uint16_t PeerPort;
+};
+
+// One enemy sighting of a team: where the enemy unit stood, and 80 ticks of alert.
+struct TSighting {
+  int16_t MiniX, MiniY;
+  int16_t X, Y;
+  int16_t Timer;
+};
+
+struct TEffect {
+  int16_t X, Y;
+  int16_t Timer;
+  int16_t Type;  // 0 explosion, 1 red order marker, 2 green order marker
+};
+
+struct TBeam {
+  int16_t X1, Y1, X2, Y2;
+  uint32_t Color;
+};
+
+extern TUnit Units[MaxUnits + 1];
+extern TPlayer Players[MaxSeat + 1];
+extern uint8_t Fog[FogCells * FogCells];  // [column * 64 + row]: 2 lit, 1 fading, 0 dark
+extern TSighting Sightings[MaxSeat + 1][MaxSeat + 1];  // [observing team][enemy seat]
+extern int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];
+extern uint32_t PlayerColors[MaxSeat + 1];
+
+extern uint16_t DrawList[DrawListSize + 1];
+extern int16_t DrawCount;
+extern TEffect Effects[EffectCount + 1];
+extern TBeam Beams[BeamListSize + 1];
+extern int16_t BeamCount;
+
+extern const uint8_t BlastSize[6];
+extern const uint8_t MiniSize[6];
+extern const uint32_t Costs[5];
+extern const char ControllerChars[3];
+
+// Match variables.
+extern bool Running;
+extern uint8_t GameType;
+extern uint8_t GameMode;
+extern bool MatchRunning;
+extern uint8_t PausedBy;
+extern uint8_t LocalPlayer;
+extern std::string PlayerName;
+extern uint32_t MatchTime;
+extern uint8_t Phase4;
+extern uint8_t Phase30;
+extern uint8_t Outcome;  // 0 undecided, 1 the local team lost, 2 it won
+extern int16_t AlarmCooldown;
+extern bool FogEnabled;
+extern uint8_t FogColumn;
+extern int16_t StepFrames;
+extern int16_t UpdateInterval;
+extern int16_t CameraX, CameraY;
+extern int16_t MinimapViewX, MinimapViewY;
+extern bool CameraCentred;
+extern bool TickOrderBusy, TankOrderBusy;
+
+extern std::mt19937 RandomGenerator;
+
+// Octagonal distance (123 * larger + 51 * smaller) / 128; every range is tuned to it.
+int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Distance between two units' bodies; negative when they overlap.
+int16_t EdgeDistance(const TUnit& a, const TUnit& b);
+// Degrees 1..360 counter-clockwise from east with screen y flipped; 0 for no direction.
+int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+int8_t Sign(int16_t v);
+bool SameTeam(uint8_t p, uint8_t q);
+void ClampCamera();
+void CentreCamera(int16_t x, int16_t y);
+constexpr uint32_t PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
+}
+// World coordinate to minimap coordinate, truncated toward zero.
+int16_t MiniCoord(int16_t v);
+void AddToDrawList(uint16_t slot);
+void AddEffect(int16_t x, int16_t y, int16_t type, int16_t timer);
+// 0..n-1 from the next output of the one generator.
+uint32_t Random(uint32_t n);
