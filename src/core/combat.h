@@ -1,0 +1,11 @@
+// Scanning, targeting and combat: nearest unit, target choice, sighting alerts,
+// weapon cooldowns, blows and captures, Factory delivery.
+#pragma once
+
+#include <cstdint>
+
+void CheckTarget(uint16_t u);
+void Scan(uint16_t u);
+void ConsiderTarget(uint16_t u, uint16_t o, int16_t d);
+void Act(uint16_t u);
+void Hit(uint16_t a, uint16_t v);

@@ -1,0 +1,17 @@
+// Fog of war as the local team sees it, and each unit's visibility: lighting, the
+// column-by-column fade, and the per-tick presentation (draw list, minimap, counters).
+// The grid itself lives with the game state.
+#pragma once
+
+#include <cstdint>
+
+extern const uint8_t DiscHalfWidth[6][6];
+
+void LightCell(int a, int b);
+// Recomputes the unit's cell and lights its sight disc if it is on the local team.
+void UpdateCell(uint16_t u);
+void RevealDisc(int cx, int cy, int r);
+// Lights the part of the disc that lies in this tick's fog column.
+void RefreshColumn(int cx, int cy, int r);
+void FadeFog();
+void Present(uint16_t u);

@@ -1,0 +1,14 @@
+// The shared message list: sixteen lines, newest first, each starting with the seat
+// byte of its writer. Chat, the server and the client all add to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int MessageLineCount = 16;
+
+extern std::string MessageLines[MessageLineCount];
+extern uint32_t MessageCount;  // lines ever added since the last match reset
+
+void AddMessage(const std::string& line);
+void ClearMessages();

@@ -1,0 +1,18 @@
+// Match setup: the reset to the lobby's defaults, the layout of a new match, and the
+// seat operations of the lobby.
+#pragma once
+
+#include <cstdint>
+
+void ResetMatch();
+void StartMatch();
+void ShuffleStarts();
+void InitSeats();
+void SetSeatController(uint8_t p);
+void ApplyTeams();
+void SwapSeats(uint8_t a, uint8_t b);
+bool AllReady();
+void PlaceGenerators();
+void PlaceBases();
+void PlaceBase(int16_t x, int16_t y, uint8_t p);
+void PlaceHorde();
