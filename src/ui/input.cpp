@@ -1,0 +1,18 @@
+// Input events.
+#include "ui/input.h"
+
+#include <SDL.h>
+
+#include "core/state.h"
+#include "platform/startup.h"
+
+uint8_t PanelCol = 0, PanelRow = 0;
+
+void ProcessInput() { PollEvents(); }
+
+void PollEvents() {
+  while (SDL_PollEvent(EventBuffer)) {
+    // SDL also turns SIGINT and SIGTERM into this event.
+    if (EventBuffer->type == SDL_QUIT) Running = false;
+  }
+}
