@@ -75,3 +75,29 @@ TEST_F(MatchTest, CoopMatchKeepsItsCounters) {
   }
   EXPECT_GE(Players[0].Level, 1) << "the horde's level follows the seats' strength";
 }
+
+TEST_F(MatchTest, ASeedReplaysTheSameMatch) {
+  TSimOptions options;
+  options.Seats = 6;
+  options.Seed = 11;
+  static TUnit first[MaxUnits + 1];
+  uint32_t energy[MaxSeat + 1];
+  for (int run = 0; run < 2; ++run) {
+    SetUpSimMatch(options);
+    for (int tick = 0; tick < 5000; ++tick) SimTick();
+    if (run == 0) {
+      std::copy(std::begin(Units), std::end(Units), first);
+      for (int p = 0; p <= MaxSeat; ++p) energy[p] = Players[p].Energy;
+      continue;
+    }
+    for (int i = 1; i <= MaxUnits; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Units[i].Hp, first[i].Hp);
+      EXPECT_EQ(Units[i].X, first[i].X);
+      EXPECT_EQ(Units[i].Y, first[i].Y);
+      EXPECT_EQ(Units[i].Owner, first[i].Owner);
+      EXPECT_EQ(Units[i].Kind, first[i].Kind);
+    }
+    for (int p = 0; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Energy, energy[p]) << "seat " << p;
+  }
+}
