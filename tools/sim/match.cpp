@@ -9,6 +9,12 @@ void SetUpSimMatch(const TSimOptions& options) {
   GameMode = options.Mode;
   LocalPlayer = 1;
   MatchRunning = false;
+  // A reset leaves the frame counters and cooldowns running; a replayable match starts
+  // them from zero.
+  Phase4 = Phase30 = 0;
+  FogColumn = 0;
+  AlarmCooldown = 0;
+  for (TPlayer& p : Players) p.BuildCooldown = 0;
   ResetMatch();
   // ResetMatch seeds from the clock; reseed and shuffle again so that a seed replays.
   RandomGenerator.seed(options.Seed);
