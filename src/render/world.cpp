@@ -188,3 +188,10 @@ void DrawFog() {
     }
   }
 }
+
+void SkipFrame() {
+  DrawCount = 0;
+  BeamCount = 0;
+  for (int i = 1; i <= EffectCount; ++i)
+    if (Effects[i].Timer > 0) --Effects[i].Timer;
+}
