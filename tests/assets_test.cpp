@@ -8,6 +8,7 @@
 
 #include "front_fixture.h"
 #include "platform/files.h"
+#include "render/text.h"
 
 using front::ReadFile;
 
@@ -104,6 +105,14 @@ TEST_F(AssetsTest, LoadGraphicsKeysEverySpriteAndMeasuresHalves) {
     EXPECT_TRUE(KeyedOn(keyed, 0, 0));
   }
   EXPECT_EQ(front::ColorAt(FactoryImage, 0, 0), ColorMagenta);
+  // The 24-bit files are held in the screen's format, so that keyed sprites are
+  // blitted run-length; the key survives the conversion.
+  EXPECT_EQ(FactoryImage->format->BitsPerPixel, ScreenSurface->format->BitsPerPixel);
+  EXPECT_EQ(FactoryImage->format->Rmask, ScreenSurface->format->Rmask);
+  BlitAt(ScreenSurface, 100, 100, FactoryImage);
+  EXPECT_TRUE(FactoryImage->flags & SDL_RLEACCEL);
+  EXPECT_EQ(front::ScreenColor(100, 100), ColorBlack);  // the keyed corner let the screen show
+  EXPECT_EQ(front::ScreenColor(101, 100), ColorOrange);
   for (SDL_Surface* opaque : {PanelImage, ProductIcons[1], ProductIcons[2], ButtonImages[0], ButtonImages[2]})
     EXPECT_FALSE(opaque->flags & SDL_SRCCOLORKEY);
   EXPECT_EQ(PanelImage->w, 161);

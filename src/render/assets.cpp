@@ -35,9 +35,18 @@ constexpr int MaxTileSide = 4096;
 
 SDL_Surface* LoadBitmap(const std::string& path) {
   SDL_Surface* image = SDL_LoadBMP(path.c_str());
-  if (image) return image;
-  LogLine(path);
-  return PlaceholderSurface;
+  if (!image) {
+    LogLine(path);
+    return PlaceholderSurface;
+  }
+  // SDL run-length encodes a keyed sprite only when it is blitted onto a surface of its
+  // own format, and converts every pixel of every blit otherwise: our files are 24-bit,
+  // the screen 32. Converted once here, a frame costs half as much.
+  if (SDL_Surface* converted = SDL_DisplayFormat(image)) {
+    SDL_FreeSurface(image);
+    image = converted;
+  }
+  return image;
 }
 
 uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y) {

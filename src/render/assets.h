@@ -32,7 +32,8 @@ extern uint16_t BackgroundTileW, BackgroundTileH;
 // Loads every bitmap, keys the sprites and builds the background. Runs once at start-up,
 // after the surfaces exist and before the first match reset.
 void LoadGraphics();
-// The loaded image, or the placeholder after logging the path; never null.
+// The loaded image in the screen's pixel format, or the placeholder after logging the
+// path; never null.
 SDL_Surface* LoadBitmap(const std::string& path);
 // The raw pixel at (x, y) in the surface's own format; 0 outside it.
 uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y);
