@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# kestrune-sim --shot: in a temporary working folder holding freshly generated assets,
-# the world view after the last tick is written as an 800 x 600 BMP; the fog option
-# changes the picture, and the shot options are refused without --shot.
-# usage: shot_test.sh KESTRUNE_SIM ASSETS_PROGRAM
+# kestrune-sim --shot: in the working folder (one with the generated assets, see
+# in_asset_folder.sh), the world view after the last tick is written as an 800 x 600
+# BMP; the same seeded match gives the same picture, fog and camera options change it,
+# and the shot options are refused without --shot.
+# usage: shot_test.sh KESTRUNE_SIM
 set -euo pipefail
 
 sim=$(realpath "$1")
-assets=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$assets" "$work" >/dev/null
-cd "$work"
 
 size() { od -An -td4 -j18 -N8 "$1" | tr -s ' ' | sed 's/^ //'; }
 

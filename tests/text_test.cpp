@@ -19,26 +19,21 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-// The first and last x on row y whose colour is (or is not) `color`; -1, -1 for none.
-std::pair<int, int> RowSpan(int y, uint32_t color, bool equal = true) {
+// The first and last position along row y (or column x) whose colour is (or, with
+// equal false, is not) `color`; -1, -1 for none.
+std::pair<int, int> Span(bool row, int at, uint32_t color, bool equal = true) {
   int first = -1, last = -1;
-  for (int x = 0; x < ScreenSurface->w; ++x)
-    if (Near(ScreenColor(x, y), color) == equal) {
-      if (first < 0) first = x;
-      last = x;
+  const int length = row ? ScreenSurface->w : ScreenSurface->h;
+  for (int i = 0; i < length; ++i)
+    if (Near(row ? ScreenColor(i, at) : ScreenColor(at, i), color) == equal) {
+      if (first < 0) first = i;
+      last = i;
     }
   return {first, last};
 }
 
-std::pair<int, int> ColumnSpan(int x, uint32_t color, bool equal = true) {
-  int first = -1, last = -1;
-  for (int y = 0; y < ScreenSurface->h; ++y)
-    if (Near(ScreenColor(x, y), color) == equal) {
-      if (first < 0) first = y;
-      last = y;
-    }
-  return {first, last};
-}
+std::pair<int, int> RowSpan(int y, uint32_t color, bool equal = true) { return Span(true, y, color, equal); }
+std::pair<int, int> ColumnSpan(int x, uint32_t color, bool equal = true) { return Span(false, x, color, equal); }
 
 bool AnyPixelNot(uint32_t color) {
   for (int y = 0; y < ScreenSurface->h; ++y)

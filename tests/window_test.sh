@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The real program in a real window: under an X server of its own, in a temporary
-# working folder holding freshly generated assets, kestrune opens an 800 x 600 window
-# captioned "Kestrune 3.55", and SIGTERM (turned into a quit by SDL) ends it with
-# status 0 and nothing left running.
-# usage: window_test.sh GAME ASSETS_PROGRAM
+# The real program in a real window: under an X server of its own, in the working
+# folder (one with the generated assets, see in_asset_folder.sh), kestrune opens an
+# 800 x 600 window captioned "Kestrune 3.55", and SIGTERM (turned into a quit by SDL)
+# ends it with status 0 and nothing left running.
+# usage: window_test.sh GAME
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
@@ -37,12 +37,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 game=$(realpath "$1")
-assets=$(realpath "$2")
 script=$(realpath "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$assets" "$work" >/dev/null
-cd "$work"
 unset SDL_VIDEODRIVER
 xvfb-run -a -s "-screen 0 1024x768x24" "$script" --inside "$game"
 # The game loaded every bitmap: nothing was logged as missing.
