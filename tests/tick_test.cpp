@@ -39,7 +39,10 @@ TEST_F(TickTest, PhasesRunInEveryStateButMatchTimeOnlyInAPlayingMatch) {
     ResetGame();
     Enter(s);
     Phase4 = 3, Phase30 = 29, FogColumn = 62, MatchTime = 100, AlarmCooldown = 1;
+    TickOrderBusy = TankOrderBusy = true;  // only a producing Factory of the local seat sets them again
     SimTick();
+    EXPECT_FALSE(TickOrderBusy) << s.name;
+    EXPECT_FALSE(TankOrderBusy) << s.name;
     EXPECT_EQ(Phase4, 0) << s.name;
     EXPECT_EQ(Phase30, 0) << s.name;
     EXPECT_EQ(AlarmCooldown, 0) << s.name;

@@ -282,6 +282,7 @@ TEST_F(UnitsTest, ClientBookkeepingOfAReceivedUnit) {
       {"a Tank changes hands", true, KindTank, 2, 80, KindTank, 3, 0, 0, 0},
       {"a generator goes neutral", true, KindGenerator, 3, 3000, KindGenerator, 0, 24, 1, 0},
       {"a generator is taken", true, KindGenerator, 0, 3000, KindGenerator, 3, 0, 0, 0},
+      {"a neutral generator is sent again", true, KindGenerator, 0, 3000, KindGenerator, 0, 0, 0, 0},
       {"a Tank is hurt", true, KindTank, 2, 40, KindTank, 2, 0, 0, 0},
   };
   for (const Case& c : cases) {
