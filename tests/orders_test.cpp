@@ -479,6 +479,7 @@ TEST_F(OrdersTest, DismantleRefundsInProportionToHealth) {
       {"full Factory making a Tank", KindFactory, 1010, 100, KindTank, 200},
       {"full Factory making a Tick", KindFactory, 1010, 1, KindTick, 200},
       {"half Factory, idle", KindFactory, 505, 0, 0, 75},
+      {"full Factory, idle since its last Tank", KindFactory, 1010, 0, KindTank, 150},
       {"Factory nearly gone", KindFactory, 6, 0, 0, 0},
       {"half Turel", KindTurel, 155, 0, 0, 37},
       {"full Turel", KindTurel, 310, 0, 0, 75},
