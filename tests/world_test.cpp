@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/tick.h"
 #include "front_fixture.h"
 #include "render/text.h"
 #include "ui/input.h"
@@ -401,4 +402,35 @@ TEST_F(WorldTest, LowestSlotEndsOnTop) {
   AddToDrawList(2);
   DrawUnits();
   EXPECT_EQ(ScreenColor(405, 300), Players[1].Color);
+}
+
+TEST_F(WorldTest, AMatchShowsTheLocalBaseInItsLitCells) {
+  ShuffleStarts();  // from the fixture's seed, so that the base stands in the same place every run
+  MatchRunning = true;
+  StartMatch();
+  uint16_t factory = 0;
+  for (uint16_t i = 1; i <= MaxUnits && !factory; ++i)
+    if (Units[i].Hp > 0 && Units[i].Kind == KindFactory && Units[i].Owner == LocalPlayer) factory = i;
+  ASSERT_NE(factory, 0);
+  std::memset(Fog, 0, sizeof Fog);  // what the first ticks light is all there is
+  ReleaseSurface(BackgroundSurface);
+  BackgroundSurface = SolidSurface(768, 704, ColorOlive);
+  BackgroundTileW = BackgroundTileH = 64;
+  CentreCamera(Units[factory].X, Units[factory].Y);
+  for (int frame = 0; frame < 60; ++frame) {
+    SimTick();
+    DrawFrame();
+    EXPECT_EQ(DrawCount, 0);
+  }
+  // The sprites are the placeholder here, so the Factory shows as its disc; the cells
+  // beyond the base's sight stay dark.
+  const TUnit& f = Units[factory];
+  const int sx = f.X - CameraX, sy = f.Y - CameraY;
+  EXPECT_EQ(ScreenColor(sx, sy), f.Color);
+  int lit = 0;
+  for (int dy = -80; dy < 80; ++dy)
+    for (int dx = -80; dx < 80; ++dx) lit += ScreenColor(sx + dx, sy + dy) == ColorOlive;
+  EXPECT_GT(lit, 160 * 160 / 2);
+  // The view's corner farthest from the base, more than five cells away.
+  EXPECT_EQ(ScreenColor(sx < 480 ? 799 : 161, sy < 300 ? 599 : 0), ColorBlack);
 }
