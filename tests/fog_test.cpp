@@ -255,11 +255,13 @@ TEST_F(FogTest, SelectionAndProductionAreRecountedEveryTick) {
 
 TEST_F(FogTest, FlashCountsDownWithOneLightingSound) {
   const uint16_t u = Make(KindTank, 2, 4000, 4000);  // hidden: the sound module decides what is heard
-  for (int t = 0; t < 40; ++t) Present(u);
-  EXPECT_EQ(Units[u].Flash, 0);
-  ASSERT_EQ(SoundRequests, 1u);
+  Present(u);
+  ASSERT_EQ(SoundRequests, 1u) << "the sound comes with the first frame of the flash";
   EXPECT_EQ(SoundLog[0].Sound, SoundLighting);
   EXPECT_EQ(SoundLog[0].Unit, u);
+  for (int t = 0; t < 40; ++t) Present(u);
+  EXPECT_EQ(Units[u].Flash, 0);
+  EXPECT_EQ(SoundRequests, 1u);
 }
 
 // On a client a unit still sliding in from more than 200 pixels away is marked on the
