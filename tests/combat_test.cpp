@@ -314,6 +314,8 @@ TEST_F(CombatTest, ForcedUnitIgnoresEnemiesButRaisesTheAlert) {
     const uint16_t enemy = MakeAt(u, KindFactory, 2, 100);
     Units[u].Forced = 1;
     Units[u].Target = enemy, Units[u].TargetDist = 100;
+    MoveStep(u);
+    EXPECT_EQ(Units[u].X, 1000) << "a forced Tick keeps to its destination";
     CheckTarget(u);
     EXPECT_EQ(Units[u].Target, 0);
     EXPECT_EQ(Units[u].TargetDist, NoTarget);

@@ -128,7 +128,7 @@ TEST_F(MovementTest, PushPastTheEdgeIsClampedWhenTheNextSlideBegins) {
 
 // The mover is pushed away from its nearest unit by the overlap, at most its speed,
 // plus a jitter of -2..2 on each axis drawn x first; two units on the same spot get
-// the jitter only.
+// the jitter only, and a neighbour 1 pixel away (Distance 0) the whole push.
 TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
   struct TCase {
     int16_t Dx, Dy;  // the neighbour Tank relative to the mover
@@ -139,27 +139,31 @@ TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
       {30, 0, -4, 0, true},   // overlap 4
       {3, 4, -6, -8, true},   // overlap 27, c = 5
       {0, 0, 0, 0, true},     // c = 0 taken as 1
+      {1, 0, -10, 0, true},   // c = 0 taken as 1
       {40, 0, 0, 0, false},   // 6 pixels apart: no push, no draw
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "neighbour at " << c.Dx << ", " << c.Dy);
-    ResetGame();
-    const uint16_t u = Make(KindTank, LocalPlayer, 1000, 1000);
-    const uint16_t nb = Make(KindTank, LocalPlayer, int16_t(1000 + c.Dx), int16_t(1000 + c.Dy));
-    Units[u].DestX = 1000, Units[u].DestY = 3000;  // a goal well clear of the neighbour
-    const std::mt19937 before = RandomGenerator;
-    int jx = 0, jy = 0;
-    if (c.Overlap) {
-      jx = 2 - int(Random(5));
-      jy = 2 - int(Random(5));
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(testing::Message() << "neighbour at " << c.Dx << ", " << c.Dy << ", seed " << seed);
+      ResetGame();
+      RandomGenerator.seed(seed);
+      const uint16_t u = Make(KindTank, LocalPlayer, 1000, 1000);
+      const uint16_t nb = Make(KindTank, LocalPlayer, int16_t(1000 + c.Dx), int16_t(1000 + c.Dy));
+      Units[u].DestX = 1000, Units[u].DestY = 3000;  // a goal well clear of the neighbour
+      const std::mt19937 before = RandomGenerator;
+      int jx = 0, jy = 0;
+      if (c.Overlap) {
+        jx = 2 - int(Random(5));
+        jy = 2 - int(Random(5));
+      }
+      const std::mt19937 after = RandomGenerator;
+      RandomGenerator = before;
+      Separate(u, nb, EdgeDistance(Units[u], Units[nb]));
+      EXPECT_EQ(Units[u].X, 1000 + c.Px + jx);
+      EXPECT_EQ(Units[u].Y, 1000 + c.Py + jy);
+      EXPECT_TRUE(RandomGenerator == after) << "the push draws the jitter, and only when it pushes";
+      EXPECT_EQ(Units[u].DestY, 3000);
     }
-    const std::mt19937 after = RandomGenerator;
-    RandomGenerator = before;
-    Separate(u, nb, EdgeDistance(Units[u], Units[nb]));
-    EXPECT_EQ(Units[u].X, 1000 + c.Px + jx);
-    EXPECT_EQ(Units[u].Y, 1000 + c.Py + jy);
-    EXPECT_TRUE(RandomGenerator == after) << "the push draws the jitter, and only when it pushes";
-    EXPECT_EQ(Units[u].DestY, 3000);
   }
 }
 
