@@ -128,19 +128,22 @@ TEST_F(MovementTest, PushPastTheEdgeIsClampedWhenTheNextSlideBegins) {
 
 // The mover is pushed away from its nearest unit by the overlap, at most its speed,
 // plus a jitter of -2..2 on each axis drawn x first; two units on the same spot get
-// the jitter only, and a neighbour 1 pixel away (Distance 0) the whole push.
+// the jitter only, and a neighbour 1 pixel away (Distance 0) the whole push. The
+// direction is taken from where the mover is drawn.
 TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
   struct TCase {
     int16_t Dx, Dy;  // the neighbour Tank relative to the mover
+    int16_t Lag;     // the mover is drawn this far north of its position, sliding south
     int16_t Px, Py;  // the push before jitter
     bool Overlap;
   } cases[] = {
-      {20, 0, -10, 0, true},  // overlap 13, capped at speed 10
-      {30, 0, -4, 0, true},   // overlap 4
-      {3, 4, -6, -8, true},   // overlap 27, c = 5
-      {0, 0, 0, 0, true},     // c = 0 taken as 1
-      {1, 0, -10, 0, true},   // c = 0 taken as 1
-      {40, 0, 0, 0, false},   // 6 pixels apart: no push, no draw
+      {20, 0, 0, -10, 0, true},  // overlap 13, capped at speed 10
+      {30, 0, 0, -4, 0, true},   // overlap 4
+      {3, 4, 0, -6, -8, true},   // overlap 27, c = 5
+      {0, 0, 0, 0, 0, true},     // c = 0 taken as 1
+      {1, 0, 0, -10, 0, true},   // c = 0 taken as 1
+      {20, 0, 10, -8, -4, true},  // c = 23 from the drawn position
+      {40, 0, 0, 0, 0, false},   // 6 pixels apart: no push, no draw
   };
   for (const TCase& c : cases) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
@@ -150,6 +153,7 @@ TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
       const uint16_t u = Make(KindTank, LocalPlayer, 1000, 1000);
       const uint16_t nb = Make(KindTank, LocalPlayer, int16_t(1000 + c.Dx), int16_t(1000 + c.Dy));
       Units[u].DestX = 1000, Units[u].DestY = 3000;  // a goal well clear of the neighbour
+      Units[u].DrawY = int16_t(1000 - c.Lag);
       const std::mt19937 before = RandomGenerator;
       int jx = 0, jy = 0;
       if (c.Overlap) {
