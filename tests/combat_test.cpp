@@ -69,6 +69,35 @@ TEST_F(CombatTest, KillingBlowDropsTheTarget) {
   EXPECT_EQ(SoundsPlayed(SoundExplode), 1);
 }
 
+// The scan notes the nearest body, catches up with the owner's level (which heals), and
+// pushes only units that move; a generator's stats never follow its owner.
+TEST_F(CombatTest, ScanNotesTheNearestAndPushesOnlyMovers) {
+  struct TCase {
+    uint8_t Kind;
+    bool Moves;
+    bool Levels;
+  } cases[] = {{KindTick, true, true},      {KindTank, true, true},        {KindTurel, false, true},
+               {KindFactory, false, true},  {KindGenerator, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind));
+    ResetGame();
+    const uint16_t u = Make(c.Kind, 1, 1000, 1000);
+    Make(KindTank, 1, 1000, 1060);
+    MakeAt(u, KindTank, 1, -4);  // the nearest: overlapping
+    Players[1].Level = 1;
+    Units[u].Hp = 10;
+    const int16_t maxHp = Units[u].MaxHp;
+    const std::mt19937 draws = RandomGenerator;
+    Scan(u);
+    EXPECT_EQ(Units[u].NearestDist, -4);
+    EXPECT_EQ(Units[u].X != 1000 || Units[u].Y != 1000, c.Moves);
+    EXPECT_EQ(RandomGenerator != draws, c.Moves);
+    EXPECT_EQ(Units[u].Level, c.Levels ? 1 : 0);
+    EXPECT_EQ(Units[u].MaxHp, c.Levels ? maxHp + (c.Moves ? 1 : 5) : maxHp);
+    EXPECT_EQ(Units[u].Hp, c.Levels ? Units[u].MaxHp : 10);
+  }
+}
+
 // Who may target whom: the scan takes a target only where the target check would keep
 // it, except that only a Tick ever picks a generator.
 TEST_F(CombatTest, ReachAndEligibilityByKind) {
@@ -151,6 +180,8 @@ TEST_F(CombatTest, TickCapturesAGeneratorAtTheFirstBlow) {
     Units[generator].Selected = 1;
     Scan(tick);
     ASSERT_EQ(Units[tick].Target, generator);
+    EXPECT_EQ(Sightings[Players[1].Team][holder].Timer, 0) << "a generator raises no alert";
+    EXPECT_EQ(SoundsPlayed(SoundAlarm), 0);
     Act(tick);
     EXPECT_EQ(Units[generator].Owner, 1);
     EXPECT_EQ(Units[generator].Hp, 3000);
@@ -235,6 +266,18 @@ TEST_F(CombatTest, SightingAlertsAndTheAlarmCooldown) {
   EXPECT_EQ(alerts, expectedAlerts);
   EXPECT_EQ(alarms, (std::vector<int>{1, 301}));
   EXPECT_GT(Sightings[Players[2].Team][1].Timer, 0);
+}
+
+TEST_F(CombatTest, AlertIsRenewedOnlyOnceItsTimerHasRunOut) {
+  const uint16_t own = Make(KindTank, 1, 1000, 1000);
+  const uint16_t enemy = MakeAt(own, KindTank, 2, 100);
+  TSighting& s = Sightings[Players[1].Team][2];
+  for (int16_t timer : {int16_t(1), int16_t(0)}) {
+    s = TSighting{0, 0, 0, 0, timer};
+    Scan(own);
+    EXPECT_EQ(s.X, timer == 0 ? Units[enemy].X : 0) << "timer " << timer;
+    EXPECT_EQ(s.Timer, timer == 0 ? 80 : 1) << "timer " << timer;
+  }
 }
 
 TEST_F(CombatTest, ShotSoundsPlayAtTheirTimerOnlyNearTheView) {
@@ -334,8 +377,8 @@ TEST_F(CombatTest, ForcedUnitIgnoresEnemiesButRaisesTheAlert) {
 }
 
 // The same small scene run as single player and as a client: a client tracks timers and
-// shots for show, but no damage, death, move, push, production, income, capture, match
-// time or random draw happens there.
+// shots for show, but no damage, death, move, push, production, income, capture,
+// computer decision, match time or random draw happens there.
 TEST_F(CombatTest, ClientChangesNothingAuthoritative) {
   for (uint8_t type : {GameSingle, GameClient}) {
     SCOPED_TRACE(testing::Message() << "game type " << int(type));
@@ -349,6 +392,7 @@ TEST_F(CombatTest, ClientChangesNothingAuthoritative) {
     Make(KindGenerator, 1, 4000, 3000);  // pays its owner at once
     const uint16_t tick = Make(KindTick, 1, 2000, 4000);
     const uint16_t neutral = MakeAt(tick, KindGenerator, 0, 5);
+    Make(KindFactory, 3, 4500, 4500);  // the computer's: it orders a Tick at its first scan
     Units[victim].Hp = 5;
     Units[mover].DestX = 3200;
     Units[factory].Product = KindTick, Units[factory].Timer = 50;
@@ -371,6 +415,7 @@ TEST_F(CombatTest, ClientChangesNothingAuthoritative) {
     EXPECT_EQ(Players[1].Count[KindTick] > 1, single) << "production";
     EXPECT_EQ(Players[1].Energy != energy, single) << "income";
     EXPECT_EQ(Units[neutral].Owner == 1, single) << "capture";
+    EXPECT_EQ(Players[3].Energy != energy, single) << "computer decision";
     EXPECT_EQ(MatchTime > 0, single) << "match time";
     EXPECT_EQ(RandomGenerator != draws, single) << "random draws";
     // shown on both
