@@ -412,6 +412,7 @@ TEST_F(CombatTest, ClientChangesNothingAuthoritative) {
     EXPECT_EQ(Players[2].Army == 0, single) << "death";  // its slot may hold the Factory's Tick by now
     EXPECT_EQ(moved(mover), single) << "movement";
     EXPECT_EQ(moved(pushed[0]) || moved(pushed[1]), single) << "push";
+    EXPECT_EQ(Units[pushed[0]].NearestDist != NoTarget, single) << "nearest unit, which building relies on";
     EXPECT_EQ(Players[1].Count[KindTick] > 1, single) << "production";
     EXPECT_EQ(Players[1].Energy != energy, single) << "income";
     EXPECT_EQ(Units[neutral].Owner == 1, single) << "capture";
