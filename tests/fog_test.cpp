@@ -1,6 +1,7 @@
 // Fog of war: sight discs, the column fade, and what each unit shows every tick.
 #include "core/fog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +119,13 @@ TEST_F(FogTest, CellsStayLitInSightAndFadeColumnByColumnAfterwards) {
         ASSERT_EQ(FogAt(col, row), 2) << "tick " << t << ", cell " << col << ", " << row;
   }
   ASSERT_GT(Units[mover].CellX, 10) << "the Tank should have moved on";
+  // Far from the mover's trail, exactly the standing Tank's disc is lit.
+  const auto edgeDisc = DiscCells(Units[edge].CellX, Units[edge].CellY, Units[edge].Sight);
+  for (int col = 0; col < FogCells; ++col)
+    for (int row = 20; row < 40; ++row) {
+      const bool inDisc = std::find(edgeDisc.begin(), edgeDisc.end(), std::make_pair(col, row)) != edgeDisc.end();
+      EXPECT_EQ(FogAt(col, row) > 0, inDisc) << "cell " << col << ", " << row;
+    }
 
   std::vector<std::pair<int, int>> seen;
   for (uint16_t u : {mover, edge}) {
@@ -199,6 +207,7 @@ TEST_F(FogTest, VisibilityFollowsFogAndTheWidenedView) {
     CameraX = 1000, CameraY = 1000;  // the map view shows x 1160..1800, y 1000..1600
     const uint16_t u = Make(c.Kind, c.Kind == KindGenerator ? 0 : 2, c.X, c.Y);
     Fog[Units[u].CellX * FogCells + Units[u].CellY] = c.FogValue;
+    Units[u].Visibility = 2;  // as last frame left it
     Present(u);
     EXPECT_EQ(Units[u].Visibility, c.Visibility);
     EXPECT_EQ(MinimapMarks, c.Visibility > 0 ? 1u : 0u);
