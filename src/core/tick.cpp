@@ -1,6 +1,8 @@
 // The simulation tick in its fixed order, and the frame pacing rule.
 #include "core/tick.h"
 
+#include <algorithm>
+
 #include "core/combat.h"
 #include "core/fog.h"
 #include "core/movement.h"
@@ -101,7 +103,9 @@ void CheckOutcome() {
 void RaiseHordeLevel() {
   int sum = 0;
   for (uint8_t p = 1; p <= MaxSeat; ++p) sum += 15 * Players[p].Level + Players[p].Army;
-  const int h = sum / 26;
+  // Twelve strong seats can push h past what a level byte holds; the horde then stays
+  // at the top level instead of wrapping down.
+  const int h = std::min(sum / 26, 255);
   if (Players[0].Level < h) Players[0].Level = uint8_t(h);
 }
 
