@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "fixture.h"
 #include "core/fog.h"
 #include "core/movement.h"
 #include "core/orders.h"
+#include "fixture.h"
 
 class CombatTest : public GameTest {
  protected:
@@ -35,15 +35,15 @@ TEST_F(CombatTest, DamageDependsOnAttackerAndVictim) {
     uint8_t Attacker, Level, Victim;
     int Damage;
   } cases[] = {
-      {KindTurel, 0, KindFactory, 51}, {KindTurel, 0, KindTurel, 51}, {KindTurel, 0, KindTank, 17},
-      {KindTurel, 0, KindTick, 12},    {KindTank, 0, KindTick, 16},   {KindTank, 0, KindTank, 11},
-      {KindTank, 0, KindFactory, 11},  {KindTank, 0, KindTurel, 11},  {KindTick, 0, KindTank, 50},
+      {KindTurel, 0, KindFactory, 51}, {KindTurel, 0, KindTurel, 51},   {KindTurel, 0, KindTank, 17},
+      {KindTurel, 0, KindTick, 12},    {KindTank, 0, KindTick, 16},     {KindTank, 0, KindTank, 11},
+      {KindTank, 0, KindFactory, 11},  {KindTank, 0, KindTurel, 11},    {KindTick, 0, KindTank, 50},
       {KindTick, 0, KindFactory, 50},  {KindTurel, 3, KindFactory, 60}, {KindTurel, 3, KindTick, 14},
       {KindTank, 2, KindTick, 19},     {KindTick, 4, KindTick, 54},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " level " << int(c.Level) << " hits kind "
-                                    << int(c.Victim));
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " level " << int(c.Level)
+                                    << " hits kind " << int(c.Victim));
     ResetGame();
     Players[1].Level = c.Level;
     const uint16_t a = Make(c.Attacker, 1, 1000, 1000);
@@ -76,8 +76,11 @@ TEST_F(CombatTest, ScanNotesTheNearestAndPushesOnlyMovers) {
     uint8_t Kind;
     bool Moves;
     bool Levels;
-  } cases[] = {{KindTick, true, true},      {KindTank, true, true},        {KindTurel, false, true},
-               {KindFactory, false, true},  {KindGenerator, false, false}};
+  } cases[] = {{KindTick, true, true},
+               {KindTank, true, true},
+               {KindTurel, false, true},
+               {KindFactory, false, true},
+               {KindGenerator, false, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind));
     ResetGame();
@@ -107,19 +110,19 @@ TEST_F(CombatTest, ReachAndEligibilityByKind) {
     bool Taken;
     bool ScanOnly;
   } cases[] = {
-      {KindTick, KindTank, 2, 10, true, false},      {KindTick, KindTank, 2, 11, false, false},
-      {KindTick, KindTick, 2, 11, false, false},     {KindTick, KindFactory, 2, 150, true, false},
-      {KindTick, KindFactory, 2, 159, true, false},  {KindTick, KindFactory, 2, 160, false, false},
-      {KindTick, KindTurel, 2, 150, true, false},    {KindTick, KindGenerator, 0, 100, true, false},
-      {KindTank, KindGenerator, 0, 5, false, true},  {KindTurel, KindGenerator, 2, 5, false, true},
-      {KindTank, KindTank, 2, 174, true, false},     {KindTank, KindTank, 2, 175, false, false},
-      {KindTank, KindTick, 2, 100, true, false},     {KindTurel, KindTank, 2, 253, true, false},
-      {KindTurel, KindTank, 2, 254, false, false},   {KindTank, KindTank, 1, 5, false, false},
+      {KindTick, KindTank, 2, 10, true, false},     {KindTick, KindTank, 2, 11, false, false},
+      {KindTick, KindTick, 2, 11, false, false},    {KindTick, KindFactory, 2, 150, true, false},
+      {KindTick, KindFactory, 2, 159, true, false}, {KindTick, KindFactory, 2, 160, false, false},
+      {KindTick, KindTurel, 2, 150, true, false},   {KindTick, KindGenerator, 0, 100, true, false},
+      {KindTank, KindGenerator, 0, 5, false, true}, {KindTurel, KindGenerator, 2, 5, false, true},
+      {KindTank, KindTank, 2, 174, true, false},    {KindTank, KindTank, 2, 175, false, false},
+      {KindTank, KindTick, 2, 100, true, false},    {KindTurel, KindTank, 2, 253, true, false},
+      {KindTurel, KindTank, 2, 254, false, false},  {KindTank, KindTank, 1, 5, false, false},
       {KindTick, KindFactory, 1, 5, false, false},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " and seat " << int(c.Owner) << "'s kind "
-                                    << int(c.Victim) << " at " << c.Edge);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " and seat " << int(c.Owner)
+                                    << "'s kind " << int(c.Victim) << " at " << c.Edge);
     ResetGame();
     HumanSeats({2});
     const uint16_t a = Make(c.Attacker, 1, 2000, 2000);
@@ -290,8 +293,8 @@ TEST_F(CombatTest, ShotSoundsPlayAtTheirTimerOnlyNearTheView) {
     const uint16_t u = Make(c.Kind, 1, 1000, 1000);
     for (uint8_t visibility = 0; visibility <= 2; ++visibility)
       for (int16_t start = 1; start <= 60; ++start) {
-        SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", visibility " << int(visibility)
-                                        << ", timer " << start);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << int(c.Kind) << ", visibility " << int(visibility) << ", timer " << start);
         ClearServiceLog();
         Units[u].Timer = start, Units[u].Visibility = visibility;
         Act(u);
@@ -318,7 +321,8 @@ TEST_F(CombatTest, FactoryDeliversToItsRallyPointOrWaitsAtTheArmyLimit) {
     ResetGame();
     const uint16_t factory = Make(KindFactory, 1, 2000, 2000);
     if (c.Full)
-      for (int i = 0; i < ArmyLimit - 1; ++i) Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
+      for (int i = 0; i < ArmyLimit - 1; ++i)
+        Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
     TUnit& f = Units[factory];
     f.Product = KindTank, f.Timer = 1, f.DestX = 2500, f.DestY = 1500, f.Forced = c.Forced;
     Act(factory);

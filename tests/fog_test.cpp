@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fixture.h"
 #include "core/units.h"
+#include "fixture.h"
 
 namespace {
 
@@ -48,9 +48,16 @@ TEST_F(FogTest, SightDiscLightsExactlyItsCellsOnTheGrid) {
     std::vector<TSpan> Lit;
   } cases[] = {
       // Sight 2 at cell (10, 10): 21 cells.
-      {KindTank, 1, CellCentre(10), CellCentre(10), {{8, 9, 11}, {9, 8, 12}, {10, 8, 12}, {11, 8, 12}, {12, 9, 11}}},
+      {KindTank,
+       1,
+       CellCentre(10),
+       CellCentre(10),
+       {{8, 9, 11}, {9, 8, 12}, {10, 8, 12}, {11, 8, 12}, {12, 9, 11}}},
       // Sight 3 (a Factory) at cell (30, 30): 45 cells.
-      {KindFactory, 1, CellCentre(30), CellCentre(30),
+      {KindFactory,
+       1,
+       CellCentre(30),
+       CellCentre(30),
        {{27, 28, 32}, {28, 27, 33}, {29, 27, 33}, {30, 27, 33}, {31, 27, 33}, {32, 27, 33}, {33, 28, 32}}},
       // The top-left corner: only the quarter on the grid.
       {KindTank, 1, 1, 1, {{0, 0, 2}, {1, 0, 2}, {2, 0, 1}}},
@@ -65,7 +72,8 @@ TEST_F(FogTest, SightDiscLightsExactlyItsCellsOnTheGrid) {
     Make(c.Kind, c.Owner, c.X, c.Y);
     int expected = 0;
     for (const TSpan& s : c.Lit)
-      for (int col = s.From; col <= s.To; ++col, ++expected) EXPECT_EQ(FogAt(col, s.Row), 2) << col << ", " << s.Row;
+      for (int col = s.From; col <= s.To; ++col, ++expected)
+        EXPECT_EQ(FogAt(col, s.Row), 2) << col << ", " << s.Row;
     // Any write beyond the disc, or wrapped from outside the grid into it, shows here.
     EXPECT_EQ(LitCount(), expected);
   }
@@ -83,9 +91,9 @@ TEST_F(FogTest, CellUpdateIgnoresColumnsAndRowsOffTheGrid) {
       {-100, -100, 5, 5, 0},  // pushed past the top-left corner
       {-100, CellCentre(5), 5, 5, 0},
       {CellCentre(5), -100, 5, 5, 0},
-      {5120, CellCentre(5), 5, 5, 0},  // column 64
-      {CellCentre(5), 5120, 5, 5, 0},  // row 64
-      {-50, -50, 0, 0, 8},             // still column and row 0
+      {5120, CellCentre(5), 5, 5, 0},    // column 64
+      {CellCentre(5), 5120, 5, 5, 0},    // row 64
+      {-50, -50, 0, 0, 8},               // still column and row 0
       {5119, CellCentre(5), 63, 5, 13},  // column 63 exists, beyond it nothing is lit
   };
   for (const TCase& c : cases) {
@@ -123,7 +131,8 @@ TEST_F(FogTest, CellsStayLitInSightAndFadeColumnByColumnAfterwards) {
   const auto edgeDisc = DiscCells(Units[edge].CellX, Units[edge].CellY, Units[edge].Sight);
   for (int col = 0; col < FogCells; ++col)
     for (int row = 20; row < 40; ++row) {
-      const bool inDisc = std::find(edgeDisc.begin(), edgeDisc.end(), std::make_pair(col, row)) != edgeDisc.end();
+      const bool inDisc =
+          std::find(edgeDisc.begin(), edgeDisc.end(), std::make_pair(col, row)) != edgeDisc.end();
       EXPECT_EQ(FogAt(col, row) > 0, inDisc) << "cell " << col << ", " << row;
     }
 
@@ -194,11 +203,11 @@ TEST_F(FogTest, VisibilityFollowsFogAndTheWidenedView) {
     uint8_t FogValue;
     uint8_t Visibility;
   } cases[] = {
-      {KindTank, 1500, 1300, 0, 0},        {KindTank, 1500, 1300, 1, 2},        {KindTank, 1500, 1300, 2, 2},
-      {KindTank, 1117, 1300, 2, 1},        {KindTank, 1118, 1300, 2, 2},        {KindTank, 1842, 1300, 2, 2},
-      {KindTank, 1843, 1300, 2, 1},        {KindTank, 1500, 957, 2, 1},         {KindTank, 1500, 958, 2, 2},
-      {KindTank, 1500, 1642, 2, 2},        {KindTank, 1500, 1643, 1, 1},        {KindTank, 3000, 3000, 0, 0},
-      {KindGenerator, 1500, 1300, 0, 2},   {KindGenerator, 3000, 3000, 0, 1},   {KindFactory, 1200, 1000, 1, 2},
+      {KindTank, 1500, 1300, 0, 0},      {KindTank, 1500, 1300, 1, 2},      {KindTank, 1500, 1300, 2, 2},
+      {KindTank, 1117, 1300, 2, 1},      {KindTank, 1118, 1300, 2, 2},      {KindTank, 1842, 1300, 2, 2},
+      {KindTank, 1843, 1300, 2, 1},      {KindTank, 1500, 957, 2, 1},       {KindTank, 1500, 958, 2, 2},
+      {KindTank, 1500, 1642, 2, 2},      {KindTank, 1500, 1643, 1, 1},      {KindTank, 3000, 3000, 0, 0},
+      {KindGenerator, 1500, 1300, 0, 2}, {KindGenerator, 3000, 3000, 0, 1}, {KindFactory, 1200, 1000, 1, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << " at " << c.X << ", " << c.Y << ", fog "

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "fixture.h"
 #include "core/combat.h"
 #include "core/orders.h"
+#include "fixture.h"
 
 namespace {
 
@@ -75,9 +75,8 @@ TEST_F(MovementTest, GoalWithinSpeedIsReachedExactly) {
     int16_t Dx, Dy;  // goal relative to the Tank
     int16_t Mx, My;  // the jump made
   } cases[] = {
-      {7, 0, 7, 0},     {-5, 5, -5, 5},
-      {11, 0, 11, 0},   // Distance 10: within reach
-      {12, 0, 10, 0},   // Distance 11: one full jump
+      {7, 0, 7, 0},      {-5, 5, -5, 5}, {11, 0, 11, 0},  // Distance 10: within reach
+      {12, 0, 10, 0},                                     // Distance 11: one full jump
       {-12, -5, -9, -3},  // Distance 13: trunc(-12 / 13 x 10), trunc(-5 / 13 x 10)
   };
   for (const TCase& c : cases) {
@@ -137,13 +136,13 @@ TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
     int16_t Px, Py;  // the push before jitter
     bool Overlap;
   } cases[] = {
-      {20, 0, 0, -10, 0, true},  // overlap 13, capped at speed 10
-      {30, 0, 0, -4, 0, true},   // overlap 4
-      {3, 4, 0, -6, -8, true},   // overlap 27, c = 5
-      {0, 0, 0, 0, 0, true},     // c = 0 taken as 1
-      {1, 0, 0, -10, 0, true},   // c = 0 taken as 1
+      {20, 0, 0, -10, 0, true},   // overlap 13, capped at speed 10
+      {30, 0, 0, -4, 0, true},    // overlap 4
+      {3, 4, 0, -6, -8, true},    // overlap 27, c = 5
+      {0, 0, 0, 0, 0, true},      // c = 0 taken as 1
+      {1, 0, 0, -10, 0, true},    // c = 0 taken as 1
       {20, 0, 10, -8, -4, true},  // c = 23 from the drawn position
-      {40, 0, 0, 0, 0, false},   // 6 pixels apart: no push, no draw
+      {40, 0, 0, 0, 0, false},    // 6 pixels apart: no push, no draw
   };
   for (const TCase& c : cases) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
@@ -175,19 +174,17 @@ TEST_F(MovementTest, PushMovesAwayByTheOverlapPlusJitter) {
 // neighbour that will not make room: one at rest, or any Factory or Turel.
 TEST_F(MovementTest, PushStopsTheMoverWhenItsDestinationIsTaken) {
   struct TCase {
-    uint8_t Kind;      // the neighbour, east of the mover and overlapping it
-    int16_t Dx;        // where the neighbour stands
+    uint8_t Kind;       // the neighbour, east of the mover and overlapping it
+    int16_t Dx;         // where the neighbour stands
     int16_t DestAhead;  // the mover's destination, this far east of the neighbour
-    bool Moving;       // the neighbour has a destination of its own
+    bool Moving;        // the neighbour has a destination of its own
     bool Stops;
   } cases[] = {
       {KindFactory, 40, 55, false, true},   // Distance 52 = 36 + 16: touching
       {KindFactory, 40, 56, false, false},  // Distance 53: clear
       {KindFactory, 40, 0, true, true},     // a Factory with a rally point stays put
-      {KindTurel, 20, 30, true, true},
-      {KindTank, 20, 34, false, true},      // Distance 32 = 16 + 16
-      {KindTank, 20, 35, false, false},
-      {KindTank, 20, 34, true, false},      // a moving Tank makes room
+      {KindTurel, 20, 30, true, true},     {KindTank, 20, 34, false, true},  // Distance 32 = 16 + 16
+      {KindTank, 20, 35, false, false},    {KindTank, 20, 34, true, false},  // a moving Tank makes room
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", destination " << c.DestAhead
@@ -237,13 +234,14 @@ TEST_F(MovementTest, StrikingTickFacesItsVictim) {
     int16_t Timer;
     int16_t Heading;
   } cases[] = {
-      {KindTick, true, 20, 90},     // the victim is north
-      {KindTick, true, 0, 360},     // not striking: east, where it goes
+      {KindTick, true, 20, 90},  // the victim is north
+      {KindTick, true, 0, 360},  // not striking: east, where it goes
       {KindTick, false, 20, 360},
       {KindTank, true, 20, 360},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", target " << c.HasTarget << ", timer " << c.Timer);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", target " << c.HasTarget << ", timer "
+                                    << c.Timer);
     ResetGame();
     const uint16_t u = Make(c.Kind, LocalPlayer, 1000, 1000);
     const uint16_t victim = Make(KindTank, 2, 1000, 900);
