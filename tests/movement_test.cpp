@@ -70,6 +70,28 @@ TEST_F(MovementTest, SlideSpreadsTheJumpOverEightSteps) {
   }
 }
 
+// A client slides toward each received position over UpdateInterval ticks, never past it.
+TEST_F(MovementTest, ClientSlideReachesTheReceivedPositionInUpdateInterval) {
+  for (int16_t interval : {int16_t(6), int16_t(20)})
+    for (int16_t gap : {int16_t(100), int16_t(-37)}) {
+      SCOPED_TRACE(testing::Message() << "interval " << interval << ", gap " << gap);
+      ResetGame();
+      const uint16_t u = Make(KindTank, LocalPlayer, 1000, 1000);
+      GameType = GameClient;
+      UpdateInterval = interval;
+      Units[u].X = int16_t(1000 + gap);  // as the server sent it
+      for (int t = 1; t <= interval; ++t) {
+        const int16_t before = Units[u].DrawX;
+        Interpolate(u);
+        const int moved = (Units[u].DrawX - before) * (gap < 0 ? -1 : 1);
+        const int left = (Units[u].X - Units[u].DrawX) * (gap < 0 ? -1 : 1);
+        EXPECT_GE(moved, 0) << "tick " << t;
+        EXPECT_GE(left, 0) << "tick " << t;
+        EXPECT_EQ(left == 0, t == interval) << "tick " << t;
+      }
+    }
+}
+
 TEST_F(MovementTest, GoalWithinSpeedIsReachedExactly) {
   struct TCase {
     int16_t Dx, Dy;  // goal relative to the Tank
