@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -254,7 +255,31 @@ void DrawLabel(TCanvas& c, int x, int y, const char* text, uint32_t colour) {
   SDL_FreeSurface(glyphs);
 }
 
-SDL_Surface* FinishKeyed(const TCanvas& c) {
+// Closes key-coloured pockets that the border cannot reach, outside the window radius.
+void ClosePockets(SDL_Surface* s, double window) {
+  int w = s->w, h = s->h;
+  std::vector<bool> reached(size_t(w) * h, false);
+  std::vector<int> stack;
+  for (int x = 0; x < w; x++) stack.insert(stack.end(), {x, (h - 1) * w + x});
+  for (int y = 0; y < h; y++) stack.insert(stack.end(), {y * w, y * w + w - 1});
+  while (!stack.empty()) {
+    int i = stack.back();
+    stack.pop_back();
+    int x = i % w, y = i / w;
+    if (reached[i] || GetPixel(s, x, y) != ColorKey) continue;
+    reached[i] = true;
+    if (x > 0) stack.push_back(i - 1);
+    if (x < w - 1) stack.push_back(i + 1);
+    if (y > 0) stack.push_back(i - w);
+    if (y < h - 1) stack.push_back(i + w);
+  }
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (!reached[size_t(y) * w + x] && GetPixel(s, x, y) == ColorKey && std::hypot(x - w / 2, y - h / 2) > window)
+        PutPixel(s, x, y, ColorEdge);
+}
+
+SDL_Surface* FinishKeyed(const TCanvas& c, double window) {
   SDL_Surface* out = NewSurface(c.Width, c.Height);
   constexpr int Samples = Supersample * Supersample;
   for (int y = 0; y < c.Height; y++)
@@ -278,6 +303,7 @@ SDL_Surface* FinishKeyed(const TCanvas& c) {
       }
       PutPixel(out, x, y, pixel);
     }
+  if (window >= 0) ClosePockets(out, window);
   return out;
 }
 

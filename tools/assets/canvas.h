@@ -89,8 +89,11 @@ void WriteSubpixel(TCanvas& canvas, int x, int y, uint32_t colour);
 
 // Reduces the canvas to its final size. Keyed: a pixel less than half covered by drawing
 // becomes ColorKey, a drawn one the mean of its drawn subpixels faded toward ColorEdge by
-// the uncovered part. Opaque: the plain mean. The caller owns the result.
-SDL_Surface* FinishKeyed(const TCanvas& canvas);
+// the uncovered part. With window >= 0, background pockets enclosed by the drawing farther
+// than window pixels from the centre are closed in ColorEdge: a pixel-wide gap between a leg
+// and the body would otherwise show the ground through the machine, where only the owner's
+// disc should show. Opaque: the plain mean. The caller owns the result.
+SDL_Surface* FinishKeyed(const TCanvas& canvas, double window);
 SDL_Surface* FinishOpaque(const TCanvas& canvas);
 
 // An empty 32-bit surface in the tool's pixel layout.

@@ -12,11 +12,11 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-SDL_Surface* UnitSprite(int size, double angle, void (*draw)(TCanvas&, int), int frame) {
+SDL_Surface* UnitSprite(int size, double angle, double disc, void (*draw)(TCanvas&, int), int frame) {
   TCanvas c = NewCanvas(size, size, ColorKey);
   SetFrame(c, size / 2 + 0.5, size / 2 + 0.5, angle, 1);
   draw(c, frame);
-  SDL_Surface* out = FinishKeyed(c);
+  SDL_Surface* out = FinishKeyed(c, disc);
   FreeCanvas(c);
   return out;
 }
@@ -46,7 +46,7 @@ SDL_Surface* Ring(int size, double radius, double width, int arcs, double step, 
     double lead = (a0 + span * 0.62) * Pi / 180;
     Spark(c, std::cos(lead) * radius, -std::sin(lead) * radius, width * 1.3);
   }
-  SDL_Surface* out = FinishKeyed(c);
+  SDL_Surface* out = FinishKeyed(c, -1);
   FreeCanvas(c);
   return out;
 }
@@ -64,13 +64,17 @@ uint32_t FireColour(double v) {
 
 }  // namespace
 
-SDL_Surface* MakeTickImage(int frame, int direction) { return UnitSprite(TickSize, direction * 45.0, DrawTick, frame); }
+SDL_Surface* MakeTickImage(int frame, int direction) {
+  return UnitSprite(TickSize, direction * 45.0, TickDisc, DrawTick, frame);
+}
 
-SDL_Surface* MakeTankImage(int frame, int direction) { return UnitSprite(TankSize, direction * 45.0, DrawTank, frame); }
+SDL_Surface* MakeTankImage(int frame, int direction) {
+  return UnitSprite(TankSize, direction * 45.0, TankDisc, DrawTank, frame);
+}
 
-SDL_Surface* MakeTurelImage() { return UnitSprite(TurelSize, 0, Turel, 0); }
-SDL_Surface* MakeFactoryImage() { return UnitSprite(FactorySize, 0, Factory, 0); }
-SDL_Surface* MakeMineralImage() { return UnitSprite(MineralSize, 0, Generator, 0); }
+SDL_Surface* MakeTurelImage() { return UnitSprite(TurelSize, 0, TurelDisc, Turel, 0); }
+SDL_Surface* MakeFactoryImage() { return UnitSprite(FactorySize, 0, FactoryDisc, Factory, 0); }
+SDL_Surface* MakeMineralImage() { return UnitSprite(MineralSize, 0, GeneratorDisc, Generator, 0); }
 
 // Three arcs: a turn of 30 degrees a frame brings the ring round in four frames.
 SDL_Surface* MakeFlashImage(int frame) { return Ring(FlashSize, 16.2, 2.3, 3, 30, frame); }
@@ -99,7 +103,7 @@ SDL_Surface* MakeBlastImage(int index) {
       double v = heat * (0.25 + 0.85 * std::sqrt(t)) + 0.5 * (churn - 0.5);
       WriteSubpixel(c, i, j, FireColour(v));
     }
-  SDL_Surface* out = FinishKeyed(c);
+  SDL_Surface* out = FinishKeyed(c, -1);
   FreeCanvas(c);
   return out;
 }

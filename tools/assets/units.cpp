@@ -32,20 +32,21 @@ void Lamp(TCanvas& c, double x, double y, double r, uint32_t colour) {
 }
 
 void TickLeg(TCanvas& c, int side, int k, bool strike) {
-  static constexpr double HipX[3] = {3.5, 0.5, -2.5};
+  static constexpr double HipX[3] = {2.4, 0.2, -2.5};
   double hx = HipX[k], s = side;
   // One tripod (front and back of one side, middle of the other) is set forward.
+  // Every foot stays within 14 pixels of the centre, so no facing reaches the image's edge.
   bool lead = (k == 1) == (side > 0);
   double shift = lead ? 1.3 : -1.3;
   double kx, ky, fx, fy;
   if (k == 0) {
-    kx = hx + 3 + shift * 0.5, ky = 8.5, fx = hx + 6.5 + shift, fy = 12.5;
+    kx = hx + 1.8 + shift * 0.5, ky = 8.8, fx = hx + 4.4 + shift * 0.8, fy = 11.6;
   } else if (k == 1) {
-    kx = hx + 0.5 + shift * 0.5, ky = 9.5, fx = hx + shift, fy = 14;
+    kx = hx + 0.5 + shift * 0.5, ky = 9.2, fx = hx + shift, fy = 13;
   } else {
-    kx = hx - 2.5 + shift * 0.5, ky = 8.5, fx = hx - 6 + shift, fy = 12.5;
+    kx = hx - 2.5 + shift * 0.5, ky = 8, fx = hx - 5 + shift, fy = 10.5;
   }
-  if (strike && k == 0) kx = hx + 6, ky = 7.8, fx = hx + 10.8, fy = 5.6;
+  if (strike && k == 0) kx = hx + 3.6, ky = 9.0, fx = hx + 7.4, fy = 8.8;
   Strut(c, hx, s * 3, kx, s * ky, 1.5, ColorMetal);
   Strut(c, kx, s * ky, fx, s * fy, 1.2, ColorMetalLight);
   FillCircle(c, kx, s * ky, 1.0, ColorMetalDark);
@@ -54,8 +55,8 @@ void TickLeg(TCanvas& c, int side, int k, bool strike) {
 
 void Mandible(TCanvas& c, int side, bool strike) {
   double s = side;
-  TPoint closed[6] = {{9.2, s * 2.4}, {12.4, s * 4.0}, {14.8, s * 2.8}, {14.6, s * 1.3}, {12.4, s * 2.2}, {10, s * 1.2}};
-  TPoint open[6] = {{9.2, s * 2.6}, {12.2, s * 6.0}, {15.2, s * 5.9}, {15.4, s * 4.2}, {12.8, s * 3.8}, {10, s * 1.4}};
+  TPoint closed[6] = {{9.2, s * 2.4}, {12.2, s * 4.0}, {14.6, s * 3.2}, {14.6, s * 2.0}, {12.4, s * 2.4}, {10, s * 1.4}};
+  TPoint open[6] = {{9.2, s * 2.6}, {11.8, s * 5.2}, {14.0, s * 5.0}, {14.6, s * 3.7}, {12.4, s * 3.4}, {10, s * 1.6}};
   const TPoint* p = strike ? open : closed;
   FillPolygonOutlined(c, p, 6, ColorMetalLight, 0.4, 0.7);
   FillCircle(c, p[2].X - 0.3, p[2].Y * 0.95, 0.8, ColorAmber);
@@ -64,13 +65,15 @@ void Mandible(TCanvas& c, int side, bool strike) {
 // One tread: dark belt with cross links; phase shifts the links by half a link.
 void Tread(TCanvas& c, double side, int phase) {
   double s = side;
-  TPoint belt[8] = {{-14.6, s * 10.2}, {-13.6, s * 9.0}, {13.6, s * 9.0}, {14.6, s * 10.2},
-                    {14.6, s * 14.0}, {13.6, s * 15.2}, {-13.6, s * 15.2}, {-14.6, s * 14.0}};
-  FillPolygonOutlined(c, belt, 8, ColorTread, 0.2, 0.8);
-  constexpr double Pitch = 2.6;
-  for (double x = -13.2 + phase * Pitch / 2; x <= 13.3; x += Pitch)
-    DrawLine(c, x, s * 9.9, x, s * 14.3, 1.0, Rgb(104, 108, 118));
-  DrawLine(c, -13.6, s * 12.1, 13.6, s * 12.1, 0.7, Rgb(60, 63, 70));
+  TPoint belt[6] = {{-11.6, s * 7.4}, {11.6, s * 7.4},   {11.6, s * 10.0},
+                    {9.4, s * 12.2},   {-9.4, s * 12.2}, {-11.6, s * 10.0}};
+  FillPolygonOutlined(c, belt, 6, ColorTread, 0.2, 0.8);
+  constexpr double Pitch = 2.4;
+  for (double x = -10.2 + phase * Pitch / 2; x <= 10.3; x += Pitch) {
+    double reach = std::fabs(x) > 9 ? 1.2 : 0;  // the chamfered ends are shorter
+    DrawLine(c, x, s * (8.1 + reach), x, s * (11.5 - reach * 0.3), 1.0, Rgb(104, 108, 118));
+  }
+  DrawLine(c, -10.8, s * 9.8, 10.8, s * 9.8, 0.7, Rgb(60, 63, 70));
 }
 
 }  // namespace
@@ -86,8 +89,8 @@ void DrawTick(TCanvas& c, int frame) {
   TPoint shell[28];
   Ellipse(shell, 28, -4.2, 0, 8.4, 6.8);
   FillPolygonOutlined(c, shell, 28, Rgb(120, 128, 146), 0.45, 1.0);
-  FillEllipse(c, -4.4, 0, 4.6, 4.1, c.Window);
-  DrawLine(c, -4.4, -4.4, -4.4, 4.4, 0.9, ColorMetal);
+  FillEllipse(c, -4.2, 0, 4.3, 3.9, c.Window);
+  DrawLine(c, -4.2, -4.2, -4.2, 4.2, 0.9, ColorMetal);
   FillCircle(c, -12.2, 0, 1.3, ColorMetalDark);
 
   TPoint thorax[8] = {{1.6, -4.4}, {6, -5}, {9.6, -3.4}, {11.2, 0}, {9.6, 3.4}, {6, 5}, {1.6, 4.4}, {0.6, 0}};
@@ -96,8 +99,8 @@ void DrawTick(TCanvas& c, int frame) {
   Lamp(c, 8.4, -2.2, 1.05, ColorAmber);
   Lamp(c, 8.4, 2.2, 1.05, ColorAmber);
   if (strike) {
-    FillDome(c, 14.6, 0, 1.7, ColorSpark, 0.5);
-    DrawLine(c, 12.6, 0, 15.6, 0, 0.7, Rgb(255, 255, 240));
+    FillDome(c, 13.8, 0, 1.7, ColorSpark, 0.5);
+    DrawLine(c, 12.2, 0, 15.0, 0, 0.7, Rgb(255, 255, 240));
   }
 }
 
@@ -105,23 +108,23 @@ void DrawTank(TCanvas& c, int frame) {
   Tread(c, -1, frame);
   Tread(c, 1, frame);
 
-  TPoint hull[8] = {{-12.6, -5.6}, {-9.6, -8.6}, {9.6, -8.6}, {12.6, -5.6},
-                    {12.6, 5.6},   {9.6, 8.6},   {-9.6, 8.6}, {-12.6, 5.6}};
+  TPoint hull[8] = {{-12.2, -4.6}, {-9.4, -7.6}, {9.4, -7.6}, {12.2, -4.6},
+                    {12.2, 4.6},   {9.4, 7.6},   {-9.4, 7.6}, {-12.2, 4.6}};
   FillPolygonOutlined(c, hull, 8, ColorMetal, 0.4, 1.0);
   TPoint deck[8];
   for (int i = 0; i < 8; i++) deck[i] = {hull[i].X * 0.72, hull[i].Y * 0.66};
   FillPolygonLit(c, deck, 8, ColorMetalLight, 0.35);
   for (int end = -1; end <= 1; end += 2) {
-    for (int side = -1; side <= 1; side += 2) Lamp(c, end * 11.0, side * 6.2, 0.8, ColorAmber);
-    DrawLine(c, end * 7.6, -5.2, end * 7.6, 5.2, 0.8, ColorMetalDark);
+    for (int side = -1; side <= 1; side += 2) Lamp(c, end * 10.4, side * 4.8, 0.8, ColorAmber);
+    DrawLine(c, end * 7.4, -4.6, end * 7.4, 4.6, 0.8, ColorMetalDark);
   }
 
   // The rail runs through the whole hull and out of both ends.
-  TPoint rail[4] = {{-16.4, -1.9}, {16.4, -1.9}, {16.4, 1.9}, {-16.4, 1.9}};
+  TPoint rail[4] = {{-15.2, -1.9}, {15.2, -1.9}, {15.2, 1.9}, {-15.2, 1.9}};
   FillPolygonOutlined(c, rail, 4, ColorMetalDark, 0.3, 0.6);
-  DrawLine(c, -15.4, 0, 15.4, 0, 1.1, ColorCharge);
+  DrawLine(c, -14.2, 0, 14.2, 0, 1.1, ColorCharge);
   for (int end = -1; end <= 1; end += 2) {
-    TPoint muzzle[4] = {{end * 14.2, -2.4}, {end * 16.6, -2.4}, {end * 16.6, 2.4}, {end * 14.2, 2.4}};
+    TPoint muzzle[4] = {{end * 13.2, -2.3}, {end * 15.4, -2.3}, {end * 15.4, 2.3}, {end * 13.2, 2.3}};
     FillPolygonOutlined(c, muzzle, 4, ColorMetalLight, 0.3, 0.5);
   }
 
@@ -141,9 +144,9 @@ void DrawTurel(TCanvas& c) {
     FillDome(c, dx * 13.2, dy * 13.2, 2.7, ColorMetalLight, 0.8);
     FillCircle(c, dx * 13.2, dy * 13.2, 0.9, ColorAmber);
     double b = (90 * q) * Pi / 180, ex = std::cos(b), ey = std::sin(b);
-    Strut(c, ex * 7, ey * 7, ex * 13.6, ey * 13.6, 1.5, ColorMetalLight);
-    FillCircle(c, ex * 14, ey * 14, 1.9, ColorEdge);
-    FillDome(c, ex * 14, ey * 14, 1.5, ColorCharge, 0.5);
+    Strut(c, ex * 7, ey * 7, ex * 13, ey * 13, 1.5, ColorMetalLight);
+    FillCircle(c, ex * 13.3, ey * 13.3, 1.8, ColorEdge);
+    FillDome(c, ex * 13.3, ey * 13.3, 1.4, ColorCharge, 0.5);
   }
   // The coil: copper windings around an open core where the owner's colour shows.
   FillCircle(c, 0, 0, 8.8, ColorEdge);
