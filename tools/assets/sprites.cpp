@@ -37,7 +37,7 @@ SDL_Surface* Ring(int size, double radius, double width, int arcs, double step, 
   TCanvas c = NewCanvas(size, size, ColorKey);
   SetFrame(c, size / 2 + 0.5, size / 2 + 0.5, 0, 1);
   double turn = frame * step, span = 360.0 / arcs;
-  FillArc(c, 0, 0, radius - 0.5, radius + 0.5, 0, 360, Rgb(70, 120, 230), Rgb(70, 120, 230));
+  FillArc(c, 0, 0, radius - 0.6, radius + 0.6, 0, 360, Rgb(96, 156, 255), Rgb(70, 120, 230));
   for (int i = 0; i < arcs; i++) {
     double a0 = turn + i * span;
     FillArc(c, 0, 0, radius - width, radius + width, a0, a0 + span * 0.62, Rgb(110, 170, 255), Rgb(40, 80, 210));
@@ -77,10 +77,10 @@ SDL_Surface* MakeFactoryImage() { return UnitSprite(FactorySize, 0, FactoryDisc,
 SDL_Surface* MakeMineralImage() { return UnitSprite(MineralSize, 0, GeneratorDisc, Generator, 0); }
 
 // Three arcs: a turn of 30 degrees a frame brings the ring round in four frames.
-SDL_Surface* MakeFlashImage(int frame) { return Ring(FlashSize, 16.2, 2.3, 3, 30, frame); }
+SDL_Surface* MakeFlashImage(int frame) { return Ring(FlashSize, 16.0, 2.8, 3, 30, frame); }
 
 // Four arcs: 22.5 degrees a frame.
-SDL_Surface* MakeBigFlashImage(int frame) { return Ring(BigFlashSize, 40, 3.4, 4, 22.5, frame); }
+SDL_Surface* MakeBigFlashImage(int frame) { return Ring(BigFlashSize, 39.5, 4.2, 4, 22.5, frame); }
 
 SDL_Surface* MakeBlastImage(int index) {
   // The sequence runs from 5 (a fresh fireball) down to 0 (a last wisp), so heat falls with the index.
@@ -161,18 +161,18 @@ SDL_Surface* MakeGroundTile() {
   for (int k = 0; k < 22; k++) {
     double px = LatticeValue(k, 1, 5) * N, py = LatticeValue(k, 2, 5) * N;
     double r = 0.9 + 2.4 * LatticeValue(k, 3, 5) * LatticeValue(k, 4, 5);
-    bool pit = k % 7 == 3;
+    bool pit = k % 11 == 3;
     if (pit) r += 3;
     for (int ox = -1; ox <= 1; ox++)
       for (int oy = -1; oy <= 1; oy++) {
         SetFrame(c, px + ox * N, py + oy * N, 0, 1);
         if (pit) {
-          FillCircle(c, 0.4, 0.4, r + 0.7, Rgb(56, 62, 62));
-          FillCircle(c, 0, 0, r, Rgb(16, 19, 22));
-          FillCircle(c, 0.5, 0.6, r * 0.7, Rgb(24, 28, 31));
+          FillCircle(c, 0.4, 0.4, r + 0.7, Rgb(48, 54, 54));
+          FillCircle(c, 0, 0, r, Rgb(20, 23, 26));
+          FillCircle(c, 0.5, 0.6, r * 0.7, Rgb(26, 30, 33));
         } else {
-          FillCircle(c, 0.6, 0.7, r + 0.4, Rgb(12, 14, 16));
-          FillDome(c, 0, 0, r, Rgb(86, 90, 92), 0.9);
+          FillCircle(c, 0.6, 0.7, r + 0.4, Rgb(18, 20, 23));
+          FillDome(c, 0, 0, r, Rgb(70, 74, 76), 0.7);
         }
       }
   }
@@ -185,7 +185,7 @@ SDL_Surface* MakeGroundTile() {
       for (int ox = -1; ox <= 1; ox++)
         for (int oy = -1; oy <= 1; oy++) {
           SetFrame(c, ox * N, oy * N, 0, 1);
-          DrawLine(c, x, y, nx, ny, 0.8, Rgb(58, 50, 78));
+          DrawLine(c, x, y, nx, ny, 0.7, Rgb(46, 44, 60));
         }
       x = nx;
       y = ny;

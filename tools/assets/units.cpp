@@ -55,11 +55,13 @@ void TickLeg(TCanvas& c, int side, int k, bool strike) {
 
 void Mandible(TCanvas& c, int side, bool strike) {
   double s = side;
-  TPoint closed[6] = {{9.2, s * 2.4}, {12.2, s * 4.0}, {14.6, s * 3.2}, {14.6, s * 2.0}, {12.4, s * 2.4}, {10, s * 1.4}};
-  TPoint open[6] = {{9.2, s * 2.6}, {11.8, s * 5.2}, {14.0, s * 5.0}, {14.6, s * 3.7}, {12.4, s * 3.4}, {10, s * 1.6}};
+  TPoint closed[7] = {{8.6, s * 2.0}, {11.0, s * 4.4}, {13.2, s * 4.1}, {14.3, s * 2.2},
+                      {13.2, s * 2.6}, {11.4, s * 2.4}, {9.6, s * 1.0}};
+  TPoint open[7] = {{8.6, s * 2.2}, {10.6, s * 5.4}, {12.9, s * 5.4}, {14.1, s * 3.9},
+                    {12.8, s * 3.9}, {11.0, s * 3.2}, {9.6, s * 1.2}};
   const TPoint* p = strike ? open : closed;
-  FillPolygonOutlined(c, p, 6, ColorMetalLight, 0.4, 0.7);
-  FillCircle(c, p[2].X - 0.3, p[2].Y * 0.95, 0.8, ColorAmber);
+  FillPolygonOutlined(c, p, 7, Rgb(176, 184, 198), 0.5, 0.7);
+  FillCircle(c, p[3].X - 0.6, p[3].Y * 0.96, 0.75, ColorAmber);
 }
 
 // One tread: dark belt with cross links; phase shifts the links by half a link.
@@ -88,19 +90,22 @@ void DrawTick(TCanvas& c, int frame) {
   // The abdomen is an open frame: the owner's colour shows through its window.
   TPoint shell[28];
   Ellipse(shell, 28, -4.2, 0, 8.4, 6.8);
-  FillPolygonOutlined(c, shell, 28, Rgb(120, 128, 146), 0.45, 1.0);
+  FillPolygonOutlined(c, shell, 28, Rgb(140, 148, 166), 0.45, 1.0);
   FillEllipse(c, -4.2, 0, 4.3, 3.9, c.Window);
   DrawLine(c, -4.2, -4.2, -4.2, 4.2, 0.9, ColorMetal);
   FillCircle(c, -12.2, 0, 1.3, ColorMetalDark);
 
-  TPoint thorax[8] = {{1.6, -4.4}, {6, -5}, {9.6, -3.4}, {11.2, 0}, {9.6, 3.4}, {6, 5}, {1.6, 4.4}, {0.6, 0}};
-  FillPolygonOutlined(c, thorax, 8, ColorMetalLight, 0.45, 0.9);
-  DrawLine(c, 2.4, 0, 7.4, 0, 0.8, ColorMetal);
-  Lamp(c, 8.4, -2.2, 1.05, ColorAmber);
-  Lamp(c, 8.4, 2.2, 1.05, ColorAmber);
+  // The head: a bright dome with a dark visor and two amber eyes, facing forward.
+  TPoint head[16];
+  Ellipse(head, 16, 5.6, 0, 5.0, 4.8);
+  FillPolygonOutlined(c, head, 16, ColorMetalLight, 0.3, 0.9);
+  FillDome(c, 5.4, 0, 4.4, ColorMetalLight, 0.9);
+  FillArc(c, 5.4, 0, 2.6, 4.7, -62, 62, Rgb(22, 24, 32), Rgb(34, 38, 48));
+  Lamp(c, 8.3, -1.7, 0.85, ColorAmber);
+  Lamp(c, 8.3, 1.7, 0.85, ColorAmber);
   if (strike) {
-    FillDome(c, 13.8, 0, 1.7, ColorSpark, 0.5);
-    DrawLine(c, 12.2, 0, 15.0, 0, 0.7, Rgb(255, 255, 240));
+    FillDome(c, 12.9, 0, 1.6, ColorSpark, 0.5);
+    DrawLine(c, 11.6, 0, 14.4, 0, 0.7, Rgb(255, 255, 240));
   }
 }
 
