@@ -1,0 +1,81 @@
+// Fog of war and unit visibility.
+#include "core/fog.h"
+
+#include "core/services.h"
+#include "core/state.h"
+
+// Half-width in cells of the sight disc of radius r at offset i from its centre line.
+const uint8_t DiscHalfWidth[6][6] = {
+    {0}, {1, 1}, {2, 2, 1}, {3, 3, 3, 2}, {4, 4, 4, 3, 2}, {5, 5, 5, 5, 4, 3},
+};
+
+void LightCell(int a, int b) {
+  if (a >= 0 && a < FogCells && b >= 0 && b < FogCells) Fog[a * FogCells + b] = 2;
+}
+
+void UpdateCell(uint16_t u) {
+  TUnit& n = Units[u];
+  const int cx = n.X / FogCellSize, cy = n.Y / FogCellSize;
+  // A unit pushed far past an edge stands outside the grid until its next slide
+  // clamps it; its cell stays what it was.
+  if (cx < 0 || cy < 0 || cx >= FogCells || cy >= FogCells) return;
+  n.CellX = uint16_t(cx);
+  n.CellY = uint16_t(cy);
+  if (SameTeam(LocalPlayer, n.Owner)) RevealDisc(cx, cy, n.Sight);
+}
+
+void RevealDisc(int cx, int cy, int r) {
+  for (int i = 0; i <= r; ++i) {
+    const int w = DiscHalfWidth[r][i];
+    for (int j = 0; j <= w; ++j) {
+      LightCell(cx + j, cy + i);
+      LightCell(cx - j, cy + i);
+      LightCell(cx - j, cy - i);
+      LightCell(cx + j, cy - i);
+    }
+  }
+}
+
+void RefreshColumn(int cx, int cy, int r) {
+  const int col = FogColumn;
+  const int d = col > cx ? col - cx : cx - col;
+  if (d > r) return;
+  const int w = DiscHalfWidth[r][d];
+  for (int i = 0; i <= w; ++i) {
+    LightCell(col, cy - i);
+    LightCell(col, cy + i);
+  }
+}
+
+void FadeFog() {
+  FogColumn = uint8_t((FogColumn + 1) % 63);  // column 63 lies outside the map and never fades
+  uint8_t* column = &Fog[FogColumn * FogCells];
+  for (int row = 0; row < FogCells; ++row) {
+    if (!FogEnabled)
+      column[row] = 2;
+    else if (column[row] > 0)
+      column[row] -= 1;
+  }
+}
+
+void Present(uint16_t u) {
+  TUnit& n = Units[u];
+  if (n.Owner == LocalPlayer && n.Kind == KindFactory && n.Timer > 0) {
+    if (n.Product == 1) TickOrderBusy = true;
+    if (n.Product == 2) TankOrderBusy = true;
+  }
+  if (n.Selected) Players[n.Owner].SelCount[n.Kind] += 1;
+  n.Visibility = 0;
+  if (Fog[n.CellX * FogCells + n.CellY] > 0 || n.Kind == KindGenerator) {
+    n.Visibility = 1;
+    if (Phase4 == 0) MinimapMark(u);
+    // On a client a unit still sliding in from far away is neither drawn nor counted down.
+    if (GameType == GameClient && Distance(n.X, n.Y, n.DrawX, n.DrawY) > 200) return;
+    if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
+      AddToDrawList(u);
+      n.Visibility = 2;
+    }
+  }
+  if (n.Flash == 30) PlaySound(SoundLighting, u);
+  if (n.Flash > 0) n.Flash -= 1;
+}

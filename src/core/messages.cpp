@@ -1,0 +1,15 @@
+// The shared message list.
+#include "core/messages.h"
+
+std::string MessageLines[MessageLineCount];
+uint32_t MessageCount = 0;
+
+void AddMessage(const std::string& line) {
+  MessageCount += 1;
+  for (int i = MessageLineCount - 1; i > 0; --i) MessageLines[i] = MessageLines[i - 1];  // the oldest is lost
+  MessageLines[0] = line;
+}
+
+void ClearMessages() {
+  for (std::string& line : MessageLines) line.clear();
+}

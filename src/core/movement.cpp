@@ -1,0 +1,86 @@
+// Movement, display interpolation and the collision push.
+#include "core/movement.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/fog.h"
+#include "core/state.h"
+
+void UpdateMini(uint16_t u) {
+  Units[u].MiniX = MiniCoord(Units[u].X);
+  Units[u].MiniY = MiniCoord(Units[u].Y);
+}
+
+void Interpolate(uint16_t u) {
+  TUnit& n = Units[u];
+  if (n.DrawX != n.X || n.DrawY != n.Y) {
+    if (n.Steps == 0) {  // a new slide begins
+      n.Steps = GameType == GameClient ? UpdateInterval : StepFrames;
+      if (n.X < 1) n.X = 1;
+      if (n.Y < 1) n.Y = 1;
+      if (n.X > MapSize) n.X = MapSize;
+      if (n.Y > MapSize) n.Y = MapSize;
+      if (n.Kind == KindTick && n.Target > 0 && n.Timer > 0) {
+        // a Tick that has just struck keeps facing its victim
+        const TUnit& t = Units[n.Target];
+        n.Heading = HeadingTo(n.DrawX, n.DrawY, t.DrawX, t.DrawY);
+      } else {
+        n.Heading = HeadingTo(n.DrawX, n.DrawY, n.X, n.Y);
+      }
+      UpdateMini(u);
+      UpdateCell(u);
+    }
+    if (n.Steps > 0) {
+      n.DrawX = int16_t(n.DrawX + (n.X - n.DrawX) / n.Steps);
+      n.DrawY = int16_t(n.DrawY + (n.Y - n.DrawY) / n.Steps);
+    }
+    n.Steps -= 1;
+  }
+  if (SameTeam(LocalPlayer, n.Owner)) RefreshColumn(n.CellX, n.CellY, n.Sight);
+}
+
+void MoveStep(uint16_t u) {
+  TUnit& n = Units[u];
+  if (n.Speed == 0 || GameType == GameClient) return;
+  int16_t gx = n.DestX, gy = n.DestY;
+  if (n.Kind == KindTick && n.Forced == 0 && n.Target > 0) {  // a Tick chases what it attacks
+    gx = Units[n.Target].DrawX;
+    gy = Units[n.Target].DrawY;
+  }
+  if (n.X != n.DrawX || n.Y != n.DrawY) return;  // still sliding
+  if (n.X == gx && n.Y == gy) return;
+  const int16_t d = Distance(n.X, n.Y, gx, gy);
+  if (d <= n.Speed) {
+    n.X = gx;
+    n.Y = gy;
+  } else {
+    const int16_t x = n.X, y = n.Y;
+    n.X = int16_t(x + std::trunc(double(gx - x) / d * n.Speed));
+    n.Y = int16_t(y + std::trunc(double(gy - y) / d * n.Speed));
+  }
+}
+
+void Separate(uint16_t u, uint16_t nb, int16_t d) {
+  if (GameType == GameClient || d >= 0) return;
+  TUnit& n = Units[u];
+  const TUnit& o = Units[nb];
+  int16_t c = Distance(n.DrawX, n.DrawY, o.X, o.Y);
+  if (c == 0) c = 1;
+  int push = std::abs(d);
+  if (push > n.Speed) push = n.Speed;
+  const int px = int(std::trunc(double((n.DrawX - o.X) * push) / c));
+  const int py = int(std::trunc(double((n.DrawY - o.Y) * push) / c));
+  const int jx = 2 - int(Random(5));
+  const int jy = 2 - int(Random(5));
+  n.X = int16_t(n.X + px + jx);
+  n.Y = int16_t(n.Y + py + jy);
+  const bool atRest = o.X == o.DestX && o.Y == o.DestY;
+  if (atRest || o.Kind == KindFactory || o.Kind == KindTurel) {
+    // the destination is taken by the neighbour: stop where the push left us
+    if (Distance(n.DestX, n.DestY, o.X, o.Y) - (n.Radius + o.Radius) <= 0) {
+      n.DestX = n.X;
+      n.DestY = n.Y;
+    }
+  }
+}

@@ -1,0 +1,231 @@
+// Orders, production and economy.
+#include "core/orders.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/services.h"
+#include "core/state.h"
+#include "core/units.h"
+
+namespace {
+
+constexpr int16_t BuildCooldownTicks = 120;
+
+bool InRect(const TUnit& n, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  return x1 - n.Radius <= n.DrawX && n.DrawX <= x2 + n.Radius && y1 - n.Radius <= n.DrawY &&
+         n.DrawY <= y2 + n.Radius;
+}
+
+bool NothingSelected(const TPlayer& p) {
+  for (int k = 1; k <= 5; ++k)
+    if (p.SelCount[k] != 0) return false;
+  return true;
+}
+
+// The Tick becomes a building of `kind` in place.
+void ConvertTick(uint16_t t, uint8_t kind) {
+  TUnit& n = Units[t];
+  TPlayer& p = Players[n.Owner];
+  p.BuildCooldown = BuildCooldownTicks;
+  p.Energy -= Costs[kind];
+  p.Count[KindTick] -= 1;
+  n.Kind = kind;
+  p.Count[kind] += 1;
+  n.DrawX = n.DestX = n.X;
+  n.DrawY = n.DestY = n.Y;
+  n.Target = 0;
+  n.TargetDist = NoTarget;
+  n.Timer = 0;
+  n.Flash = 30;
+  ComputeStats(t);
+}
+
+// Refund for a building, in proportion to its remaining health.
+uint32_t HealthShare(const TUnit& n, int price) {
+  return uint32_t(std::trunc(double(price) * n.Hp / n.MaxHp));
+}
+
+// Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy.
+void FactoryOrder(uint16_t f, uint8_t c) {
+  if (Units[f].Timer == 0) {
+    if (c == 5) OrderTick(f);
+    if (c == 6) OrderTank(f);
+  } else if (c == 9) {
+    CancelProduction(f);
+  }
+}
+
+}  // namespace
+
+void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, uint8_t player) {
+  if (PausedBy != 0) return;  // no orders while the game is paused
+  if (GameType != GameClient) {
+    TPlayer& p = Players[player];
+    p.CmdX1 = x1, p.CmdY1 = y1, p.CmdX2 = x2, p.CmdY2 = y2;
+    p.Command = code;  // replaces an order the tick has not run yet
+  }
+  // A client sends the order to the server once networking exists; nothing is stored here.
+  const TPlayer& p = Players[player];
+  if (player == LocalPlayer && p.SelCount[KindTick] + p.SelCount[KindTank] + p.SelCount[KindFactory] > 0) {
+    if (code == 1) AddEffect(x1, y1, 1, 25);
+    if (code == 2) AddEffect(x1, y1, 2, 25);
+  }
+}
+
+void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p) {
+  TPlayer& pl = Players[p];
+  if (c == 7) {
+    BuyUpgrade(p);
+    return;
+  }
+  if (c == 12 || c == 13) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+  }
+  // The selection counts are those of the previous tick's unit pass: the selection as
+  // it stood before this order.
+  uint8_t want = 0;
+  if (pl.SelCount[KindTick] == 1) want = KindTick;
+  if (pl.SelCount[KindTank] == 1) want = KindTank;
+  if (pl.SelCount[KindFactory] == 1) want = KindFactory;
+  if (pl.SelCount[KindTurel] == 1) want = KindTurel;
+  const bool nothingSelected = NothingSelected(pl);
+
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
+    TUnit& n = Units[u];
+    if (n.Hp <= 0 || n.Owner != p) continue;
+    if (c == 12) n.Selected = InRect(n, x1, y1, x2, y2);
+    if (c == 13 && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
+
+    // with no Factory selected, production orders go to every Factory
+    if (pl.SelCount[KindFactory] == 0 && n.Kind == KindFactory) FactoryOrder(u, c);
+
+    if (n.Kind != KindGenerator && (c == 14 || (c == 15 && !n.Selected)))
+      n.Selected = InRect(n, x1, y1, x2, y2) && n.Kind == want;
+
+    if (nothingSelected && c >= 100 && c <= 109 && n.Group == c - 100) n.Group = 0;
+    if (c >= 111 && c <= 119) n.Selected = n.Group == c - 110;
+    if (c >= 121 && c <= 129 && !n.Selected) n.Selected = n.Group == c - 120;
+
+    if (!n.Selected) continue;
+    if (c >= 100 && c <= 109) n.Group = uint8_t(c - 100);
+    if (n.Kind != KindTurel && (c == 1 || c == 2)) {
+      n.DestX = x1;
+      n.DestY = y1;
+      n.Forced = c == 2;
+    }
+    if (n.Kind == KindTick) {
+      if (c == 3) BuildFactory(u);
+      if (c == 4) BuildTurel(u);
+    }
+    if (n.Kind == KindFactory) FactoryOrder(u, c);
+    if (c == 8) Dismantle(u);
+  }
+}
+
+void OrderTick(uint16_t f) {
+  TPlayer& p = Players[Units[f].Owner];
+  if (p.Energy < Costs[KindTick]) return;
+  Units[f].Product = KindTick;
+  Units[f].Timer = TickBuildTime;
+  p.Energy -= Costs[KindTick];
+}
+
+void OrderTank(uint16_t f) {
+  TPlayer& p = Players[Units[f].Owner];
+  if (p.Energy < Costs[KindTank]) return;
+  Units[f].Product = KindTank;
+  Units[f].Timer = TankBuildTime;
+  p.Energy -= Costs[KindTank];
+}
+
+void CancelProduction(uint16_t f) {
+  TUnit& n = Units[f];
+  if (n.Product == KindTick || n.Product == KindTank) Players[n.Owner].Energy += Costs[n.Product];
+  n.Product = 0;
+  n.Timer = 0;
+}
+
+void BuildFactory(uint16_t t) {
+  const TPlayer& p = Players[Units[t].Owner];
+  if (p.BuildCooldown != 0 || p.Energy < Costs[KindFactory] || Units[t].NearestDist < 52) return;
+  ConvertTick(t, KindFactory);  // Forced stays: it becomes the move mode of the products
+}
+
+void BuildTurel(uint16_t t) {
+  const TPlayer& p = Players[Units[t].Owner];
+  // a Turel may overlap its neighbours by up to 5 pixels
+  if (p.BuildCooldown != 0 || p.Energy < Costs[KindTurel] || Units[t].NearestDist < -5) return;
+  ConvertTick(t, KindTurel);
+  Units[t].Forced = 0;
+}
+
+void RevertToTick(uint16_t u) {
+  TUnit& n = Units[u];
+  TPlayer& p = Players[n.Owner];
+  p.Count[n.Kind] -= 1;
+  n.Kind = KindTick;
+  p.Count[KindTick] += 1;
+  PlaySound(SoundExplode, u);
+  n.DrawX = n.DestX = n.X;
+  n.DrawY = n.DestY = n.Y;
+  n.Forced = 0;
+  n.Target = 0;
+  n.TargetDist = NoTarget;
+  n.Timer = 0;
+  ComputeStats(u);
+}
+
+void Dismantle(uint16_t u) {
+  TUnit& n = Units[u];
+  TPlayer& p = Players[n.Owner];
+  switch (n.Kind) {
+    case KindFactory: {
+      uint32_t refund = HealthShare(n, 150);
+      if (n.Timer > 0 && (n.Product == KindTick || n.Product == KindTank)) refund += Costs[n.Product];
+      p.BuildCooldown = BuildCooldownTicks;
+      AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindFactory]);
+      RevertToTick(u);
+      p.Energy += refund;
+      break;
+    }
+    case KindTurel: {
+      const uint32_t refund = HealthShare(n, 75);
+      p.BuildCooldown = BuildCooldownTicks;
+      AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindTurel]);
+      RevertToTick(u);
+      p.Energy += refund;
+      break;
+    }
+    case KindGenerator:
+      p.Count[KindGenerator] -= 1;
+      n.Owner = 0;
+      Players[0].Count[KindGenerator] += 1;
+      UpdateColor(u);
+      AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindGenerator]);
+      PlaySound(SoundExplode, u);
+      n.Selected = 0;
+      break;
+  }
+}
+
+void GeneratorIncome(uint16_t g) {
+  TUnit& n = Units[g];
+  TPlayer& p = Players[n.Owner];
+  if (p.Army == 0) {  // a seat without army loses its generators to the neutral seat
+    Dismantle(g);
+    return;
+  }
+  n.Timer = 60;
+  p.Energy += 10;
+  n.Hp = int16_t(n.Hp - 10);
+  if (n.Hp <= 0) {
+    if (n.Hp < 0) {
+      p.Energy -= uint32_t(-n.Hp);
+      n.Hp = 0;
+    }
+    KillUnit(g);
+  }
+  UpdateColor(g);
+}

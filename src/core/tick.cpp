@@ -1,0 +1,112 @@
+// The simulation tick in its fixed order, and the frame pacing rule.
+#include "core/tick.h"
+
+#include <algorithm>
+
+#include "core/combat.h"
+#include "core/fog.h"
+#include "core/movement.h"
+#include "core/orders.h"
+#include "core/setup.h"
+#include "core/state.h"
+#include "core/units.h"
+
+namespace {
+
+constexpr int16_t SilenceLimit = 300;  // ticks without a datagram before a remote seat is given up
+
+}  // namespace
+
+void SimTick() {
+  Phase4 = uint8_t((Phase4 + 1) % 4);
+  Phase30 = uint8_t((Phase30 + 1) % 30);
+  if (AlarmCooldown > 0) AlarmCooldown -= 1;
+  // The client's network step joins here once networking exists.
+  PlayerPass();
+  if (PausedBy == 0) FadeFog();
+  if (MatchRunning) {
+    UnitPass();
+    if (GameType != GameClient && PausedBy == 0) MatchTime += 1;
+  }
+  // The server's network step joins here once networking exists.
+}
+
+void PlayerPass() {
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    TPlayer& P = Players[p];
+    if (P.Controller == ControllerClosed) continue;
+    if (P.Controller == ControllerHuman && p != LocalPlayer && GameType == GameServer) {
+      P.Silence += 1;
+      if (P.Silence >= SilenceLimit) {
+        P.Controller = MatchRunning ? ControllerComputer : ControllerClosed;
+        SetSeatController(p);
+      }
+    }
+    if (!MatchRunning) continue;
+    if (P.Command > 0) {
+      // at most one order per seat and tick; a later one written meanwhile replaced it
+      ExecuteOrder(P.CmdX1, P.CmdY1, P.CmdX2, P.CmdY2, P.Command, p);
+      P.Command = 0;
+    }
+    if (GameType != GameClient) {
+      if (P.Controller == ControllerComputer && Phase30 == 1) BuyUpgrade(p);
+      if (P.BuildCooldown > 0) P.BuildCooldown -= 1;
+    }
+    for (int k = 1; k <= 5; ++k) P.SelCount[k] = 0;  // the unit pass counts them again
+  }
+  if (MatchRunning) {
+    if (Phase30 == 0) {
+      if (GameMode == ModeCoop && Players[0].Army > 0) {
+        if (Players[0].Energy < 1000) Players[0].Energy += 1000;
+        RaiseHordeLevel();
+      }
+      CheckOutcome();
+    }
+    for (auto& team : Sightings)
+      for (TSighting& s : team)
+        if (s.Timer > 0) s.Timer -= 1;
+  }
+  TickOrderBusy = false;
+  TankOrderBusy = false;
+}
+
+void UnitPass() {
+  // Slot order matters: a unit sees this tick's moves, kills and captures of lower
+  // slots and the previous tick's of higher ones.
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    if (Units[i].Hp <= 0) continue;
+    if (PausedBy == 0) {
+      CheckTarget(i);
+      Interpolate(i);
+      MoveStep(i);
+      // the scan runs at the unit's phase, and right after each jump
+      if (Phase30 == Units[i].Phase || Units[i].Steps == 7) Scan(i);
+      Act(i);
+    }
+    Present(i);
+  }
+}
+
+void CheckOutcome() {
+  int friendly = 0, hostile = 0;
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    if (SameTeam(p, LocalPlayer))
+      friendly += Players[p].Army;
+    else
+      hostile += Players[p].Army;
+  }
+  Outcome = 0;
+  if (friendly == 0) Outcome = 1;
+  if (hostile == 0) Outcome = 2;  // when both sides are empty the local team has won
+}
+
+void RaiseHordeLevel() {
+  int sum = 0;
+  for (uint8_t p = 1; p <= MaxSeat; ++p) sum += 15 * Players[p].Level + Players[p].Army;
+  // Twelve strong seats can push h past what a level byte holds; the horde then stays
+  // at the top level instead of wrapping down.
+  const int h = std::min(sum / 26, 255);
+  if (Players[0].Level < h) Players[0].Level = uint8_t(h);
+}
+
+uint32_t FrameDelay(uint32_t elapsed) { return elapsed < 16 ? 16 - elapsed : 1; }

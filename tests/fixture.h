@@ -1,0 +1,65 @@
+// A fixture that returns the whole game state to a fresh lobby before every test,
+// so tests never depend on each other, and small helpers to lay out units.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/setup.h"
+#include "core/state.h"
+#include "core/units.h"
+#include "headless/services.h"
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetGame(); }
+
+  // Every match variable back to its initial value, a reset lobby, a fixed seed.
+  static void ResetGame() {
+    Running = true;
+    GameType = GameSingle;
+    GameMode = ModeMelee;
+    MatchRunning = false;
+    LocalPlayer = 1;
+    PlayerName = "Player";
+    Phase4 = Phase30 = 0;
+    AlarmCooldown = 0;
+    FogEnabled = true;
+    FogColumn = 0;
+    StepFrames = UpdateInterval = 8;
+    CameraX = -160, CameraY = 0;
+    MinimapViewX = MinimapViewY = 0;
+    TickOrderBusy = TankOrderBusy = false;
+    ResetMatch();
+    RandomGenerator.seed(12345);
+    for (TPlayer& p : Players) p.BuildCooldown = 0, p.SyncBatch = 0, p.SyncCursor = 0;
+    ClearServiceLog();
+  }
+
+  // A running match with no units yet: seats as after a reset.
+  static void StartEmptyMatch() { MatchRunning = true; }
+
+  static uint16_t Make(uint8_t kind, uint8_t owner, int16_t x, int16_t y) {
+    const uint16_t s = CreateUnit(x, y, kind, owner);
+    EXPECT_GT(s, 0) << "could not create a unit";
+    return s;
+  }
+
+  // Count and Army of every seat against a recount of the table.
+  static ::testing::AssertionResult CountersMatchTable() {
+    for (int p = 0; p <= MaxSeat; ++p) {
+      int count[6] = {};
+      for (int i = 1; i <= MaxUnits; ++i)
+        if (Units[i].Hp > 0 && Units[i].Owner == p) count[Units[i].Kind]++;
+      for (int k = 1; k <= 5; ++k)
+        if (Players[p].Count[k] != count[k])
+          return ::testing::AssertionFailure() << "seat " << p << " kind " << k << ": Count "
+                                               << int(Players[p].Count[k]) << ", table " << count[k];
+      const int army = count[1] + count[2] + count[3] + count[4];
+      if (Players[p].Army != army)
+        return ::testing::AssertionFailure() << "seat " << p << ": Army " << int(Players[p].Army)
+                                             << ", table " << army;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};

@@ -1,0 +1,123 @@
+// kestrune-sim: plays a match between computer seats without a window and prints
+// what became of every seat.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "core/tick.h"
+#include "match.h"
+
+namespace {
+
+constexpr uint32_t ProgressEvery = 10000;
+
+const char Usage[] =
+    "usage: kestrune-sim [options]\n"
+    "  --seats N        seats 1..N play, the others are closed (1..12, default 4; Coop plays all 12)\n"
+    "  --mode M         melee or coop (default melee)\n"
+    "  --idle           the local seat 1 is an idle human instead of a computer seat\n"
+    "  --seed N         seed of the random generator (default 1)\n"
+    "  --ticks N        tick limit (default 100000)\n"
+    "  --until-outcome  stop at the first tick with a decided outcome\n"
+    "  --quiet          no progress lines\n";
+
+bool ParseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || v < low || v > high) return false;
+  value = uint32_t(v);
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kestrune-sim: %s\n%s", message.c_str(), Usage);
+  return 2;
+}
+
+const char* OutcomeText(uint8_t outcome) {
+  return outcome == 1 ? "defeat of seat 1's team" : outcome == 2 ? "victory of seat 1's team" : "undecided";
+}
+
+void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
+  std::printf("ticks played   %u\n", ticks);
+  std::printf("ticks/second   %.0f\n", seconds > 0 ? ticks / seconds : 0.0);
+  std::printf("mode           %s\n", GameMode == ModeCoop ? "Coop" : "Melee");
+  if (Outcome != 0)
+    std::printf("outcome        %s (first decided at tick %u)\n", OutcomeText(Outcome), outcomeTick);
+  else
+    std::printf("outcome        undecided\n");
+  std::printf("\nseat control team   energy level army  ticks tanks facts turels gens\n");
+  for (int p = 0; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    if (P.Controller == ControllerClosed) continue;
+    const char* who = P.Controller == ControllerHuman ? "human" : "computer";
+    std::printf("%4d %-8s %4d %8u %5d %4d %6d %5d %5d %6d %4d\n", p, who, P.Team, P.Energy, P.Level, P.Army,
+                P.Count[KindTick], P.Count[KindTank], P.Count[KindFactory], P.Count[KindTurel],
+                P.Count[KindGenerator]);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TSimOptions options;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    uint32_t v = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    } else if (arg == "--seats") {
+      if (!hasValue || !ParseNumber(argv[++i], 1, MaxSeat, v)) return Fail("--seats takes a number from 1 to 12");
+      options.Seats = int(v);
+    } else if (arg == "--mode") {
+      const std::string mode = hasValue ? argv[++i] : "";
+      if (mode == "melee")
+        options.Mode = ModeMelee;
+      else if (mode == "coop")
+        options.Mode = ModeCoop;
+      else
+        return Fail("--mode takes melee or coop");
+    } else if (arg == "--idle") {
+      options.LocalIdle = true;
+    } else if (arg == "--seed") {
+      if (!hasValue || !ParseNumber(argv[++i], 0, UINT32_MAX, v)) return Fail("--seed takes a number from 0 to 4294967295");
+      options.Seed = v;
+    } else if (arg == "--ticks") {
+      if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--ticks takes a positive number");
+      options.Ticks = v;
+    } else if (arg == "--until-outcome") {
+      options.StopAtOutcome = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      return Fail("unknown option " + arg);
+    }
+  }
+
+  SetUpSimMatch(options);
+  const auto start = std::chrono::steady_clock::now();
+  uint32_t ticks = 0, outcomeTick = 0;
+  while (ticks < options.Ticks) {
+    SimTick();
+    ++ticks;
+    if (Outcome != 0 && outcomeTick == 0) outcomeTick = ticks;
+    if (!quiet && ticks % ProgressEvery == 0) {
+      int army = 0;
+      for (const TPlayer& p : Players) army += p.Army;
+      std::fprintf(stderr, "tick %u: %d army units, outcome %s\n", ticks, army, OutcomeText(Outcome));
+    }
+    if (options.StopAtOutcome && Outcome != 0) break;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PrintSummary(ticks, seconds, outcomeTick);
+  if (options.StopAtOutcome && Outcome == 0) std::printf("\nno outcome within %u ticks\n", options.Ticks);
+  return 0;
+}
