@@ -76,9 +76,10 @@ void FillArc(TCanvas& canvas, double x, double y, double r1, double r2, double a
              uint32_t outer);
 // A line of the given width with round ends.
 void DrawLine(TCanvas& canvas, double x1, double y1, double x2, double y2, double width, uint32_t colour);
-// Axis-aligned box in final pixels (no frame), for panel work.
+// Boxes in final pixels, ignoring the frame: corners are included, as in SDL_gfx, so
+// (0, 0, 160, 160) covers 161 x 161 pixels. For panel work.
 void FillBox(TCanvas& canvas, double x1, double y1, double x2, double y2, uint32_t colour);
-// Vertical gradient box in final pixels.
+// The same, shaded from top to bottom.
 void FillBoxGradient(TCanvas& canvas, double x1, double y1, double x2, double y2, uint32_t top, uint32_t bottom);
 // Text of the 8 x 8 font at the final-pixel position (drawn at the supersampled size).
 void DrawLabel(TCanvas& canvas, int x, int y, const char* text, uint32_t colour);

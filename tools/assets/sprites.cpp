@@ -6,7 +6,6 @@
 #include "units.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
