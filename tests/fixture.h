@@ -58,10 +58,12 @@ class GameTest : public ::testing::Test {
     for (uint8_t p : seats) Players[p].Controller = ControllerHuman;
   }
 
-  // Requests of one sound since the service log was last cleared.
-  static int SoundsPlayed(TSound sound) {
+  static constexpr int AnyUnit = -1;
+  // Requests of one sound (for one unit, or for any) since the service log was last cleared.
+  static int SoundsPlayed(TSound sound, int unit = AnyUnit) {
     int n = 0;
-    for (uint32_t i = 0; i < SoundRequests && i < SoundLogSize; ++i) n += SoundLog[i].Sound == sound;
+    for (uint32_t i = 0; i < SoundRequests && i < SoundLogSize; ++i)
+      n += SoundLog[i].Sound == sound && (unit == AnyUnit || SoundLog[i].Unit == unit);
     return n;
   }
 

@@ -112,6 +112,34 @@ TEST_F(MovementTest, GoalWithinSpeedIsReachedExactly) {
   }
 }
 
+// A destination on or beyond the edge is reached at the edge: the unit never comes to
+// rest off the map.
+TEST_F(MovementTest, GoalOffTheMapIsReachedAtTheEdge) {
+  const struct {
+    int16_t X, Y, DestX, DestY, RestX, RestY;
+  } cases[] = {
+      {30, 30, 0, 0, 1, 1},
+      {4980, 2500, 5200, 2500, MapSize, 2500},
+      {2500, 20, 2500, -300, 2500, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ordered to " << c.DestX << ", " << c.DestY);
+    ResetGame();
+    StartEmptyMatch();
+    HumanSeats({LocalPlayer});
+    const uint16_t u = Make(KindTank, LocalPlayer, c.X, c.Y);
+    Units[u].DestX = c.DestX, Units[u].DestY = c.DestY;
+    for (int t = 0; t < 400; ++t) {
+      SimTick();
+      ASSERT_TRUE(OnMap(Units[u])) << "tick " << t << ": " << Units[u].X << ", " << Units[u].Y;
+    }
+    EXPECT_EQ(Units[u].X, c.RestX);
+    EXPECT_EQ(Units[u].Y, c.RestY);
+    EXPECT_EQ(Units[u].DrawX, c.RestX);
+    EXPECT_EQ(Units[u].DrawY, c.RestY);
+  }
+}
+
 // A unit pushed past the edge while it slides stays there until its next slide
 // begins, and only then is clamped to 1..5000.
 TEST_F(MovementTest, PushPastTheEdgeIsClampedWhenTheNextSlideBegins) {
