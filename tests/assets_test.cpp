@@ -1,156 +1,379 @@
-// Reading pixels in every format, loading bitmaps with keys and half widths, the
-// placeholder for missing files with its log line, and the tiled background.
-#include "render/assets.h"
+// The asset tool's output as the game meets it: every file it loads, sizes that fit where
+// they are drawn, colour keys that cut away only the background, distinct facings and
+// frames, sounds that SDL_mixer accepts in the game's format, and the same bytes every run.
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <gtest/gtest.h>
 
-#include <SDL_gfxPrimitives.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
-#include <cstring>
+namespace fs = std::filesystem;
 
-#include "front_fixture.h"
-#include "platform/files.h"
-#include "render/text.h"
+namespace {
 
-using front::ReadFile;
+const char* const SoundFiles[] = {"alarm", "explode", "lighting", "lighting2", "t_laser", "tick_a"};
 
-class AssetsTest : public FrontTest {
- protected:
-  // Writes a bitmap of one colour, optionally with a differently coloured corner pixel.
-  static void WriteBitmap(const std::string& file, int w, int h, uint32_t color, int cornerX = -1, int cornerY = -1,
-                          uint32_t corner = 0) {
-    SDL_Surface* s = front::SolidSurface(w, h, color);
-    if (cornerX >= 0) pixelColor(s, int16_t(cornerX), int16_t(cornerY), corner);
-    ASSERT_EQ(SDL_SaveBMP(s, AssetPath("graphics", file).c_str()), 0) << file;
-    SDL_FreeSurface(s);
+// The 49 names the game loads.
+std::vector<std::string> BitmapNames() {
+  std::vector<std::string> names = {"panel", "cursor", "factory", "icou1", "icou2", "turel", "mnrl", "back"};
+  for (int i = 0; i < 4; i++) names.push_back("ef" + std::to_string(i));
+  for (int i = 0; i < 4; i++) names.push_back("efb" + std::to_string(i));
+  for (int i = 0; i < 6; i++) names.push_back("fab" + std::to_string(i));
+  for (int f = 0; f < 2; f++)
+    for (int d = 0; d < 4; d++) names.push_back("tank" + std::to_string(f) + "_" + std::to_string(d));
+  for (int f = 0; f < 2; f++)
+    for (int d = 0; d < 8; d++) names.push_back("tick" + std::to_string(f) + "_" + std::to_string(d));
+  for (int i = 0; i < 3; i++) names.push_back("b" + std::to_string(i));
+  return names;
+}
+
+// Runs the tool into a fresh folder once per process and run number (0 or 1).
+const fs::path& Output(int run) {
+  static fs::path folders[2];
+  if (folders[run].empty()) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    char pattern[] = "/tmp/kestrune-assets-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    folders[run] = made ? made : "/nonexistent";
+    std::string command = std::string("'") + KESTRUNE_ASSETS_TOOL + "' '" + folders[run].string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
+  return folders[run];
+}
 
-  // Every bitmap the game loads: 32 x 32 sprites keyed on magenta at (0, 0), a cursor
-  // keyed on its bottom-left pixel, a Factory 75 pixels wide.
-  static void WriteAllGraphics() {
-    std::filesystem::create_directory("graphics");
-    auto sprite = [](const std::string& file) { WriteBitmap(file, 32, 32, ColorRed, 0, 0, ColorMagenta); };
-    WriteBitmap("panel.bmp", 161, 600, ColorGrey);
-    WriteBitmap("cursor.bmp", 16, 16, ColorWhite, 0, 15, ColorCyan);
-    for (int i = 0; i < 4; ++i) {
-      sprite("ef" + std::to_string(i) + ".bmp");
-      sprite("efb" + std::to_string(i) + ".bmp");
+struct TImage {
+  int W = 0, H = 0;
+  std::vector<uint32_t> Pixels;  // 0xRRGGBB, row by row
+  uint32_t At(int x, int y) const { return Pixels[size_t(y) * W + x]; }
+};
+
+TImage LoadImage(const std::string& name) {
+  TImage image;
+  std::string path = (Output(0) / "graphics" / (name + ".bmp")).string();
+  SDL_Surface* s = SDL_LoadBMP(path.c_str());
+  EXPECT_NE(s, nullptr) << path;
+  if (!s) return image;
+  image.W = s->w;
+  image.H = s->h;
+  SDL_LockSurface(s);
+  int bpp = s->format->BytesPerPixel;
+  for (int y = 0; y < s->h; y++)
+    for (int x = 0; x < s->w; x++) {
+      const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * bpp;
+      uint32_t raw = 0;
+      for (int b = 0; b < bpp; b++) raw |= uint32_t(p[b]) << (8 * b);
+      uint8_t r, g, bl;
+      SDL_GetRGB(raw, s->format, &r, &g, &bl);
+      image.Pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | bl);
     }
-    for (int i = 0; i < 6; ++i) WriteBitmap("fab" + std::to_string(i) + ".bmp", 10 + 10 * i, 10 + 10 * i, ColorYellow);
-    WriteBitmap("factory.bmp", 75, 75, ColorOrange, 0, 0, ColorMagenta);
-    WriteBitmap("icou1.bmp", 20, 20, ColorBlue);
-    WriteBitmap("icou2.bmp", 20, 20, ColorBlue);
-    sprite("turel.bmp");
-    for (int f = 0; f < 2; ++f)
-      for (int d = 0; d < 4; ++d) sprite("tank" + std::to_string(f) + "_" + std::to_string(d) + ".bmp");
-    for (int f = 0; f < 2; ++f)
-      for (int d = 0; d < 8; ++d)
-        if (!(f == 1 && d == 5)) sprite("tick" + std::to_string(f) + "_" + std::to_string(d) + ".bmp");
-    WriteBitmap("mnrl.bmp", 48, 48, ColorCyan, 0, 0, ColorMagenta);
-    for (int i = 0; i < 3; ++i) WriteBitmap("b" + std::to_string(i) + ".bmp", 40, 40, ColorGrey);
-    WriteBitmap("back.bmp", 64, 64, ColorOlive, 0, 0, ColorSand);
-  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return image;
+}
 
-  static bool KeyedOn(SDL_Surface* image, uint16_t x, uint16_t y) {
-    return (image->flags & SDL_SRCCOLORKEY) && image->format->colorkey == ReadPixel(image, x, y);
+// The transparent colour as the game picks it.
+uint32_t KeyOf(const std::string& name, const TImage& image) {
+  return name == "cursor" ? image.At(0, image.H - 1) : image.At(0, 0);
+}
+
+// Drawn (not key) pixels of a keyed sprite.
+std::vector<bool> Mask(const std::string& name) {
+  TImage image = LoadImage(name);
+  uint32_t key = KeyOf(name, image);
+  std::vector<bool> mask;
+  for (uint32_t p : image.Pixels) mask.push_back(p != key);
+  return mask;
+}
+
+// The mask of a square sprite turned 90 degrees counter-clockwise on the screen.
+std::vector<bool> TurnLeft(const std::vector<bool>& mask, int n) {
+  std::vector<bool> turned(mask.size());
+  for (int y = 0; y < n; y++)
+    for (int x = 0; x < n; x++) turned[size_t(n - 1 - x) * n + y] = mask[size_t(y) * n + x];
+  return turned;
+}
+
+// Shared drawn area over joint drawn area.
+double Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  return either ? double(both) / either : 1.0;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t Le(const std::string& d, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes && at + i < d.size(); i++) v |= uint32_t(uint8_t(d[at + i])) << (8 * i);
+  return v;
+}
+
+class AssetsTest : public testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    for (int run = 0; run < 2; run++) {
+      std::error_code ignored;
+      fs::remove_all(Output(run), ignored);
+    }
   }
 };
 
-TEST_F(AssetsTest, ReadPixelInEveryDepthAndOutside) {
-  // Three pixels wide, so that rows are padded and the pitch must be used.
-  for (int depth : {8, 16, 24, 32}) {
-    SCOPED_TRACE(depth);
-    SDL_Surface* s = SDL_CreateRGBSurface(0, 3, 2, depth, 0, 0, 0, 0);
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->format->BitsPerPixel, depth);
-    const int bytes = s->format->BytesPerPixel;
-    uint8_t* at = static_cast<uint8_t*>(s->pixels) + 1 * s->pitch + 2 * bytes;  // pixel (2, 1)
-    const uint8_t pattern[4] = {0x12, 0x34, 0x56, 0x78};
-    std::memcpy(at, pattern, size_t(bytes));
-    uint32_t expected = 0;
-    std::memcpy(&expected, pattern, size_t(bytes));  // the machine's own order, as SDL stores it
-    if (bytes == 3) expected = 0x12 | 0x34 << 8 | 0x56 << 16;
-    EXPECT_EQ(ReadPixel(s, 2, 1), expected);
-    EXPECT_EQ(ReadPixel(s, 1, 1), 0u);
-    EXPECT_EQ(ReadPixel(s, 3, 1), 0u);  // one past the right edge
-    EXPECT_EQ(ReadPixel(s, 2, 2), 0u);  // one past the bottom
-    EXPECT_EQ(ReadPixel(s, 65535, 65535), 0u);
+TEST_F(AssetsTest, WritesEveryFileTheGameLoads) {
+  std::vector<std::string> names = BitmapNames();
+  ASSERT_EQ(names.size(), 49u);
+  for (const std::string& name : names) {
+    SDL_Surface* s = SDL_LoadBMP((Output(0) / "graphics" / (name + ".bmp")).c_str());
+    EXPECT_NE(s, nullptr) << name;
     SDL_FreeSurface(s);
   }
-  EXPECT_EQ(ReadPixel(nullptr, 0, 0), 0u);
+  for (const char* sound : SoundFiles) EXPECT_TRUE(fs::is_regular_file(Output(0) / "sounds" / (std::string(sound) + ".wav"))) << sound;
+  SDL_Surface* sheet = SDL_LoadBMP((Output(0) / "contact-sheet.bmp").c_str());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_GT(sheet->w * sheet->h, 800 * 600);
+  SDL_FreeSurface(sheet);
 }
 
-TEST_F(AssetsTest, MissingBitmapsBecomeThePlaceholderAndAreLoggedAfterEarlierLines) {
-  std::filesystem::remove("log.txt");
-  { std::ofstream("log.txt", std::ios::binary) << "earlier run\r\n"; }
-  EXPECT_EQ(LoadBitmap(AssetPath("graphics", "nothing.bmp")), PlaceholderSurface);
-  EXPECT_EQ(LoadBitmap(AssetPath("graphics", "none.bmp")), PlaceholderSurface);
-  EXPECT_EQ(ReadFile("log.txt"), "earlier run\r\ngraphics/nothing.bmp\r\ngraphics/none.bmp\r\n");
-}
-
-TEST_F(AssetsTest, LoadGraphicsKeysEverySpriteAndMeasuresHalves) {
-  ShutDown();
-  std::filesystem::remove("log.txt");
-  WriteAllGraphics();
-  front::Start();
-  ASSERT_TRUE(Running);
-
-  // Only the one missing file is logged, and it draws as the placeholder.
-  EXPECT_EQ(ReadFile("log.txt"), "graphics/tick1_5.bmp\r\n");
-  EXPECT_EQ(TickImages[1][5], PlaceholderSurface);
-  EXPECT_NE(TickImages[1][4], PlaceholderSurface);
-
-  EXPECT_TRUE(KeyedOn(CursorImage, 0, 15));
-  EXPECT_EQ(front::ColorAt(CursorImage, 0, 15), ColorCyan);
-  for (SDL_Surface* keyed : {FlashImages[3], BigFlashImages[0], BlastImages[5], FactoryImage, TurelImage,
-                             TankImages[1][3], TickImages[0][7], MineralImage}) {
-    EXPECT_TRUE(KeyedOn(keyed, 0, 0));
+TEST_F(AssetsTest, SizesFitWhereTheyAreDrawn) {
+  // Square sprites of each family, all members the size of the first (only its half width is kept).
+  struct TFamily {
+    std::vector<std::string> Names;
+    int Min, Max;
+  };
+  std::vector<TFamily> families = {{{"factory"}, 70, 82}, {{"turel"}, 28, 36}, {{"mnrl"}, 44, 56}};
+  TFamily ticks{{}, 28, 36}, tanks{{}, 30, 38}, flashes{{}, 34, 46}, bigFlashes{{}, 84, 96};
+  for (const std::string& n : BitmapNames()) {
+    if (n.rfind("tick", 0) == 0) ticks.Names.push_back(n);
+    if (n.rfind("tank", 0) == 0) tanks.Names.push_back(n);
+    if (n.rfind("ef", 0) == 0 && n[2] != 'b') flashes.Names.push_back(n);
+    if (n.rfind("efb", 0) == 0) bigFlashes.Names.push_back(n);
   }
-  EXPECT_EQ(front::ColorAt(FactoryImage, 0, 0), ColorMagenta);
-  // The 24-bit files are held in the screen's format, so that keyed sprites are
-  // blitted run-length; the key survives the conversion.
-  EXPECT_EQ(FactoryImage->format->BitsPerPixel, ScreenSurface->format->BitsPerPixel);
-  EXPECT_EQ(FactoryImage->format->Rmask, ScreenSurface->format->Rmask);
-  BlitAt(ScreenSurface, 100, 100, FactoryImage);
-  EXPECT_TRUE(FactoryImage->flags & SDL_RLEACCEL);
-  EXPECT_EQ(front::ScreenColor(100, 100), ColorBlack);  // the keyed corner let the screen show
-  EXPECT_EQ(front::ScreenColor(101, 100), ColorOrange);
-  for (SDL_Surface* opaque : {PanelImage, ProductIcons[1], ProductIcons[2], ButtonImages[0], ButtonImages[2]})
-    EXPECT_FALSE(opaque->flags & SDL_SRCCOLORKEY);
-  EXPECT_EQ(PanelImage->w, 161);
+  families.insert(families.end(), {ticks, tanks, flashes, bigFlashes});
+  for (const TFamily& family : families) {
+    TImage first = LoadImage(family.Names[0]);
+    EXPECT_GE(first.W, family.Min) << family.Names[0];
+    EXPECT_LE(first.W, family.Max) << family.Names[0];
+    for (const std::string& name : family.Names) {
+      TImage image = LoadImage(name);
+      EXPECT_EQ(image.W, image.H) << name;
+      EXPECT_EQ(image.W, first.W) << name;
+    }
+  }
 
-  EXPECT_EQ(FlashHalf, 16);
-  EXPECT_EQ(BigFlashHalf, 16);
-  EXPECT_EQ(FactoryHalf, 37);
-  EXPECT_EQ(MineralHalf, 24);
-  EXPECT_EQ(TankHalf, 16);
-  EXPECT_EQ(TickHalf, 16);
-  EXPECT_EQ(TurelHalf, 16);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(BlastHalf[i], 5 + 5 * i);
+  // Blasts: square, growing from a small wisp to a big fireball.
+  int previous = 0;
+  for (int i = 0; i < 6; i++) {
+    TImage blast = LoadImage("fab" + std::to_string(i));
+    EXPECT_EQ(blast.W, blast.H) << i;
+    EXPECT_GT(blast.W, previous) << i;
+    previous = blast.W;
+  }
+  EXPECT_GE(LoadImage("fab0").W, 10);
+  EXPECT_LE(previous, 82);
 
-  // The background repeats the tile, corner pixel and all.
-  EXPECT_EQ(BackgroundTileW, 64);
-  EXPECT_EQ(front::ColorAt(BackgroundSurface, 0, 0), ColorSand);
-  EXPECT_EQ(front::ColorAt(BackgroundSurface, 64 * 11, 64 * 10), ColorSand);
-  EXPECT_EQ(front::ColorAt(BackgroundSurface, 64 * 11 + 1, 64 * 10), ColorOlive);
+  TImage panel = LoadImage("panel");
+  EXPECT_EQ(panel.W, 161);
+  EXPECT_EQ(panel.H, 600);
+
+  // Buttons are drawn at fixed points and must fill their cells of the 40-pixel grid
+  // without spilling into the next row or column.
+  struct TButton {
+    const char* Name;
+    int X, Y, CellRight, CellBottom;
+  };
+  for (const TButton& b : {TButton{"b0", 0, 201, 79, 239}, TButton{"b1", 81, 201, 159, 239},
+                           TButton{"b2", 121, 241, 159, 279}}) {
+    TImage image = LoadImage(b.Name);
+    EXPECT_LE(b.X + image.W - 1, b.CellRight) << b.Name;
+    EXPECT_LE(b.Y + image.H - 1, b.CellBottom) << b.Name;
+    EXPECT_GE(b.X + image.W - 1, b.CellRight - 1) << b.Name;
+    EXPECT_GE(b.Y + image.H - 1, b.CellBottom - 1) << b.Name;
+  }
+
+  for (const char* icon : {"icou1", "icou2"}) {
+    TImage image = LoadImage(icon);
+    EXPECT_GE(image.W, 16) << icon;
+    EXPECT_LE(image.W, 24) << icon;
+    EXPECT_EQ(image.W, image.H) << icon;
+  }
+  TImage back = LoadImage("back");
+  EXPECT_EQ(back.W, back.H);
+  EXPECT_GE(back.W, 64);
+  EXPECT_LE(back.W, 128);
 }
 
-TEST_F(AssetsTest, BackgroundCoversTheViewAtAnyOffset) {
-  std::filesystem::create_directory("graphics");
-  struct Case {
-    int tileW, tileH;  // 0 = no file
-    int w, h;
-  } cases[] = {{64, 64, 768, 704}, {100, 75, 800, 750}, {640, 600, 1920, 1800}, {0, 0, 642, 602}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tileW);
-    std::filesystem::remove(AssetPath("graphics", "back.bmp"));
-    if (c.tileW > 0) WriteBitmap("back.bmp", c.tileW, c.tileH, ColorOlive);
-    ReleaseSurface(BackgroundSurface);
-    BuildBackground();
-    ASSERT_NE(BackgroundSurface, nullptr);
-    EXPECT_EQ(BackgroundSurface->w, c.w);
-    EXPECT_EQ(BackgroundSurface->h, c.h);
-    EXPECT_EQ(BackgroundSurface->format->BitsPerPixel, 32);
-    uint32_t fill = c.tileW > 0 ? ColorOlive : ColorBlack;
-    EXPECT_EQ(front::ColorAt(BackgroundSurface, c.w - 1, c.h - 1), fill);
-    EXPECT_EQ(front::ColorAt(BackgroundSurface, c.w / 2, c.h / 2), fill);
+TEST_F(AssetsTest, KeyColourCutsAwayOnlyTheBackground) {
+  // Key pixels enclosed by the drawing are see-through on purpose only within this radius
+  // of the centre: where the owner's disc shows, or the open middle of a ring or a wisp.
+  struct TKeyed {
+    std::string Prefix;
+    double Window;  // in pixels; a negative value means a fraction of the half width
+  };
+  const TKeyed keyed[] = {{"tick", 9}, {"tank", 4}, {"turel", 5}, {"factory", 32}, {"mnrl", 24},
+                          {"efb", -0.9}, {"ef", -0.9}, {"fab", -1}, {"cursor", 0}};
+  for (const std::string& name : BitmapNames()) {
+    const TKeyed* rule = nullptr;
+    for (const TKeyed& k : keyed)
+      if (name.rfind(k.Prefix, 0) == 0) {
+        rule = &k;
+        break;
+      }
+    if (!rule) continue;
+    TImage image = LoadImage(name);
+    int w = image.W, h = image.H;
+    uint32_t key = KeyOf(name, image);
+    double window = rule->Window < 0 ? -rule->Window * (w / 2) : rule->Window;
+
+    // Background is the key colour reachable from the border.
+    std::vector<bool> outside(size_t(w) * h, false);
+    std::vector<int> stack;
+    for (int x = 0; x < w; x++) stack.insert(stack.end(), {x, (h - 1) * w + x});
+    for (int y = 0; y < h; y++) stack.insert(stack.end(), {y * w, y * w + w - 1});
+    while (!stack.empty()) {
+      int i = stack.back();
+      stack.pop_back();
+      if (outside[i] || image.Pixels[i] != key) continue;
+      outside[i] = true;
+      int x = i % w, y = i / w;
+      if (x > 0) stack.push_back(i - 1);
+      if (x < w - 1) stack.push_back(i + 1);
+      if (y > 0) stack.push_back(i - w);
+      if (y < h - 1) stack.push_back(i + w);
+    }
+    int stray = 0, nearKey = 0, drawn = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        uint32_t p = image.At(x, y);
+        if (p == key) {
+          if (!outside[size_t(y) * w + x] && std::hypot(x - w / 2, y - h / 2) > window) stray++;
+          continue;
+        }
+        drawn++;
+        // A drawn pixel close to the key is a blend into it: it would show as a fringe.
+        int dr = int(p >> 16) - int(key >> 16), dg = int(p >> 8 & 0xFF) - int(key >> 8 & 0xFF),
+            db = int(p & 0xFF) - int(key & 0xFF);
+        if (dr * dr + dg * dg + db * db < 60 * 60) nearKey++;
+      }
+    EXPECT_EQ(stray, 0) << name << ": key colour inside the drawing";
+    EXPECT_EQ(nearKey, 0) << name << ": colours close to the key";
+    EXPECT_GT(drawn, w * h / 10) << name;
+    if (name == "cursor") {
+      EXPECT_NE(image.At(0, 0), key) << "the tip is the top-left pixel";
+    } else {
+      // Nothing touches the border, so no sprite is cut off at its edge.
+      int edge = 0;
+      for (int i = 0; i < w; i++) edge += (image.At(i, 0) != key) + (image.At(i, h - 1) != key);
+      for (int i = 0; i < h; i++) edge += (image.At(0, i) != key) + (image.At(w - 1, i) != key);
+      EXPECT_EQ(edge, 0) << name;
+    }
   }
 }
+
+TEST_F(AssetsTest, FacingsAndFramesAreDistinct) {
+  struct TUnitImages {
+    std::string Prefix;
+    int Directions;
+  };
+  for (const TUnitImages& u : {TUnitImages{"tick", 8}, TUnitImages{"tank", 4}}) {
+    std::vector<std::vector<uint32_t>> frames[2];
+    for (int f = 0; f < 2; f++)
+      for (int d = 0; d < u.Directions; d++)
+        frames[f].push_back(LoadImage(u.Prefix + std::to_string(f) + "_" + std::to_string(d)).Pixels);
+    for (int f = 0; f < 2; f++)
+      for (int a = 0; a < u.Directions; a++)
+        for (int b = a + 1; b < u.Directions; b++)
+          EXPECT_NE(frames[f][a], frames[f][b]) << u.Prefix << f << " directions " << a << " and " << b;
+    for (int d = 0; d < u.Directions; d++) EXPECT_NE(frames[0][d], frames[1][d]) << u.Prefix << " direction " << d;
+  }
+
+  // Direction 2 faces up: direction 0 turned a quarter counter-clockwise on the screen
+  // (rasterising a turned outline moves a few edge pixels, hence not an exact match).
+  int n = LoadImage("tick0_0").W;
+  std::vector<bool> turned = TurnLeft(Mask("tick0_0"), n);
+  EXPECT_GT(Overlap(turned, Mask("tick0_2")), 0.85);
+  EXPECT_LT(Overlap(turned, Mask("tick0_6")), Overlap(turned, Mask("tick0_2")) - 0.2) << "a Tick has a front and a back";
+  EXPECT_GT(Overlap(TurnLeft(turned, n), Mask("tick0_4")), 0.85);
+
+  // A Tank image serves both a direction and its opposite, so its hull is the same both ways.
+  int m = LoadImage("tank0_0").W;
+  std::vector<bool> tank = Mask("tank0_0");
+  EXPECT_GT(Overlap(TurnLeft(TurnLeft(tank, m), m), tank), 0.95);
+  EXPECT_GT(Overlap(TurnLeft(tank, m), Mask("tank0_2")), 0.85);
+}
+
+TEST_F(AssetsTest, SoundsLoadInTheGameFormat) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024), 0) << Mix_GetError();
+  double loudest = 0, quietest = 1e9;
+  for (const char* name : SoundFiles) {
+    fs::path path = Output(0) / "sounds" / (std::string(name) + ".wav");
+    std::string d = ReadFile(path);
+    ASSERT_GE(d.size(), 44u) << name;
+    EXPECT_EQ(d.substr(0, 4), "RIFF");
+    EXPECT_EQ(d.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(Le(d, 20, 2), 1u) << name << ": PCM";
+    EXPECT_EQ(Le(d, 22, 2), 1u) << name << ": mono";
+    EXPECT_EQ(Le(d, 24, 4), 22050u) << name;
+    EXPECT_EQ(Le(d, 34, 2), 16u) << name;
+    EXPECT_EQ(d.substr(36, 4), "data");
+    uint32_t bytes = Le(d, 40, 4);
+    ASSERT_EQ(bytes, d.size() - 44) << name;
+
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+    double seconds = chunk->alen / 2.0 / 22050;
+    EXPECT_GE(seconds, 0.05) << name;
+    EXPECT_LE(seconds, 1.5) << name;
+    Mix_FreeChunk(chunk);
+
+    // Peak below full scale, and loudness (the loudest 20 ms) comparable across the set.
+    int peak = 0;
+    double window = 0;
+    size_t count = bytes / 2;
+    std::vector<int> samples(count);
+    for (size_t i = 0; i < count; i++) {
+      samples[i] = int16_t(Le(d, 44 + 2 * i, 2));
+      peak = std::max(peak, std::abs(samples[i]));
+    }
+    for (size_t start = 0; start + 441 <= count; start += 220) {
+      double sum = 0;
+      for (size_t i = start; i < start + 441; i++) sum += double(samples[i]) * samples[i];
+      window = std::max(window, std::sqrt(sum / 441));
+    }
+    EXPECT_LT(peak, 32767) << name;
+    EXPECT_GT(peak, 3000) << name << " is nearly silent";
+    loudest = std::max(loudest, window);
+    quietest = std::min(quietest, window);
+  }
+  EXPECT_LT(loudest / quietest, 2.5) << "one effect is much louder than another";
+  Mix_CloseAudio();
+  SDL_Quit();
+}
+
+TEST_F(AssetsTest, TwoRunsWriteTheSameBytes) {
+  std::vector<fs::path> files = {"contact-sheet.bmp"};
+  for (const std::string& name : BitmapNames()) files.push_back(fs::path("graphics") / (name + ".bmp"));
+  for (const char* sound : SoundFiles) files.push_back(fs::path("sounds") / (std::string(sound) + ".wav"));
+  for (const fs::path& file : files) {
+    std::string a = ReadFile(Output(0) / file), b = ReadFile(Output(1) / file);
+    EXPECT_FALSE(a.empty()) << file;
+    EXPECT_TRUE(a == b) << file << " differs between runs";
+  }
+}
+
+}  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
+#include "core/tick.h"
 #include "core/units.h"
 #include "headless/services.h"
 
@@ -43,6 +46,25 @@ class GameTest : public ::testing::Test {
     const uint16_t s = CreateUnit(x, y, kind, owner);
     EXPECT_GT(s, 0) << "could not create a unit";
     return s;
+  }
+
+  // n ticks, as the main loop runs them.
+  static void RunTicks(int n) {
+    for (int i = 0; i < n; ++i) SimTick();
+  }
+
+  // Seats the computer must not play: only the test decides for their units.
+  static void HumanSeats(std::initializer_list<uint8_t> seats) {
+    for (uint8_t p : seats) Players[p].Controller = ControllerHuman;
+  }
+
+  static constexpr int AnyUnit = -1;
+  // Requests of one sound (for one unit, or for any) since the service log was last cleared.
+  static int SoundsPlayed(TSound sound, int unit = AnyUnit) {
+    int n = 0;
+    for (uint32_t i = 0; i < SoundRequests && i < SoundLogSize; ++i)
+      n += SoundLog[i].Sound == sound && (unit == AnyUnit || SoundLog[i].Unit == unit);
+    return n;
   }
 
   // Count and Army of every seat against a recount of the table.

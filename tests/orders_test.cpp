@@ -44,13 +44,6 @@ class OrdersTest : public GameTest {
     return s;
   }
 
-  static int Played(TSound sound, uint16_t unit) {
-    int n = 0;
-    for (uint32_t i = 0; i < SoundRequests && i < SoundLogSize; ++i)
-      if (SoundLog[i].Sound == sound && SoundLog[i].Unit == unit) ++n;
-    return n;
-  }
-
   static int EffectsInUse() {
     int n = 0;
     for (int i = 1; i <= EffectCount; ++i)
@@ -505,7 +498,7 @@ TEST_F(OrdersTest, DismantleRefundsInProportionToHealth) {
     EXPECT_EQ(Players[1].Energy, 200 + c.refund);
     EXPECT_EQ(Players[1].BuildCooldown, 120);
     ExpectEffect(1, 1003, 997, 0, BlastSize[c.kind]);
-    EXPECT_EQ(Played(SoundExplode, u), 1);
+    EXPECT_EQ(SoundsPlayed(SoundExplode, u), 1);
     EXPECT_EQ(n.Kind, KindTick);
     EXPECT_EQ(n.MaxHp, 152);
     EXPECT_EQ(n.Hp, 152);
@@ -544,7 +537,7 @@ TEST_F(OrdersTest, DismantleLetsAGeneratorGoAndLeavesMobileUnitsAlone) {
   EXPECT_EQ(Units[g].Color, PackColor(60, 60, 60, 255));  // seat 0's grey at half health
   EXPECT_EQ(Players[1].Energy, 200u);
   ExpectEffect(1, 1000, 1000, 0, 24);
-  EXPECT_EQ(Played(SoundExplode, g), 1);
+  EXPECT_EQ(SoundsPlayed(SoundExplode, g), 1);
   EXPECT_TRUE(CountersMatchTable());
 }
 
@@ -604,7 +597,7 @@ TEST_F(OrdersTest, AUsedUpGeneratorPaysItsLastAndExplodes) {
     EXPECT_EQ(Units[g].Hp, c.dies ? 0 : c.hp - 10);
     EXPECT_EQ(EffectsInUse(), c.dies ? 1 : 0);
     if (c.dies) ExpectEffect(1, 1000, 1000, 0, 24);
-    EXPECT_EQ(Played(SoundExplode, g), c.dies ? 1 : 0);
+    EXPECT_EQ(SoundsPlayed(SoundExplode, g), c.dies ? 1 : 0);
     EXPECT_TRUE(CountersMatchTable());
   }
 }

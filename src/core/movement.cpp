@@ -1,6 +1,7 @@
 // Movement, display interpolation and the collision push.
 #include "core/movement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +49,10 @@ void MoveStep(uint16_t u) {
     gx = Units[n.Target].DrawX;
     gy = Units[n.Target].DrawY;
   }
+  // A goal off the map (a click on its edge, a stop left by a push) is taken at the
+  // edge, or the unit would come to rest outside the map once its last slide ended.
+  gx = std::clamp(gx, int16_t(1), MapSize);
+  gy = std::clamp(gy, int16_t(1), MapSize);
   if (n.X != n.DrawX || n.Y != n.DrawY) return;  // still sliding
   if (n.X == gx && n.Y == gy) return;
   const int16_t d = Distance(n.X, n.Y, gx, gy);
