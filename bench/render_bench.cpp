@@ -1,7 +1,6 @@
 // The cost of drawing one frame of the world view: 400 units on the draw list, 60
 // beams, 60 effects and a view of mixed fog, and of its heaviest steps alone. The
-// front end runs under SDL's dummy driver with the generated graphics when the run
-// folder has them (the placeholder otherwise: the output says which).
+// front end runs under SDL's dummy driver with the generated graphics of the run folder.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -83,18 +82,22 @@ BENCHMARK(BM_DrawFog)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // A folder of its own, holding a copy of the generated graphics if there are any,
-  // so that the run folder's log is left alone.
+  // A folder of its own with a copy of the generated graphics, so that the run
+  // folder's log is left alone.
   const std::filesystem::path graphics = std::filesystem::path(KESTRUNE_RUN_DIR) / "graphics";
-  const bool generated = std::filesystem::exists(graphics / "back.bmp");
   std::string folder = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
   if (!mkdtemp(folder.data())) return 1;
-  if (generated) std::filesystem::copy(graphics, std::filesystem::path(folder) / "graphics");
+  std::error_code failure;
+  std::filesystem::copy(graphics, std::filesystem::path(folder) / "graphics", failure);
+  if (failure) {
+    std::fprintf(stderr, "bench_render: no graphics in %s (build the assets target)\n", graphics.c_str());
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
   std::filesystem::current_path(folder);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   StartUp();
   if (!Running) return 1;
-  std::fprintf(stderr, "graphics: %s\n", generated ? "generated" : "placeholders (no generated graphics in the run folder)");
   BuildScene();
   benchmark::RunSpecifiedBenchmarks();
   ShutDown();
