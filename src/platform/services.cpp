@@ -4,10 +4,10 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
+#include "platform/sound.h"
 #include "platform/startup.h"
 
-// Silent until the sound module exists; it will play the effect here.
-void PlaySound(TSound, uint16_t) {}
+void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
 
 void MinimapMark(uint16_t unit) {
   if (unit == 0 || unit > MaxUnits || !MinimapSurface) return;

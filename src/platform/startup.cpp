@@ -4,6 +4,7 @@
 #include <SDL_net.h>
 
 #include "core/setup.h"
+#include "platform/sound.h"
 #include "render/assets.h"
 #include "render/panels.h"
 
@@ -73,8 +74,9 @@ void StartUp() {
     Running = false;
     return;
   }
-  // Audio opens here, once it exists; it writes Running too, and the network library
-  // below has the last word, so a machine without sound still plays.
+  // Audio writes Running too, and the network library below has the last word, so a
+  // machine without sound still plays.
+  OpenAudio();
   Running = SDLNet_Init() == 0;
   SDL_EnableUNICODE(1);  // key events carry the typed character for the text fields
   LoadGraphics();
@@ -95,7 +97,8 @@ void ShutDown() {
   delete BlitRect;
   EventBuffer = nullptr;
   BlitRect = nullptr;
-  // The network endpoint and then audio are closed here, once they exist.
+  // The network endpoint is closed here, once it exists.
+  CloseAudio();
   SDLNet_Quit();
   SDL_Quit();
 }
