@@ -76,19 +76,34 @@ TEST_F(OrdersTest, IssueCommandStoresOneOrderThatTheNextTickRuns) {
   EXPECT_EQ(Units[tank].DestY, 700);
 }
 
-TEST_F(OrdersTest, IssueCommandIsRefusedWhilePausedAndNotStoredOnAClient) {
+TEST_F(OrdersTest, IssueCommandIsRefusedWhilePausedAndSentNotStoredOnAClient) {
   const uint16_t tank = Make(KindTank, 1, 500, 500);
   SelectOnly({tank});
   PausedBy = 2;
   IssueCommand(900, 700, 0, 0, 1, 1);
   EXPECT_EQ(Players[1].Command, 0);
   EXPECT_EQ(EffectsInUse(), 0) << "no marker for a refused order";
+  EXPECT_EQ(CommandsSent, 0u);
 
   PausedBy = 0;
-  GameType = GameClient;
   IssueCommand(900, 700, 0, 0, 1, 1);
+  EXPECT_EQ(CommandsSent, 0u) << "a single-player order is not sent";
+  Players[1].Command = 0;
+  Effects[1].Timer = 0;  // the marker of that order
+
+  GameType = GameClient;
+  IssueCommand(900, 700, -3, 4, 1, 1);
   EXPECT_EQ(Players[1].Command, 0);
+  EXPECT_EQ(CommandsSent, 1u);
+  EXPECT_EQ(LastCommand.X1, 900);
+  EXPECT_EQ(LastCommand.Y1, 700);
+  EXPECT_EQ(LastCommand.X2, -3);
+  EXPECT_EQ(LastCommand.Y2, 4);
+  EXPECT_EQ(LastCommand.Code, 1);
   ExpectEffect(1, 900, 700, 1, 25);  // the client still shows where it sent the Tank
+  PausedBy = 3;
+  IssueCommand(900, 700, 0, 0, 1, 1);
+  EXPECT_EQ(CommandsSent, 1u) << "a paused client sends nothing";
 }
 
 TEST_F(OrdersTest, OrderMarkersNeedATickTankOrFactoryCountedAsSelected) {

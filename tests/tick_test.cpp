@@ -49,6 +49,8 @@ TEST_F(TickTest, PhasesRunInEveryStateButMatchTimeOnlyInAPlayingMatch) {
     const bool playing = s.running && s.pausedBy == 0 && s.gameType != GameClient;
     EXPECT_EQ(MatchTime, playing ? 101u : 100u) << s.name;
     EXPECT_EQ(FogColumn, s.pausedBy == 0 ? 0 : 62) << s.name << ": the fog fades only when not paused";
+    EXPECT_EQ(ClientSteps, s.gameType == GameClient ? 1u : 0u) << s.name;
+    EXPECT_EQ(ServerSteps, s.gameType == GameServer ? 1u : 0u) << s.name;
     SimTick();
     EXPECT_EQ(Phase4, 1) << s.name;
     EXPECT_EQ(Phase30, 1) << s.name;

@@ -64,8 +64,9 @@ void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, 
     TPlayer& p = Players[player];
     p.CmdX1 = x1, p.CmdY1 = y1, p.CmdX2 = x2, p.CmdY2 = y2;
     p.Command = code;  // replaces an order the tick has not run yet
+  } else {
+    SendCommand(x1, y1, x2, y2, code);  // the server stores it in this machine's seat
   }
-  // A client sends the order to the server once networking exists; nothing is stored here.
   const TPlayer& p = Players[player];
   if (player == LocalPlayer && p.SelCount[KindTick] + p.SelCount[KindTank] + p.SelCount[KindFactory] > 0) {
     if (code == 1) AddEffect(x1, y1, 1, 25);

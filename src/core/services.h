@@ -1,5 +1,6 @@
 // The only calls the simulation makes outward. The game links the real definitions
-// (sound, minimap); tests and headless tools link versions that just record the request.
+// (sound, minimap, network); tests and headless tools link versions that just record
+// the request.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,11 @@ constexpr int SoundKinds = 6;
 void PlaySound(TSound sound, uint16_t unit);
 // Marks unit slot `unit` on the minimap surface being rebuilt this frame.
 void MinimapMark(uint16_t unit);
+
+// Networking. The tick calls the client's step early, before the seats are processed,
+// so that they work on what the server just sent, and the server's step last, so that
+// it sends what this tick made; each does nothing while its endpoint is closed.
+void ClientNetworkStep();
+void ServerNetworkStep();
+// A client's order for its seat, sent to the server while connected.
+void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code);

@@ -7,6 +7,7 @@
 #include "core/fog.h"
 #include "core/movement.h"
 #include "core/orders.h"
+#include "core/services.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -21,14 +22,14 @@ void SimTick() {
   Phase4 = uint8_t((Phase4 + 1) % 4);
   Phase30 = uint8_t((Phase30 + 1) % 30);
   if (AlarmCooldown > 0) AlarmCooldown -= 1;
-  // The client's network step joins here once networking exists.
+  if (GameType == GameClient) ClientNetworkStep();  // applies what the server sent
   PlayerPass();
   if (PausedBy == 0) FadeFog();
   if (MatchRunning) {
     UnitPass();
     if (GameType != GameClient && PausedBy == 0) MatchTime += 1;
   }
-  // The server's network step joins here once networking exists.
+  if (GameType == GameServer) ServerNetworkStep();  // takes in orders, sends this tick's state
 }
 
 void PlayerPass() {

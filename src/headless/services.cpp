@@ -4,6 +4,9 @@
 TSoundRequest SoundLog[SoundLogSize];
 uint32_t SoundRequests = 0;
 uint32_t MinimapMarks = 0;
+uint32_t ClientSteps = 0, ServerSteps = 0;
+uint32_t CommandsSent = 0;
+TCommandRequest LastCommand{};
 
 void PlaySound(TSound sound, uint16_t unit) {
   if (SoundRequests < SoundLogSize) SoundLog[SoundRequests] = TSoundRequest{sound, unit};
@@ -12,7 +15,19 @@ void PlaySound(TSound sound, uint16_t unit) {
 
 void MinimapMark(uint16_t) { ++MinimapMarks; }
 
+void ClientNetworkStep() { ++ClientSteps; }
+
+void ServerNetworkStep() { ++ServerSteps; }
+
+void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
+  LastCommand = TCommandRequest{x1, y1, x2, y2, code};
+  ++CommandsSent;
+}
+
 void ClearServiceLog() {
   SoundRequests = 0;
   MinimapMarks = 0;
+  ClientSteps = ServerSteps = 0;
+  CommandsSent = 0;
+  LastCommand = TCommandRequest{};
 }

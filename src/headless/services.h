@@ -15,4 +15,13 @@ extern TSoundRequest SoundLog[SoundLogSize];
 extern uint32_t SoundRequests;
 extern uint32_t MinimapMarks;
 
+// No network here: the steps are counted and the last order a client sent is kept.
+struct TCommandRequest {
+  int16_t X1, Y1, X2, Y2;
+  uint8_t Code;
+};
+extern uint32_t ClientSteps, ServerSteps;
+extern uint32_t CommandsSent;
+extern TCommandRequest LastCommand;
+
 void ClearServiceLog();

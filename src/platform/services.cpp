@@ -21,3 +21,9 @@ void MinimapMark(uint16_t unit) {
   else
     rectangleColor(MinimapSurface, u.MiniX, u.MiniY, int16_t(u.MiniX + size), int16_t(u.MiniY + size), color);
 }
+
+// The server and client sides are being built; until they land, a networked game
+// sends and receives nothing.
+void ClientNetworkStep() {}
+void ServerNetworkStep() {}
+void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}

@@ -1,0 +1,76 @@
+// The one packet every datagram is built in and read from, its field encoders and
+// decoders, and the message catalogue. The transport allocates and frees the packet;
+// this module owns the cursor that walks it.
+#pragma once
+
+#include <SDL_net.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+
+constexpr int NetBufferSize = 4096;
+constexpr uint8_t ProtocolVersion = 16;
+
+// Message codes. 5 and 9 mean different messages in the two directions.
+enum : uint8_t {
+  MsgCommand = 2,  // client -> server
+  MsgRoster = 3,   // server -> client
+  MsgJoin = 4,     // client -> server
+  MsgSync = 5,     // client -> server
+  MsgStarted = 5,  // server -> client
+  MsgState = 6,    // server -> client
+  MsgPause = 7,    // client -> server
+  MsgStopped = 8,  // server -> client
+  MsgChat = 9,     // client -> server
+  MsgLines = 9,    // server -> client
+};
+
+extern UDPpacket* NetPacket;  // null while the endpoint is closed
+// Where the next field is written or read. A message is built from 0 and sent as the
+// first NetCursor bytes; a received one is read from 0.
+extern int NetCursor;
+// Bytes in the datagram last received. A get never reads beyond them, so a short
+// datagram cannot make its reader see the bytes of an earlier, longer one.
+extern int NetLength;
+// Set when a get ran past the end of the received datagram: its fields read 0.
+extern bool NetOverrun;
+
+void NetResetCursor();
+// Each put appends one field if it fits in the buffer, and writes nothing otherwise.
+void NetPutByte(uint8_t b);
+void NetPutChar(char c);
+void NetPutBool(bool b);
+void NetPutWord(uint16_t v);  // little-endian, as every multi-byte field
+void NetPutLong(uint32_t v);
+void NetPutString(const std::string& s);  // a length byte, then the characters
+// Each get reads one field; past the end of the datagram it yields 0 and leaves the cursor.
+uint8_t NetGetByte();
+char NetGetChar();
+bool NetGetBool();  // any byte but 0 is true
+uint16_t NetGetWord();
+uint32_t NetGetLong();
+std::string NetGetString();
+// True when the message just read was whole: no get ran past the datagram's end and
+// no byte follows the last field.
+bool NetReadExactly();
+
+// One unit slot as a state message carries it. Only the receiving seat's own units
+// carry Group and Selected, only Factories their production, only the receiver's own
+// Factories their rally point; a free slot (Hp <= 0) carries nothing more.
+struct TUnitRecord {
+  int16_t Hp;
+  uint8_t Kind;
+  int16_t X, Y;  // the sender's drawn position
+  uint8_t Owner;
+  uint8_t Group;
+  bool Selected;
+  int16_t Timer;
+  uint8_t Product;
+  int16_t DestX, DestY;
+};
+
+void NetPutUnit(const TUnit& n, uint8_t receiver);
+// Fields the record does not carry are left 0.
+TUnitRecord NetGetUnit(uint8_t receiver);

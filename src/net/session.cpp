@@ -1,0 +1,8 @@
+// The networked session's lobby-facing state.
+#include "net/session.h"
+
+bool ServerOpen = false;
+bool ClientConnected = false;
+uint8_t ClientTeam = 1;
+bool ClientReady = false;
+uint8_t UnitsPerUpdate = 80;

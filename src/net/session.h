@@ -1,0 +1,12 @@
+// The state of a networked session that the lobby sets and the network code reads
+// every tick. It belongs to the lobby in spirit, but lives here so that the network
+// code, which the simulation's hooks reach, never depends on the user interface.
+#pragma once
+
+#include <cstdint>
+
+extern bool ServerOpen;       // the server's endpoint is open (the lobby's Up)
+extern bool ClientConnected;  // the client's endpoint is open (the lobby's Connect)
+extern uint8_t ClientTeam;    // the team this client asks for, 1..12
+extern bool ClientReady;      // this client's ready flag, sent with its join
+extern uint8_t UnitsPerUpdate;  // unit records per state message this client asks for, never 0

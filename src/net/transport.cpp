@@ -1,0 +1,136 @@
+// The UDP endpoint and the address texts.
+#include "net/transport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/state.h"
+#include "net/codec.h"
+
+UDPsocket NetSocket = nullptr;
+std::string PortText = "10666";
+uint16_t ServerPort = 10666;
+std::string AddressText = "127.0.0.1:10666";
+uint32_t ServerHost = 0;
+uint16_t ServerPortNet = 0;
+
+bool NetOpen() {
+  NetClose();  // never leak an endpoint opened before
+  NetPacket = SDLNet_AllocPacket(NetBufferSize);
+  if (NetPacket == nullptr) return false;
+  NetCursor = NetLength = 0;
+  NetOverrun = false;
+  NetSocket = SDLNet_UDP_Open(GameType == GameClient ? 0 : ServerPort);
+  return NetSocket != nullptr;
+}
+
+void NetClose() {
+  if (NetPacket != nullptr) {
+    SDLNet_FreePacket(NetPacket);
+    NetPacket = nullptr;
+  }
+  if (NetSocket != nullptr) {
+    SDLNet_UDP_Close(NetSocket);
+    NetSocket = nullptr;
+  }
+}
+
+void NetSend(uint32_t host, uint16_t port) {
+  if (NetSocket == nullptr || NetPacket == nullptr) return;
+  NetPacket->address.host = host;
+  NetPacket->address.port = port;
+  NetPacket->len = NetCursor;
+  SDLNet_UDP_Send(NetSocket, -1, NetPacket);
+}
+
+int16_t NetReceive() {
+  if (NetSocket == nullptr || NetPacket == nullptr) return -1;
+  NetCursor = NetLength = 0;
+  NetOverrun = false;
+  const int r = SDLNet_UDP_Recv(NetSocket, NetPacket);
+  // the receive cuts a longer datagram to the buffer; the length is checked all the same
+  if (r > 0 && NetPacket->len > 0) NetLength = std::min(NetPacket->len, NetBufferSize);
+  return int16_t(r);
+}
+
+uint32_t NetSenderHost() { return NetPacket != nullptr ? NetPacket->address.host : 0; }
+
+uint16_t NetSenderPort() { return NetPacket != nullptr ? NetPacket->address.port : 0; }
+
+namespace {
+
+// The text as a signed 32-bit decimal number, or 0 when it is not one.
+int32_t TextToNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return 0;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    v = v * 10 + (text[i] - '0');
+    if (v > int64_t(INT32_MAX) + 1) return 0;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return 0;
+  return int32_t(v);
+}
+
+}  // namespace
+
+uint16_t TextToWord(const std::string& text) { return uint16_t(uint32_t(TextToNumber(text))); }
+
+uint8_t TextToByte(const std::string& text) { return uint8_t(uint32_t(TextToNumber(text))); }
+
+uint32_t ParseIPv4(const std::string& text) {
+  std::string parts[4];
+  int d = 0;
+  for (char c : text) {
+    if (c == '.') {
+      if (++d > 3) break;
+    } else {
+      parts[d] += c;
+    }
+  }
+  uint8_t octets[4];
+  for (int k = 0; k < 4; ++k) octets[k] = TextToByte(parts[k]);
+  uint32_t host;
+  std::memcpy(&host, octets, 4);  // octet 0 first in memory: network order on any machine
+  return host;
+}
+
+std::string FormatIPv4(uint32_t host) {
+  uint8_t octets[4];
+  std::memcpy(octets, &host, 4);
+  std::string s;
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) s += '.';
+    s += std::to_string(octets[k]);
+  }
+  return s;
+}
+
+void ParseServerAddress() {
+  const size_t colon = AddressText.find(':');
+  std::string host, port;
+  if (colon == std::string::npos) {
+    host = AddressText;
+    port = "0";
+  } else if (colon + 1 == AddressText.size()) {
+    host = AddressText.substr(0, colon);  // a trailing colon names no port
+    port = "0";
+  } else {
+    host = AddressText.substr(0, colon);
+    port = AddressText.substr(colon + 1);
+  }
+  ServerHost = ParseIPv4(host);
+  const uint16_t p = TextToWord(port);
+  SDLNet_Write16(p, &ServerPortNet);
+  AddressText = FormatIPv4(ServerHost) + ":" + std::to_string(p);
+}
+
+void NormalisePort() {
+  ServerPort = TextToWord(PortText);
+  PortText = std::to_string(ServerPort);
+}

@@ -1,0 +1,44 @@
+// The one UDP endpoint of a server or client machine, and the address texts the
+// player edits. The endpoint exists only between the lobby's Connect (or Up) and
+// Disconnect (or Down); addresses are numeric IPv4, never resolved by name.
+#pragma once
+
+#include <SDL_net.h>
+
+#include <cstdint>
+#include <string>
+
+extern UDPsocket NetSocket;  // null while closed
+extern std::string PortText;     // the server's port as typed
+extern uint16_t ServerPort;      // host byte order; from PortText
+extern std::string AddressText;  // "host:port" of the server, as typed on a client
+// From AddressText, by ParseServerAddress at start-up and whenever its editing ends.
+extern uint32_t ServerHost;     // network byte order
+extern uint16_t ServerPortNet;  // network byte order
+
+// Allocates the packet and opens the socket: on a system-chosen port for a client,
+// on ServerPort otherwise. False when either fails; the caller then calls NetClose.
+bool NetOpen();
+// Frees whatever is open; harmless when nothing is.
+void NetClose();
+// Sends the first NetCursor bytes of the packet; a failed send is lost silently.
+void NetSend(uint32_t host, uint16_t port);
+// 1 when a datagram was received into the packet (read it from the cursor 0),
+// 0 when none is waiting, -1 on error.
+int16_t NetReceive();
+// The source of the datagram last received, network byte order.
+uint32_t NetSenderHost();
+uint16_t NetSenderPort();
+
+// Decimal text to a number: leading blanks and a sign allowed; an empty text, any other
+// character or a value outside the signed 32-bit range gives 0. The low bits are kept.
+uint16_t TextToWord(const std::string& text);
+uint8_t TextToByte(const std::string& text);
+// Dotted text to an address, octet by octet through TextToByte: missing octets are 0,
+// a fifth and later ones are ignored.
+uint32_t ParseIPv4(const std::string& text);
+std::string FormatIPv4(uint32_t host);
+// Derives ServerHost and ServerPortNet from AddressText and rewrites it as "a.b.c.d:port".
+void ParseServerAddress();
+// Derives ServerPort from PortText and rewrites it as that number.
+void NormalisePort();
