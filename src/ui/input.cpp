@@ -7,6 +7,8 @@
 #include "platform/startup.h"
 
 uint8_t PanelCol = 0, PanelRow = 0;
+uint8_t ScrollSpeed = 30;
+bool MouseScroll = true;
 
 void ProcessInput() { PollEvents(); }
 

@@ -7,6 +7,8 @@
 
 // The 40-pixel cell of the panel grid under the pointer.
 extern uint8_t PanelCol, PanelRow;
+extern uint8_t ScrollSpeed;  // camera step in pixels per frame
+extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
 
 // The input pass of a frame, run before the tick.
 void ProcessInput();
