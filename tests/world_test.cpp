@@ -81,6 +81,8 @@ TEST_F(WorldTest, CameraPlacesBackgroundWorldPointsAndFogCells) {
   ReleaseSurface(BackgroundSurface);
   BackgroundSurface = SolidSurface(768, 704, ColorOlive);
   pixelColor(BackgroundSurface, 256, 256, ColorSand);
+  // The side panel covers x 0..160 of the frame; two cases look at the world under it.
+  SDL_SetAlpha(PanelSurface, SDL_SRCALPHA, SDL_ALPHA_TRANSPARENT);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cameraX << "," << c.cameraY);

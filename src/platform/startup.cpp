@@ -4,6 +4,7 @@
 #include <SDL_net.h>
 
 #include "core/setup.h"
+#include "net/transport.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/panels.h"
@@ -97,7 +98,7 @@ void ShutDown() {
   delete BlitRect;
   EventBuffer = nullptr;
   BlitRect = nullptr;
-  // The network endpoint is closed here, once it exists.
+  NetClose();  // the lobby may have left a server or client endpoint open
   CloseAudio();
   SDLNet_Quit();
   SDL_Quit();

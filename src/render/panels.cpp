@@ -1,10 +1,122 @@
-// The loading screen.
+// The panels, overlays and pointer, and the loading screen.
 #include "render/panels.h"
 
 #include <SDL.h>
+#include <SDL_gfxPrimitives.h>
 
+#include "core/messages.h"
+#include "core/state.h"
 #include "platform/startup.h"
+#include "render/assets.h"
 #include "render/text.h"
+#include "ui/buildpanel.h"
+#include "ui/chat.h"
+#include "ui/input.h"
+#include "ui/lobby.h"
+
+namespace {
+
+constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640 / 2
+
+// The seat list's eight rows.
+constexpr int SeatRows = 8;
+
+}  // namespace
+
+void DrawPanels() {
+  // The panel is composed one frame in four; the others show it as it was.
+  if (Phase4 == 0) {
+    DrawPanel();
+    DrawMinimap();
+    DrawPlayerList();
+  }
+  BlitAt(ScreenSurface, 0, 0, PanelSurface);
+  if (StatsShown) DrawStats();
+  DrawDragBox();
+  DrawOverlays();
+  BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
+}
+
+void DrawMinimap() {
+  rectangleColor(MinimapSurface, MinimapViewX, MinimapViewY, int16_t(MinimapViewX + 20), int16_t(MinimapViewY + 19),
+                 ColorWhite);
+  // Enemy sightings of the local team pulse: the ring shrinks from 19 to 0 four times.
+  const uint8_t team = Players[LocalPlayer].Team;
+  if (team <= MaxSeat)
+    for (int i = 0; i <= MaxSeat; ++i) {
+      const TSighting& s = Sightings[team][i];
+      if (s.Timer > 0) circleColor(MinimapSurface, s.MiniX, s.MiniY, int16_t(s.Timer % 20), Players[i].Color);
+    }
+  BlitAt(PanelSurface, 1, 1, MinimapSurface);
+  SDL_FillRect(MinimapSurface, nullptr, 0);  // ready for the marks of the next frame
+}
+
+void DrawPlayerList() {
+  for (int i = 1; i <= SeatRows; ++i) {
+    const int seat = i + LobbyScroll;
+    if (seat > MaxSeat) break;
+    const TPlayer& p = Players[seat];
+    const int16_t y = int16_t(407 + 20 * (i - 1));
+    DrawText(PanelSurface, 10, y, U8ToText(p.Team), AlignCenter, p.Color, 0);
+    const char controller[2] = {p.Controller <= ControllerComputer ? ControllerChars[p.Controller] : '?', 0};
+    DrawText(PanelSurface, 26, y, controller, AlignLeft, ColorWhite, 0);
+    // A seat that has lost its army is greyed during a match.
+    DrawText(PanelSurface, 44, y, JoinText(p.Name, PlayerLabel(uint8_t(seat))), AlignLeft,
+             StateColors[p.Army > 0 || !MatchRunning], 0);
+    DrawText(PanelSurface, 130, y, U8ToText(p.Level), AlignCenter, ColorWhite, 0);
+    DrawText(PanelSurface, 150, y, U8ToText(p.Army), AlignCenter, ColorWhite, 0);
+  }
+}
+
+void DrawStats() {
+  boxColor(ScreenSurface, 200, 90, 760, 290, ColorBlack);
+  rectangleColor(ScreenSurface, 200, 90, 760, 290, ColorWhite);
+  const char* const labels[8] = {"Energy", "Army", "Ticks", "Tanks", "Turels", "Fact.", "Gen.", "Upgrade"};
+  for (int i = 0; i < 8; ++i) DrawText(ScreenSurface, 270, int16_t(125 + 20 * i), labels[i], AlignRight, ColorWhite, 0);
+  // The counts in the order of the labels: Ticks, Tanks, Turels, Factories, generators.
+  const uint8_t kinds[5] = {KindTick, KindTank, KindTurel, KindFactory, KindGenerator};
+  for (int seat = 0; seat <= MaxSeat; ++seat) {
+    const TPlayer& p = Players[seat];
+    const int16_t x = int16_t(290 + 36 * seat);
+    DrawText(ScreenSurface, x, 125, U32ToText(p.Energy), AlignLeft, p.Color, 0);
+    DrawText(ScreenSurface, x, 145, U8ToText(p.Army), AlignLeft, p.Color, 0);
+    if (p.Army > 0)
+      for (int k = 0; k < 5; ++k)
+        DrawText(ScreenSurface, x, int16_t(165 + 20 * k), U8ToText(p.Count[kinds[k]]), AlignLeft, p.Color, 0);
+    DrawText(ScreenSurface, x, 265, U8ToText(p.Level), AlignLeft, p.Color, 0);
+  }
+}
+
+void DrawDragBox() {
+  // The start corner stays on its world point while the camera scrolls.
+  if (DragStartX > -1)
+    rectangleColor(ScreenSurface, int16_t(DragStartX - CameraX), int16_t(DragStartY - CameraY), MouseX, MouseY,
+                   Players[LocalPlayer].Color);
+}
+
+void DrawOverlays() {
+  if (PausedBy > 0 && PausedBy <= MaxSeat)
+    DrawText(ScreenSurface, ViewCentreX, 290, "Pause!", AlignCenter, Players[PausedBy].Color, ColorBlack);
+  if (ExitPrompt)
+    DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter,
+             ColorYellow, ColorBlack);
+  if (Outcome == 1 || Outcome == 2)
+    DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter,
+             OutcomeColors[Outcome], ColorBlack);
+  DrawChat();
+}
+
+void DrawChat() {
+  if (ChatActive) {
+    // The cursor cell blinks for ticks 10..19 of every 30; its box is always there.
+    DrawText(ScreenSurface, 165, 590, JoinText(ChatText, Phase30 / 10 == 1 ? "|" : " "), AlignLeft,
+             Players[LocalPlayer].Color, ColorBlack);
+    for (int i = 0; i < MessageLineCount; ++i) DrawChatLine(165, int16_t(580 - 10 * i), MessageLines[i]);
+  } else if (MessageShowTimer > 0) {
+    DrawChatLine(165, 580, MessageLines[0]);
+    MessageShowTimer -= 1;
+  }
+}
 
 void ShowLoadingScreen() {
   SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));

@@ -1,6 +1,22 @@
-// The side panel, minimap, overlays and pointer drawn over the world view, and the
-// loading screen. For now only the loading screen exists.
+// What is drawn over the world view: the side panel (rebuilt every fourth frame with
+// the build panel, lobby, minimap and seat list), the statistics overlay, the drag
+// rectangle, the pause, exit and outcome banners, the chat, and the game's pointer;
+// and the loading screen. Everything drawn reads state owned elsewhere.
 #pragma once
 
+// The panels step of a frame, after the fog; also counts MessageShowTimer down.
+void DrawPanels();
+// The view frame and the sighting rings on MinimapSurface, the minimap onto the panel,
+// and the minimap cleared for the next marks.
+void DrawMinimap();
+// Eight seats from LobbyScroll + 1: team, controller, name and label, level, army.
+void DrawPlayerList();
+// Energy, army, counts and level of every seat, in a box over the world view.
+void DrawStats();
+void DrawDragBox();
+// "Pause!", the exit prompt, the outcome, then the chat.
+void DrawOverlays();
+// The open chat line with all sixteen message lines, or the newest line for a while.
+void DrawChat();
 // Black screen with "LOADING..." centred on x 400, its top at y 300, shown at once.
 void ShowLoadingScreen();

@@ -38,6 +38,13 @@ void DrawChatLine(int16_t x, int16_t y, const std::string& line) {
   stringColor(ScreenSurface, x, y, line.c_str() + 1, Players[sender].Color);
 }
 
+static std::string JoinedText;
+
+const std::string& JoinText(std::string_view first, std::string_view second) {
+  JoinedText.assign(first).append(second);
+  return JoinedText;
+}
+
 std::string U8ToText(uint8_t value) { return std::to_string(unsigned(value)); }
 std::string U16ToText(uint16_t value) { return std::to_string(unsigned(value)); }
 std::string U32ToText(uint32_t value) { return std::to_string(value); }

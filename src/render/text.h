@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int16_t CharWidth = 8;
 constexpr int16_t CharHeight = 8;
@@ -24,6 +25,10 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
               uint32_t color, uint32_t background);
 // Draws a message-list line (sender's seat byte first) on the screen in the sender's colour.
 void DrawChatLine(int16_t x, int16_t y, const std::string& line);
+
+// The two texts joined, in one buffer that every call reuses, so that a label built
+// from parts allocates nothing once the buffer has grown. Valid until the next call.
+const std::string& JoinText(std::string_view first, std::string_view second);
 
 // Shortest decimal forms. They fit the string's own buffer, so drawing numbers
 // allocates nothing.

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "platform/startup.h"
 #include "render/assets.h"
+#include "render/panels.h"
 #include "render/text.h"
 #include "ui/input.h"
 
@@ -28,7 +29,7 @@ void ComposeFrame() {
   DrawBeams();
   DrawEffects();
   DrawFog();
-  // The side panel, minimap, overlays and pointer are drawn here once they exist.
+  DrawPanels();
 }
 
 void DrawUnits() {

@@ -9,7 +9,7 @@
 // Composes the whole frame and shows it. Draws nothing when there is no screen (a
 // failed mode switch, the loop is about to end).
 void DrawFrame();
-// Everything DrawFrame puts on the screen, without showing it.
+// Everything DrawFrame puts on the screen, panels and pointer included, without showing it.
 void ComposeFrame();
 void DrawUnits();
 void DrawUnit(uint16_t slot);

@@ -1,20 +1,292 @@
-// Input events.
+// Input events, camera and orders.
 #include "ui/input.h"
 
 #include <SDL.h>
 
-#include "core/state.h"
-#include "platform/startup.h"
+#include <cmath>
 
+#include "core/orders.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "platform/startup.h"
+#include "ui/buildpanel.h"
+#include "ui/chat.h"
+#include "ui/lobby.h"
+
+TKeyState ArrowUpKey = 0, ArrowDownKey = 0, ArrowLeftKey = 0, ArrowRightKey = 0;
+TKeyState LeftButton = 0, RightButton = 0;
+TKeyState ShiftKey = 0, CtrlKey = 0;
+TKeyState AnyKey = 0;
+uint8_t LastChar = 0;
+int16_t MouseX = 0, MouseY = 0;
+int16_t WorldMouseX = 0, WorldMouseY = 0;
 uint8_t PanelCol = 0, PanelRow = 0;
+int16_t HalfCol = 0, HalfRow = 0;
+int16_t DragStartX = -1, DragStartY = 0;
+uint8_t LeftClickTimer = 0, RightClickTimer = 0;
 uint8_t ScrollSpeed = 30;
 bool MouseScroll = true;
+uint8_t LobbyScroll = 0;
+bool ExitPrompt = false;
+bool StatsAllowed = false;
+bool StatsShown = false;
 
-void ProcessInput() { PollEvents(); }
+constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
+
+namespace {
+
+bool Held(TKeyState state) { return state >= 2; }
+
+// A press is taken only from the up state: a key released and pressed again within
+// one frame stays released, and that press is lost.
+void Press(TKeyState& state) {
+  if (state == 0) state = 2;
+}
+
+// The typed character as one byte: ASCII and Latin-1 stand for themselves, anything
+// else is '?'. Only ASCII is accepted by the text fields anyway.
+uint8_t OneByteChar(Uint16 unicode) { return unicode < 256 ? uint8_t(unicode) : uint8_t('?'); }
+
+void GroupKey(uint8_t digit) {
+  uint8_t code = Held(CtrlKey) ? 100 : Held(ShiftKey) ? 120 : 110;
+  IssueCommand(0, 0, 0, 0, uint8_t(code + digit), LocalPlayer);
+}
+
+void KeyDown(const SDL_keysym& key) {
+  AnyKey = 2;
+  LastChar = OneByteChar(key.unicode);
+  switch (key.sym) {
+    case SDLK_TAB:
+      if (StatsAllowed) StatsShown = !StatsShown;
+      break;
+    case SDLK_PAUSE:
+      // A client asks the server instead (SendPauseRequest from net/client.h, once
+      // the client side is on main); the server's state messages then carry PausedBy.
+      if (GameType != GameClient) PausedBy = PausedBy == 0 ? LocalPlayer : 0;
+      break;
+    case SDLK_ESCAPE:
+      ExitPrompt = !ExitPrompt;
+      break;
+    case SDLK_SPACE:
+      if (ExitPrompt) Running = false;
+      break;
+    case SDLK_DELETE:
+      IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
+      break;
+    case SDLK_UP:
+      Press(ArrowUpKey);
+      break;
+    case SDLK_DOWN:
+      Press(ArrowDownKey);
+      break;
+    case SDLK_RIGHT:
+      Press(ArrowRightKey);
+      break;
+    case SDLK_LEFT:
+      Press(ArrowLeftKey);
+      break;
+    case SDLK_F4:
+      ToggleVideoMode();
+      break;
+    case SDLK_F12:
+      SaveScreenshot();
+      break;
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+      Press(ShiftKey);
+      break;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+      Press(CtrlKey);
+      break;
+    default:
+      // The digits of the main row only; the keypad's are not group keys.
+      if (key.sym >= SDLK_0 && key.sym <= SDLK_9) GroupKey(uint8_t(key.sym - SDLK_0));
+      break;
+  }
+}
+
+void KeyUp(const SDL_keysym& key) {
+  AnyKey = 1;
+  switch (key.sym) {
+    case SDLK_UP:
+      ArrowUpKey = 1;
+      break;
+    case SDLK_DOWN:
+      ArrowDownKey = 1;
+      break;
+    case SDLK_RIGHT:
+      ArrowRightKey = 1;
+      break;
+    case SDLK_LEFT:
+      ArrowLeftKey = 1;
+      break;
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+      ShiftKey = 1;
+      break;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+      CtrlKey = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void ButtonDown(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      Press(LeftButton);
+      break;
+    case SDL_BUTTON_RIGHT:
+      Press(RightButton);
+      break;
+    case SDL_BUTTON_WHEELUP:  // the wheel scrolls the seat list wherever the pointer is
+      if (LobbyScroll > 0) LobbyScroll -= 1;
+      break;
+    case SDL_BUTTON_WHEELDOWN:
+      if (LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void ButtonUp(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) LeftButton = 1;
+  if (button == SDL_BUTTON_RIGHT) RightButton = 1;
+}
+
+// A point of the minimap, as screen coordinates on the panel, in the world.
+int16_t MinimapToWorld(int16_t v) { return int16_t(std::trunc(v / MiniScale)); }
+
+void LeftPress() {
+  EndLobbyEdit();  // a press anywhere ends the text field; a press on one reopens it
+  if (MouseX > PanelRight) {
+    DragStartX = WorldMouseX;
+    DragStartY = WorldMouseY;
+  } else if (MouseY < MinimapBottom) {
+    if (PausedBy != 0) return;
+    // The clicked point becomes the centre of the world view.
+    CameraX = int16_t(MinimapToWorld(MouseX) - 480);
+    CameraY = int16_t(MinimapToWorld(MouseY) - 300);
+    ClampCamera();
+  } else {
+    PanelLeftPress();
+    LobbyLeftPress();
+  }
+}
+
+void LeftRelease() {
+  // A release after a press on the panel ends no drag and opens no double-click window.
+  if (DragStartX < 0) return;
+  const bool shift = Held(ShiftKey);
+  if (LeftClickTimer > 0) {
+    // The second click: everything on screen of the kind selected.
+    IssueCommand(int16_t(CameraX + 160), CameraY, int16_t(CameraX + 800), int16_t(CameraY + 600), shift ? 15 : 14,
+                 LocalPlayer);
+  } else {
+    IssueCommand(DragStartX, DragStartY, WorldMouseX, WorldMouseY, shift ? 13 : 12, LocalPlayer);
+  }
+  DragStartX = -1;
+  LeftClickTimer = LeftDoubleClickFrames;
+}
+
+void RightPress() {
+  const uint8_t code = RightClickTimer > 0 ? 2 : 1;  // a double right click is a forced move
+  if (MouseX > PanelRight) {
+    IssueCommand(WorldMouseX, WorldMouseY, 0, 0, code, LocalPlayer);
+  } else if (MouseY < MinimapBottom) {
+    // The world point under the click, wherever the camera is.
+    IssueCommand(MinimapToWorld(MouseX), MinimapToWorld(MouseY), 0, 0, code, LocalPlayer);
+  } else {
+    PanelRightPress();
+    LobbyRightPress();
+  }
+}
+
+}  // namespace
+
+void ProcessInput() {
+  PollEvents();
+  UpdateViewAndText();
+  HandleMouse();
+}
+
+void AgeKeyState(TKeyState& state) {
+  if (state > 1 && state < 255) state += 1;
+  if (state == 1) state = 0;
+}
 
 void PollEvents() {
+  for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
+                           &AnyKey, &ShiftKey, &CtrlKey})
+    AgeKeyState(*state);
   while (SDL_PollEvent(EventBuffer)) {
-    // SDL also turns SIGINT and SIGTERM into this event.
-    if (EventBuffer->type == SDL_QUIT) Running = false;
+    const SDL_Event& e = *EventBuffer;
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        KeyDown(e.key.keysym);
+        break;
+      case SDL_KEYUP:
+        KeyUp(e.key.keysym);
+        break;
+      case SDL_MOUSEMOTION:
+        MouseX = int16_t(e.motion.x);
+        MouseY = int16_t(e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        ButtonDown(e.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        ButtonUp(e.button.button);
+        break;
+      case SDL_QUIT:  // SDL also turns SIGINT and SIGTERM into this event
+        Running = false;
+        break;
+      default:
+        break;
+    }
   }
+}
+
+void UpdateViewAndText() {
+  if (PausedBy == 0) {
+    if (MouseScroll) ScrollByMouse();
+    ScrollByKeys();
+  }
+  ClampCamera();
+  HandleChat();
+  if (!ChatActive) EditLobbyField();
+}
+
+void ScrollByMouse() {
+  // The left band lies over the panel and still scrolls.
+  if (MouseX < 5) CameraX = int16_t(CameraX - ScrollSpeed);
+  if (MouseY < 5) CameraY = int16_t(CameraY - ScrollSpeed);
+  if (MouseX > 795) CameraX = int16_t(CameraX + ScrollSpeed);
+  if (MouseY > 595) CameraY = int16_t(CameraY + ScrollSpeed);
+}
+
+void ScrollByKeys() {
+  if (Held(ArrowUpKey)) CameraY = int16_t(CameraY - ScrollSpeed);
+  if (Held(ArrowLeftKey)) CameraX = int16_t(CameraX - ScrollSpeed);
+  if (Held(ArrowDownKey)) CameraY = int16_t(CameraY + ScrollSpeed);
+  if (Held(ArrowRightKey)) CameraX = int16_t(CameraX + ScrollSpeed);
+}
+
+void HandleMouse() {
+  WorldMouseX = int16_t(MouseX + CameraX);
+  WorldMouseY = int16_t(MouseY + CameraY);
+  PanelCol = uint8_t(MouseX / 40);
+  PanelRow = uint8_t(MouseY / 40);
+  HalfCol = int16_t(MouseX / 20);
+  HalfRow = int16_t(MouseY / 20);
+  if (RightClickTimer > 0) RightClickTimer -= 1;
+  if (LeftClickTimer > 0) LeftClickTimer -= 1;
+  if (LeftButton == 2) LeftPress();
+  if (LeftButton == 1) LeftRelease();
+  if (RightButton == 2) RightPress();
+  if (RightButton == 1) RightClickTimer = RightDoubleClickFrames;
 }

@@ -1,0 +1,149 @@
+// The build and options panel.
+#include "ui/buildpanel.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "core/orders.h"
+#include "core/state.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+#include "render/assets.h"
+#include "render/text.h"
+#include "ui/input.h"
+#include "ui/lobby.h"
+
+namespace {
+
+constexpr int16_t HintY = 327;
+constexpr uint8_t MaxVolume = 127;
+constexpr uint8_t VolumeStep = 5;
+constexpr uint8_t ScrollStep = 5;
+
+struct THint {
+  uint8_t Col, Row;    // the cell it describes
+  const char* Left;    // at x 5
+  uint32_t LeftColor;
+  const char* Right;   // at x 85, or nullptr
+};
+
+// The Upgrade's price is computed; its Left is only the prefix.
+constexpr THint Hints[HintCount] = {
+    {0, 5, "[e] 200", ColorCyan, "Factory"},  {1, 5, "[e] 100", ColorCyan, "Turel"},
+    {2, 5, "[e] 50", ColorCyan, "Tick"},      {3, 5, "[e] 50", ColorCyan, "Tank"},
+    {0, 6, "[e] ", ColorCyan, "Upgrade"},     {1, 7, "Sound volume", ColorWhite, nullptr},
+    {2, 7, "Mouse scroll", ColorWhite, nullptr}, {3, 7, "Scroll speed", ColorWhite, nullptr},
+    {3, 6, "Cancle", ColorWhite, nullptr},
+};
+
+const TPlayer& Me() { return Players[LocalPlayer]; }
+
+bool BuildAllowed() { return Me().SelCount[KindTick] > 0 && Me().BuildCooldown == 0; }
+bool Producing() { return TickOrderBusy || TankOrderBusy; }
+
+void Text(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint32_t color) {
+  DrawText(PanelSurface, x, y, text, alignment, color, 0);
+}
+
+// The description of a button, while the pointer is on its cell.
+void HintUnderPointer(uint8_t index) {
+  if (PanelCol == Hints[index].Col && PanelRow == Hints[index].Row) DrawButtonHint(index);
+}
+
+void Order(uint8_t code) { IssueCommand(0, 0, 0, 0, code, LocalPlayer); }
+
+// The new volume is heard at once.
+void SetVolume(uint8_t volume) {
+  SoundVolume = volume;
+  PlayChunk(SndTLaser, 0);
+}
+
+bool PointerOn(uint8_t col, uint8_t row) { return PanelCol == col && PanelRow == row; }
+
+}  // namespace
+
+void DrawPanel() {
+  const TPlayer& P = Me();
+  BlitAt(PanelSurface, 0, 0, PanelImage);
+  DrawMatchTime();
+
+  Text(20, 186, U8ToText(P.Count[KindGenerator]), AlignLeft, ColorGrey);
+  Text(38, 186, U32ToText(P.Energy), AlignLeft, ColorWhite);
+  Text(112, 186, JoinText(U8ToText(P.Army), "/60"), AlignLeft, ColorWhite);
+
+  // Buildings before units, in the order of the icons on the panel.
+  const uint8_t kinds[4] = {KindFactory, KindTurel, KindTick, KindTank};
+  for (int i = 0; i < 4; ++i) {
+    Text(int16_t(20 + 40 * i), 166, U8ToText(P.Count[kinds[i]]), AlignLeft, ColorWhite);
+    Text(int16_t(20 + 40 * i), 586, U8ToText(P.SelCount[kinds[i]]), AlignLeft, ColorWhite);
+  }
+  Text(20, 257, U8ToText(P.Level), AlignCenter, ColorWhite);
+
+  if (BuildAllowed()) {
+    HintUnderPointer(HintFactory);
+    HintUnderPointer(HintTurel);
+    BlitAt(PanelSurface, 0, 201, ButtonImages[0]);
+  }
+  if (P.Count[KindFactory] > 0) {
+    HintUnderPointer(HintTick);
+    HintUnderPointer(HintTank);
+    BlitAt(PanelSurface, 81, 201, ButtonImages[1]);
+  }
+  HintUnderPointer(HintUpgrade);
+  if (Producing()) HintUnderPointer(HintCancel);
+  HintUnderPointer(HintSoundVolume);
+  HintUnderPointer(HintMouseScroll);
+  HintUnderPointer(HintScrollSpeed);
+
+  // Light frames round the Tick and Tank buttons while a Factory makes one.
+  if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
+  if (TankOrderBusy) rectangleColor(PanelSurface, 122, 202, 158, 238, ColorLightGreen);
+  if (Producing()) BlitAt(PanelSurface, 121, 241, ButtonImages[2]);
+
+  Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
+  if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
+  Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
+
+  DrawLobby();
+}
+
+void DrawButtonHint(uint8_t index) {
+  if (index >= HintCount) return;
+  const THint& h = Hints[index];
+  if (index == HintUpgrade)
+    Text(5, HintY, JoinText(h.Left, U32ToText(uint32_t(Me().Level) * 1000 + 1000)), AlignLeft, h.LeftColor);
+  else
+    Text(5, HintY, h.Left, AlignLeft, h.LeftColor);
+  if (h.Right) Text(85, HintY, h.Right, AlignLeft, ColorWhite);
+}
+
+void DrawMatchTime() {
+  const int16_t s = int16_t(MatchTime / 60);  // whole seconds at 60 ticks each
+  Text(4, 285, "Time", AlignLeft, ColorWhite);
+  Text(4, 297, S16ToText(int16_t(s / 60)), AlignLeft, ColorWhite);
+  Text(4, 309, S16ToText(int16_t(s % 60)), AlignLeft, ColorWhite);
+}
+
+void PanelLeftPress() {
+  // Every button but Cancel acts whether or not it is shown: the order itself does
+  // nothing when nothing fits it.
+  if (PointerOn(0, 5)) Order(3);
+  if (PointerOn(1, 5)) Order(4);
+  if (PointerOn(2, 5)) Order(5);
+  if (PointerOn(3, 5)) Order(6);
+  if (PointerOn(0, 6)) Order(7);
+  if (PointerOn(3, 6) && Producing()) Order(9);
+  if (PointerOn(1, 7)) {
+    const uint8_t v = uint8_t(SoundVolume + VolumeStep);
+    SetVolume(v > MaxVolume ? MaxVolume : v);
+  }
+  if (PointerOn(2, 7)) MouseScroll = !MouseScroll;
+  if (PointerOn(3, 7)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
+}
+
+void PanelRightPress() {
+  if (PointerOn(1, 7)) {
+    const uint8_t v = uint8_t(SoundVolume - VolumeStep);
+    SetVolume(v > 200 ? 0 : v);  // above 200 it went below 0
+  }
+  if (PointerOn(3, 7)) ScrollSpeed = uint8_t(ScrollSpeed - ScrollStep);  // 0 gives 251
+}

@@ -1,0 +1,31 @@
+// The build and options panel between the minimap and the lobby: counts, energy,
+// level and match time, the build, produce, cancel and upgrade buttons, and the sound
+// volume, edge scrolling and scroll speed options, with a description of the button
+// under the pointer. The options themselves belong to the modules that use them.
+#pragma once
+
+#include <cstdint>
+
+// The descriptions, in the order of DrawButtonHint's index.
+enum : uint8_t {
+  HintFactory,
+  HintTurel,
+  HintTick,
+  HintTank,
+  HintUpgrade,
+  HintSoundVolume,
+  HintMouseScroll,
+  HintScrollSpeed,
+  HintCancel,
+  HintCount
+};
+
+// The whole panel on PanelSurface, lobby included; run when Phase4 is 0.
+void DrawPanel();
+// One button description on the line y 327.
+void DrawButtonHint(uint8_t index);
+// "Time", then minutes and seconds on lines of their own.
+void DrawMatchTime();
+// Presses on the panel's 40-pixel cells (MouseX up to 160, MouseY from 160).
+void PanelLeftPress();
+void PanelRightPress();

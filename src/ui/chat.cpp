@@ -1,0 +1,82 @@
+// Text entry, chat and typed commands.
+#include "ui/chat.h"
+
+#include <initializer_list>
+
+#include "core/messages.h"
+#include "core/state.h"
+#include "ui/input.h"
+
+namespace {
+
+struct TCharRange {
+  uint8_t First, Last;
+};
+
+constexpr TCharSet MakeCharSet(std::initializer_list<TCharRange> ranges) {
+  TCharSet set{};
+  for (const TCharRange& r : ranges)
+    for (int c = r.First; c <= r.Last; ++c) set.Allowed[c] = true;
+  return set;
+}
+
+constexpr uint8_t Backspace = 8;
+constexpr uint8_t Enter = 13;
+
+bool EnterPressed() { return LastChar == Enter && AnyKey == 2; }
+
+}  // namespace
+
+// No ! " $ & ' , ; = ^ { | } ~: none of them can reach a name or a chat line.
+const TCharSet NameChars =
+    MakeCharSet({{32, 32}, {35, 35}, {37, 37}, {40, 43}, {45, 58}, {60, 60}, {62, 93}, {95, 122}});
+const TCharSet DigitChars = MakeCharSet({{48, 57}});
+const TCharSet AddressChars = MakeCharSet({{46, 46}, {48, 58}});
+
+bool ChatActive = false;
+std::string ChatText;
+
+void EditText(std::string& text, const TCharSet& allowed, uint8_t maxLength) {
+  // A fresh key-down acts once; a key held past the threshold acts every frame.
+  if (AnyKey != 2 && AnyKey <= KeyRepeatThreshold) return;
+  const uint8_t c = allowed.Allowed[LastChar] ? LastChar : 0;
+  if (LastChar == Backspace) {
+    if (!text.empty()) text.pop_back();
+  } else if (text.size() < maxLength && c != 0) {
+    text.push_back(char(c));
+  }
+}
+
+void HandleChat() {
+  if (!ChatActive) {
+    if (EnterPressed()) ChatActive = true;
+    return;
+  }
+  EditText(ChatText, NameChars, ChatLength);
+  if (!EnterPressed()) return;
+  if (!ChatText.empty() && RunTypedCommand(ChatText)) {
+    // A client's line goes to the server and comes back relayed (SendChatLine from
+    // net/client.h, once the client side is on main); a server adds it itself; in
+    // single player there is nobody to read it.
+    if (GameType == GameServer) AddMessage(std::string(1, char(LocalPlayer)) + ChatText);
+  }
+  ChatText.clear();
+  ChatActive = false;
+}
+
+bool RunTypedCommand(const std::string& line) {
+  TPlayer& me = Players[LocalPlayer];
+  if (line == "-uplvl") {
+    if (GameType != GameClient) me.Level += 1;  // free, and wraps past 255 like any level
+  } else if (line == "-nofog") {
+    FogEnabled = !FogEnabled;  // this machine's view only
+  } else if (line == "-iamai") {
+    if (GameType != GameClient)
+      me.Controller = me.Controller == ControllerHuman ? ControllerComputer : ControllerHuman;
+  } else if (line == "-dbgp") {
+    StatsAllowed = !StatsAllowed;
+  } else {
+    return true;
+  }
+  return false;
+}

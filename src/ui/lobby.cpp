@@ -1,0 +1,225 @@
+// The lobby controls.
+#include "ui/lobby.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "core/setup.h"
+#include "core/state.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "platform/startup.h"
+#include "render/text.h"
+#include "ui/chat.h"
+#include "ui/input.h"
+
+uint8_t EditField = 0;
+
+const char* const GameTypeNames[3] = {"single", "server", "client"};
+const char* const GameModeNames[2] = {"Melee", "Coop"};
+
+namespace {
+
+constexpr uint8_t NameField = 1;
+constexpr uint8_t AddressField = 2;  // the port on a server, the address on a client
+constexpr uint8_t NameLength = 8;
+constexpr uint8_t PortLength = 5;
+constexpr uint8_t AddressLength = 21;
+
+// Lobby rows by HalfRow (MouseY / 20).
+constexpr int16_t NameRow = 17;
+constexpr int16_t GameTypeRow = 18;
+constexpr int16_t AddressRow = 19;
+constexpr int16_t FirstSeatRow = 20;
+constexpr int16_t LastSeatRow = 27;
+constexpr int16_t ButtonRow = 28;
+
+void Label(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint32_t color) {
+  DrawText(PanelSurface, x, y, text, alignment, color, 0);
+}
+
+// The seat on the seat-list row under the pointer, 0 when there is none: whatever
+// LobbyScroll holds, a press never reaches past seat 12.
+uint8_t SeatUnderPointer() {
+  if (HalfRow < FirstSeatRow || HalfRow > LastSeatRow) return 0;
+  const int s = LobbyScroll + HalfRow - (FirstSeatRow - 1);
+  return s >= 1 && s <= MaxSeat ? uint8_t(s) : 0;
+}
+
+// Teams are free in single player; on a server only for the local and computer seats,
+// since a remote player chooses his own.
+bool TeamChangeable(uint8_t s) {
+  return GameMode == ModeMelee &&
+         (GameType == GameSingle || s == LocalPlayer || Players[s].Controller == ControllerComputer);
+}
+
+// One step of an 8-bit count on the client's NU button; it is never 0.
+void StepUnitsPerUpdate(int step) {
+  UnitsPerUpdate = uint8_t(UnitsPerUpdate + step);
+  if (UnitsPerUpdate == 0) UnitsPerUpdate = 1;
+}
+
+void ToggleServer() {
+  ServerOpen = !ServerOpen;
+  if (ServerOpen) ServerOpen = NetOpen();
+  if (!ServerOpen) NetClose();
+}
+
+void ToggleClient() {
+  ClientConnected = !ClientConnected;
+  if (ClientConnected) ClientConnected = NetOpen();
+  if (!ClientConnected) {
+    // Disconnecting, or a failed connect, always returns to a fresh lobby.
+    NetClose();
+    MatchRunning = false;
+    LocalPlayer = 1;
+    ResetMatch();
+  }
+}
+
+void StartOrReset() {
+  MatchRunning = !MatchRunning;
+  if (MatchRunning)
+    StartMatch();
+  else
+    ResetMatch();
+}
+
+void SeatLeftPress(uint8_t s) {
+  TPlayer& P = Players[s];
+  if (HalfCol == 0 && TeamChangeable(s)) {
+    P.Team = P.Team >= MaxSeat ? 1 : uint8_t(P.Team + 1);
+  } else if (HalfCol == 1 && s != LocalPlayer) {
+    // Coop has no empty seats, so a computer seat stays one there.
+    if (P.Controller == ControllerComputer)
+      P.Controller = GameMode == ModeMelee ? ControllerClosed : ControllerComputer;
+    else
+      P.Controller = ControllerComputer;
+    SetSeatController(s);
+  }
+}
+
+void ButtonRowLeftPress() {
+  if (HalfCol < 4) {
+    if (GameType == GameServer && !MatchRunning) ToggleServer();
+    if (GameType == GameClient) ToggleClient();
+    return;
+  }
+  // The same test for Start and for Reset: a server waits for every human to be ready.
+  if (GameType == GameSingle || (GameType == GameServer && ServerOpen && AllReady())) StartOrReset();
+  if (GameType != GameClient) return;
+  if (MatchRunning) {
+    StepUnitsPerUpdate(10);
+  } else if (HalfCol < 7) {
+    ClientTeam = ClientTeam >= MaxSeat ? 1 : uint8_t(ClientTeam + 1);
+  } else if (HalfCol == 7) {
+    ClientReady = !ClientReady;
+  }
+}
+
+void DrawClientRows() {
+  Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
+  Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
+  if (!MatchRunning) {
+    Label(86, 566, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
+    lineColor(PanelSurface, 140, 560, 140, 580, ColorWhite);
+    Label(151, 567, ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
+  } else {
+    Label(96, 566, JoinText("NU:", U8ToText(UnitsPerUpdate)), AlignLeft, ColorWhite);
+  }
+}
+
+}  // namespace
+
+uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
+
+std::string PlayerLabel(uint8_t seat) {
+  std::string label;
+  if (seat > MaxSeat) return label;
+  const TPlayer& P = Players[seat];
+  if (P.Controller == ControllerClosed || GameType == GameSingle) return label;
+  if (seat != LocalPlayer && P.Silence >= 60)
+    label = "(?)";  // nothing heard from that machine for a second
+  else if (!MatchRunning)
+    label = P.Ready != 0 ? "(Y)" : "(N)";
+  if (GameType == GameClient && seat == LocalPlayer) label += "<";
+  return label;
+}
+
+void DrawLobby() {
+  Label(5, 346, JoinText("Name: ", PlayerName), AlignLeft, FieldColour(NameField, !MatchRunning));
+  const uint8_t type = GameType < 3 ? GameType : uint8_t(GameSingle);
+  Label(80, 366, JoinText("Game type: ", GameTypeNames[type]), AlignCenter,
+        StateColors[!MatchRunning && !ServerOpen && !ClientConnected]);
+  if (GameType == GameClient) {
+    DrawClientRows();
+    return;
+  }
+  Label(120, 566, MatchRunning ? "Reset" : "Start", AlignCenter, StateColors[ServerOpen || GameType == GameSingle]);
+  Label(120, 386, GameModeNames[GameMode == ModeCoop ? 1 : 0], AlignCenter, StateColors[!MatchRunning]);
+  lineColor(PanelSurface, 80, 380, 80, 400, ColorWhite);
+  if (GameType == GameServer) {
+    Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));
+    Label(40, 566, ServerOpen ? "Down" : "Up", AlignCenter, StateColors[!MatchRunning]);
+  }
+}
+
+void EditLobbyField() {
+  if (EditField == NameField) {
+    EditText(PlayerName, NameChars, NameLength);
+  } else if (EditField == AddressField) {
+    if (GameType == GameServer && !ServerOpen) {
+      EditText(PortText, DigitChars, PortLength);
+      NormalisePort();  // the port is read while it is typed, so the text is never empty
+    } else if (GameType == GameClient && !ClientConnected) {
+      EditText(AddressText, AddressChars, AddressLength);  // read when the edit ends
+    }
+  }
+}
+
+void EndLobbyEdit() {
+  // A client sends its name with every join instead of writing it into a seat.
+  if (EditField == NameField && GameType != GameClient) Players[LocalPlayer].Name = PlayerName;
+  if (EditField == AddressField && GameType == GameClient) ParseServerAddress();
+  EditField = 0;
+}
+
+void LobbyLeftPress() {
+  if (!MatchRunning) {
+    if (HalfRow == NameRow) EditField = NameField;
+    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) GameType = uint8_t((GameType + 1) % 3);
+    if (GameType != GameClient) {
+      if (HalfRow == AddressRow) {
+        if (HalfCol > 3) {
+          GameMode = uint8_t(1 - GameMode);
+          ApplyTeams();
+        } else if (!ServerOpen) {
+          EditField = AddressField;
+        }
+      }
+      if (const uint8_t s = SeatUnderPointer()) SeatLeftPress(s);
+    } else if (HalfRow == AddressRow && !ClientConnected) {
+      EditField = AddressField;
+    }
+  }
+  if (HalfRow == ButtonRow) ButtonRowLeftPress();
+}
+
+void LobbyRightPress() {
+  if (HalfRow == ButtonRow && HalfCol > 3 && GameType == GameClient) {
+    if (MatchRunning)
+      StepUnitsPerUpdate(-10);
+    else if (HalfCol < 7)
+      ClientTeam = ClientTeam <= 1 ? MaxSeat : uint8_t(ClientTeam - 1);
+  }
+  if (MatchRunning || GameType == GameClient) return;
+  const uint8_t s = SeatUnderPointer();
+  if (s == 0) return;
+  if (HalfCol == 0 && TeamChangeable(s)) {
+    TPlayer& P = Players[s];
+    P.Team = P.Team <= 1 ? MaxSeat : uint8_t(P.Team - 1);
+  } else if (HalfCol >= 2) {
+    // The local player moves to seat s and takes its colour and start position.
+    SwapSeats(s, LocalPlayer);
+    LocalPlayer = s;
+  }
+}

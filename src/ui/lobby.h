@@ -1,0 +1,29 @@
+// The lobby on the lower panel (rows of 20 pixels from y 340): the name, game type,
+// port or address, mode, seats and teams, and Start/Reset, Up/Down or Connect. It
+// stays on the panel during a match, greyed where it no longer acts. This module owns
+// EditField; the session state it sets lives with the network code (net/session.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The text field being edited: 0 none, 1 the name, 2 the port (server) or the address (client).
+extern uint8_t EditField;
+
+extern const char* const GameTypeNames[3];  // "single", "server", "client"
+extern const char* const GameModeNames[2];  // "Melee", "Coop"
+
+// Yellow for the field being edited, otherwise white or grey by `enabled`.
+uint32_t FieldColour(uint8_t field, bool enabled);
+// What the seat list shows after a seat's name: "(?)" for a silent remote seat, the
+// ready flag in the lobby, and "<" for a client's own seat; nothing in single player.
+std::string PlayerLabel(uint8_t seat);
+// The lobby rows on PanelSurface: the last step of the panel's redraw.
+void DrawLobby();
+// The step of the open text field, once per frame while the chat line is closed.
+void EditLobbyField();
+// Closes the open text field and applies what was typed; the first step of every left press.
+void EndLobbyEdit();
+// Presses on the panel below the minimap, after the panel's buttons.
+void LobbyLeftPress();
+void LobbyRightPress();
