@@ -98,11 +98,11 @@ void DrawOverlays() {
   if (PausedBy > 0 && PausedBy <= MaxSeat)
     DrawText(ScreenSurface, ViewCentreX, 290, "Pause!", AlignCenter, Players[PausedBy].Color, ColorBlack);
   if (ExitPrompt)
-    DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter,
-             ColorYellow, ColorBlack);
+    DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter, ColorYellow,
+             ColorBlack);
   if (Outcome == 1 || Outcome == 2)
-    DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter,
-             OutcomeColors[Outcome], ColorBlack);
+    DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter, OutcomeColors[Outcome],
+             ColorBlack);
   DrawChat();
 }
 

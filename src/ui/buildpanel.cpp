@@ -20,17 +20,17 @@ constexpr uint8_t VolumeStep = 5;
 constexpr uint8_t ScrollStep = 5;
 
 struct THint {
-  uint8_t Col, Row;    // the cell it describes
-  const char* Left;    // at x 5
+  uint8_t Col, Row;  // the cell it describes
+  const char* Left;  // at x 5
   uint32_t LeftColor;
-  const char* Right;   // at x 85, or nullptr
+  const char* Right;  // at x 85, or nullptr
 };
 
 // The Upgrade's price is computed; its Left is only the prefix.
 constexpr THint Hints[HintCount] = {
-    {0, 5, "[e] 200", ColorCyan, "Factory"},  {1, 5, "[e] 100", ColorCyan, "Turel"},
-    {2, 5, "[e] 50", ColorCyan, "Tick"},      {3, 5, "[e] 50", ColorCyan, "Tank"},
-    {0, 6, "[e] ", ColorCyan, "Upgrade"},     {1, 7, "Sound volume", ColorWhite, nullptr},
+    {0, 5, "[e] 200", ColorCyan, "Factory"},     {1, 5, "[e] 100", ColorCyan, "Turel"},
+    {2, 5, "[e] 50", ColorCyan, "Tick"},         {3, 5, "[e] 50", ColorCyan, "Tank"},
+    {0, 6, "[e] ", ColorCyan, "Upgrade"},        {1, 7, "Sound volume", ColorWhite, nullptr},
     {2, 7, "Mouse scroll", ColorWhite, nullptr}, {3, 7, "Scroll speed", ColorWhite, nullptr},
     {3, 6, "Cancle", ColorWhite, nullptr},
 };

@@ -71,8 +71,7 @@ bool RunTypedCommand(const std::string& line) {
   } else if (line == "-nofog") {
     FogEnabled = !FogEnabled;  // this machine's view only
   } else if (line == "-iamai") {
-    if (GameType != GameClient)
-      me.Controller = me.Controller == ControllerHuman ? ControllerComputer : ControllerHuman;
+    if (GameType != GameClient) me.Controller = me.Controller == ControllerHuman ? ControllerComputer : ControllerHuman;
   } else if (line == "-dbgp") {
     StatsAllowed = !StatsAllowed;
   } else {

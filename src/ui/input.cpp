@@ -37,10 +37,40 @@ namespace {
 
 bool Held(TKeyState state) { return state >= 2; }
 
-// A press is taken only from the up state: a key released and pressed again within
-// one frame stays released, and that press is lost.
+// A press counts only from the up state; PollEvents holds back a press that comes in
+// the frame of the same key's release.
 void Press(TKeyState& state) {
   if (state == 0) state = 2;
+}
+
+// A state set by an event of this frame: after the ageing only these are 1 or 2.
+bool ChangedThisFrame(TKeyState state) { return state == 1 || state == 2; }
+
+TKeyState* KeyStateOf(SDLKey sym) {
+  switch (sym) {
+    case SDLK_UP:
+      return &ArrowUpKey;
+    case SDLK_DOWN:
+      return &ArrowDownKey;
+    case SDLK_RIGHT:
+      return &ArrowRightKey;
+    case SDLK_LEFT:
+      return &ArrowLeftKey;
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+      return &ShiftKey;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+      return &CtrlKey;
+    default:
+      return nullptr;
+  }
+}
+
+TKeyState* ButtonStateOf(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) return &LeftButton;
+  if (button == SDL_BUTTON_RIGHT) return &RightButton;
+  return nullptr;
 }
 
 // The typed character as one byte: ASCII and Latin-1 stand for themselves, anything
@@ -55,6 +85,7 @@ void GroupKey(uint8_t digit) {
 void KeyDown(const SDL_keysym& key) {
   AnyKey = 2;
   LastChar = OneByteChar(key.unicode);
+  if (TKeyState* state = KeyStateOf(key.sym)) Press(*state);  // arrows, Shift, Ctrl
   switch (key.sym) {
     case SDLK_TAB:
       if (StatsAllowed) StatsShown = !StatsShown;
@@ -73,31 +104,11 @@ void KeyDown(const SDL_keysym& key) {
     case SDLK_DELETE:
       IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
       break;
-    case SDLK_UP:
-      Press(ArrowUpKey);
-      break;
-    case SDLK_DOWN:
-      Press(ArrowDownKey);
-      break;
-    case SDLK_RIGHT:
-      Press(ArrowRightKey);
-      break;
-    case SDLK_LEFT:
-      Press(ArrowLeftKey);
-      break;
     case SDLK_F4:
       ToggleVideoMode();
       break;
     case SDLK_F12:
       SaveScreenshot();
-      break;
-    case SDLK_RSHIFT:
-    case SDLK_LSHIFT:
-      Press(ShiftKey);
-      break;
-    case SDLK_RCTRL:
-    case SDLK_LCTRL:
-      Press(CtrlKey);
       break;
     default:
       // The digits of the main row only; the keypad's are not group keys.
@@ -108,39 +119,14 @@ void KeyDown(const SDL_keysym& key) {
 
 void KeyUp(const SDL_keysym& key) {
   AnyKey = 1;
-  switch (key.sym) {
-    case SDLK_UP:
-      ArrowUpKey = 1;
-      break;
-    case SDLK_DOWN:
-      ArrowDownKey = 1;
-      break;
-    case SDLK_RIGHT:
-      ArrowRightKey = 1;
-      break;
-    case SDLK_LEFT:
-      ArrowLeftKey = 1;
-      break;
-    case SDLK_RSHIFT:
-    case SDLK_LSHIFT:
-      ShiftKey = 1;
-      break;
-    case SDLK_RCTRL:
-    case SDLK_LCTRL:
-      CtrlKey = 1;
-      break;
-    default:
-      break;
-  }
+  if (TKeyState* state = KeyStateOf(key.sym)) *state = 1;
 }
 
 void ButtonDown(uint8_t button) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      Press(LeftButton);
-      break;
     case SDL_BUTTON_RIGHT:
-      Press(RightButton);
+      Press(*ButtonStateOf(button));
       break;
     case SDL_BUTTON_WHEELUP:  // the wheel scrolls the seat list wherever the pointer is
       if (LobbyScroll > 0) LobbyScroll -= 1;
@@ -154,8 +140,56 @@ void ButtonDown(uint8_t button) {
 }
 
 void ButtonUp(uint8_t button) {
-  if (button == SDL_BUTTON_LEFT) LeftButton = 1;
-  if (button == SDL_BUTTON_RIGHT) RightButton = 1;
+  if (TKeyState* state = ButtonStateOf(button)) *state = 1;
+}
+
+// Each key and button changes at most once per frame, and one key-down at most is
+// typed: an event that would undo or hide what an earlier event of this frame did
+// stays queued for the next frame. So a touchpad tap, whose press and release arrive
+// together, still clicks, and a keystroke released in the frame of the next one's
+// press is still typed.
+bool WaitsForNextFrame(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      const TKeyState* state = KeyStateOf(e.key.keysym.sym);
+      return AnyKey == 2 || (state && ChangedThisFrame(*state));
+    }
+    case SDL_KEYUP:
+      return AnyKey == 2;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const TKeyState* state = ButtonStateOf(e.button.button);
+      return state && ChangedThisFrame(*state);
+    }
+    default:
+      return false;
+  }
+}
+
+void HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      KeyDown(e.key.keysym);
+      break;
+    case SDL_KEYUP:
+      KeyUp(e.key.keysym);
+      break;
+    case SDL_MOUSEMOTION:
+      MouseX = int16_t(e.motion.x);
+      MouseY = int16_t(e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      ButtonDown(e.button.button);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      ButtonUp(e.button.button);
+      break;
+    case SDL_QUIT:  // SDL also turns SIGINT and SIGTERM into this event
+      Running = false;
+      break;
+    default:
+      break;
+  }
 }
 
 // A point of the minimap, as screen coordinates on the panel, in the world.
@@ -223,31 +257,10 @@ void PollEvents() {
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
                            &AnyKey, &ShiftKey, &CtrlKey})
     AgeKeyState(*state);
-  while (SDL_PollEvent(EventBuffer)) {
-    const SDL_Event& e = *EventBuffer;
-    switch (e.type) {
-      case SDL_KEYDOWN:
-        KeyDown(e.key.keysym);
-        break;
-      case SDL_KEYUP:
-        KeyUp(e.key.keysym);
-        break;
-      case SDL_MOUSEMOTION:
-        MouseX = int16_t(e.motion.x);
-        MouseY = int16_t(e.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        ButtonDown(e.button.button);
-        break;
-      case SDL_MOUSEBUTTONUP:
-        ButtonUp(e.button.button);
-        break;
-      case SDL_QUIT:  // SDL also turns SIGINT and SIGTERM into this event
-        Running = false;
-        break;
-      default:
-        break;
-    }
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(EventBuffer, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && !WaitsForNextFrame(*EventBuffer)) {
+    SDL_PeepEvents(EventBuffer, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+    HandleEvent(*EventBuffer);
   }
 }
 

@@ -12,8 +12,8 @@ using TKeyState = uint8_t;
 extern TKeyState ArrowUpKey, ArrowDownKey, ArrowLeftKey, ArrowRightKey;
 extern TKeyState LeftButton, RightButton;  // mouse buttons 1 and 3
 extern TKeyState ShiftKey, CtrlKey;        // either of the two keys
-extern TKeyState AnyKey;  // the latest keyboard event: 2 on every key-down, 1 on every key-up
-extern uint8_t LastChar;  // the character of the latest key-down, 0 for none
+extern TKeyState AnyKey;                   // the latest keyboard event: 2 on every key-down, 1 on every key-up
+extern uint8_t LastChar;                   // the character of the latest key-down, 0 for none
 extern int16_t MouseX, MouseY;             // the pointer on the screen
 extern int16_t WorldMouseX, WorldMouseY;   // the same in the world, recomputed each frame
 // The 40-pixel cell of the panel grid under the pointer.
@@ -23,14 +23,14 @@ extern int16_t HalfCol, HalfRow;
 // World point where an open left drag began; DragStartX = -1 while none is open.
 extern int16_t DragStartX, DragStartY;
 extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-click windows
-extern uint8_t ScrollSpeed;  // camera step in pixels per frame
-extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
-extern uint8_t LobbyScroll;  // the seat list starts at seat LobbyScroll + 1, 0..4
-extern bool ExitPrompt;      // "space" now ends the program
-extern bool StatsAllowed;    // Tab may show the statistics overlay
+extern uint8_t ScrollSpeed;                      // camera step in pixels per frame
+extern bool MouseScroll;                         // the camera scrolls when the pointer touches a screen edge
+extern uint8_t LobbyScroll;                      // the seat list starts at seat LobbyScroll + 1, 0..4
+extern bool ExitPrompt;                          // "space" now ends the program
+extern bool StatsAllowed;                        // Tab may show the statistics overlay
 extern bool StatsShown;
 
-constexpr int16_t PanelRight = 160;  // MouseX up to this is the panel, beyond it the world view
+constexpr int16_t PanelRight = 160;     // MouseX up to this is the panel, beyond it the world view
 constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is the minimap
 constexpr uint8_t LeftDoubleClickFrames = 15;
 constexpr uint8_t RightDoubleClickFrames = 9;
