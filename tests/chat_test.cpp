@@ -1,0 +1,171 @@
+// Text entry: the line editor's limits, character sets and auto-repeat, the chat line
+// opened and closed by Enter, and the four typed commands.
+#include "ui/chat.h"
+
+#include "ui_fixture.h"
+
+class ChatTest : public UiTest {
+ protected:
+  // One editing step for a key that went down in this frame.
+  static std::string Edit(std::string text, const TCharSet& set, uint8_t max, uint8_t key) {
+    AnyKey = 2;
+    LastChar = key;
+    EditText(text, set, max);
+    return text;
+  }
+  // A line typed on the open chat line and entered.
+  static void Enter(const std::string& line) {
+    Tap(SDLK_RETURN, 13);
+    Type(line);
+    Tap(SDLK_RETURN, 13);
+  }
+};
+
+TEST_F(ChatTest, EditingKeepsToTheFieldsLengthAndCharacters) {
+  struct Case {
+    const char* text;
+    const TCharSet* set;
+    uint8_t max, key;
+    const char* expected;
+  } cases[] = {
+      {"Kestrels", &NameChars, 8, 'x', "Kestrels"},  // full: nothing until a character goes
+      {"Kestrels", &NameChars, 8, 8, "Kestrel"},
+      {"", &NameChars, 8, 8, ""},  // Backspace on an empty field
+      {"ab", &NameChars, 8, '!', "ab"},
+      {"ab", &NameChars, 8, '@', "ab@"},
+      {"106", &DigitChars, 5, 'a', "106"},
+      {"106", &DigitChars, 5, 8, "10"},  // Backspace works whatever the set
+      {"10.0", &AddressChars, 21, ':', "10.0:"},
+      {"10.0", &AddressChars, 21, '/', "10.0"},
+      {"ab", &NameChars, 79, 13, "ab"},  // Enter is in no set
+      {"ab", &NameChars, 79, 0, "ab"},   // a key without a character
+  };
+  for (const Case& c : cases) EXPECT_EQ(Edit(c.text, *c.set, c.max, c.key), c.expected) << c.text << " + " << int(c.key);
+
+  // No step without a fresh key-down, nor while a key-up is the latest event.
+  for (TKeyState state : {0, 1, 3, 15}) {
+    std::string text = "ab";
+    AnyKey = state;
+    LastChar = 'c';
+    EditText(text, NameChars, 8);
+    EXPECT_EQ(text, "ab") << int(state);
+  }
+}
+
+TEST_F(ChatTest, TheCharacterSetsHoldWhatTheFieldsAccept) {
+  int names = 0, digits = 0, address = 0;
+  for (int c = 0; c < 256; ++c) names += NameChars.Allowed[c], digits += DigitChars.Allowed[c],
+                                address += AddressChars.Allowed[c];
+  EXPECT_EQ(names, 82);
+  EXPECT_EQ(digits, 10);
+  EXPECT_EQ(address, 12);
+  for (char c : std::string(" #%()*+-./:<>?@[\\]_`09AZaz")) EXPECT_TRUE(NameChars.Allowed[uint8_t(c)]) << c;
+  for (char c : std::string("!\"$&',;=^{|}~")) EXPECT_FALSE(NameChars.Allowed[uint8_t(c)]) << c;
+  for (char c : std::string(".:09")) EXPECT_TRUE(AddressChars.Allowed[uint8_t(c)]) << c;
+  for (char c : std::string("/;a")) EXPECT_FALSE(AddressChars.Allowed[uint8_t(c)]) << c;
+}
+
+TEST_F(ChatTest, AHeldKeyTypesOnceThenEveryFrameFromThe14thFrameOn) {
+  ChatActive = true;
+  PushKey(SDLK_x, true, 'x');
+  Frame();
+  EXPECT_EQ(ChatText, "x");
+  Frames(13);
+  EXPECT_EQ(ChatText, "x");
+  Frame();  // the 14th frame after the press
+  EXPECT_EQ(ChatText, "xx");
+  Frames(3);
+  EXPECT_EQ(ChatText, "xxxxx");
+
+  // Another key pressed meanwhile takes over the repeat and restarts its delay; any
+  // release stops it.
+  PushKey(SDLK_y, true, 'y');
+  Frames(2);
+  EXPECT_EQ(ChatText, "xxxxxy");
+  PushKey(SDLK_x, false);
+  Frames(20);
+  EXPECT_EQ(ChatText, "xxxxxy");
+}
+
+TEST_F(ChatTest, EnterOpensTheLineAndEnterRunsOrSendsIt) {
+  Tap(SDLK_RETURN, 13);
+  EXPECT_TRUE(ChatActive);
+  EXPECT_EQ(ChatText, "");  // Enter itself is never typed
+  Type("hi there");
+  EXPECT_EQ(ChatText, "hi there");
+  Tap(SDLK_RETURN, 13);
+  EXPECT_FALSE(ChatActive);
+  EXPECT_EQ(ChatText, "");
+  EXPECT_EQ(MessageCount, 0u);  // in single player nobody reads it
+
+  // On a server the line enters the list behind the sender's seat byte.
+  GameType = GameServer;
+  LocalPlayer = 3;
+  Enter("gg");
+  EXPECT_EQ(MessageCount, 1u);
+  EXPECT_EQ(MessageLines[0], std::string("\x03gg"));
+
+  // An empty line just closes; a command is run and not sent.
+  Tap(SDLK_RETURN, 13);
+  Tap(SDLK_RETURN, 13);
+  EXPECT_FALSE(ChatActive);
+  Enter("-nofog");
+  EXPECT_FALSE(FogEnabled);
+  EXPECT_EQ(MessageCount, 1u);
+}
+
+TEST_F(ChatTest, KeysKeepTheirActionsWhileTyping) {
+  Tap(SDLK_RETURN, 13);
+  Type("1");
+  EXPECT_EQ(ChatText, "1");
+  EXPECT_EQ(PendingCommand(), 111);  // the digit also selects group 1
+}
+
+TEST_F(ChatTest, TheFourTypedCommands) {
+  struct Case {
+    uint8_t gameType;
+    const char* line;
+    bool chat;  // RunTypedCommand's answer: not a command
+    uint8_t level, controller;
+    bool fog, stats;
+  } cases[] = {
+      {GameSingle, "-uplvl", false, 1, ControllerHuman, true, false},
+      {GameClient, "-uplvl", false, 0, ControllerHuman, true, false},  // the server keeps the levels
+      {GameClient, "-nofog", false, 0, ControllerHuman, false, false},
+      {GameServer, "-iamai", false, 0, ControllerComputer, true, false},
+      {GameClient, "-iamai", false, 0, ControllerHuman, true, false},
+      {GameSingle, "-dbgp", false, 0, ControllerHuman, true, true},
+      {GameSingle, "-uplvl ", true, 0, ControllerHuman, true, false},  // only the whole line counts
+      {GameSingle, "-UPLVL", true, 0, ControllerHuman, true, false},
+      {GameSingle, "hello", true, 0, ControllerHuman, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    GameType = c.gameType;
+    Players[1].Level = 0;
+    Players[1].Controller = ControllerHuman;
+    FogEnabled = true;
+    StatsAllowed = false;
+    EXPECT_EQ(RunTypedCommand(c.line), c.chat);
+    EXPECT_EQ(Players[1].Level, c.level);
+    EXPECT_EQ(Players[1].Controller, c.controller);
+    EXPECT_EQ(FogEnabled, c.fog);
+    EXPECT_EQ(StatsAllowed, c.stats);
+  }
+
+  // Each is a switch: a second time undoes it, and the level wraps like any level.
+  GameType = GameSingle;
+  RunTypedCommand("-iamai");
+  RunTypedCommand("-iamai");
+  EXPECT_EQ(Players[1].Controller, ControllerHuman);
+  Players[1].Level = 255;
+  RunTypedCommand("-uplvl");
+  EXPECT_EQ(Players[1].Level, 0);
+
+  // Withdrawing the permission while the overlay is shown leaves it shown for good.
+  StatsAllowed = true;
+  StatsShown = true;
+  Enter("-dbgp");
+  Tap(SDLK_TAB, 9);
+  EXPECT_TRUE(StatsShown);
+}

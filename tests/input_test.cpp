@@ -1,0 +1,354 @@
+// Input: key states and their ageing, events that arrive together, the keyboard
+// shortcuts, pause and exit, camera scrolling and the minimap, drags, double clicks
+// and move orders, the wheel, the screenshot and mode keys.
+#include "ui/input.h"
+
+#include <filesystem>
+
+#include "core/orders.h"
+#include "ui_fixture.h"
+
+class InputTest : public UiTest {};
+
+TEST_F(InputTest, KeyStatesAgeFromPressToHeldAndFromReleaseToUp) {
+  struct Case {
+    TKeyState before, after;
+  } cases[] = {{0, 0}, {1, 0}, {2, 3}, {3, 4}, {254, 255}, {255, 255}};
+  for (const Case& c : cases) {
+    TKeyState s = c.before;
+    AgeKeyState(s);
+    EXPECT_EQ(s, c.after) << int(c.before);
+  }
+
+  PushKey(SDLK_UP, true);
+  Frame();
+  EXPECT_EQ(ArrowUpKey, 2);  // for exactly the frame of the press
+  Frames(3);
+  EXPECT_EQ(ArrowUpKey, 5);
+  PushKey(SDLK_UP, false);
+  Frame();
+  EXPECT_EQ(ArrowUpKey, 1);  // for exactly the frame of the release
+  Frame();
+  EXPECT_EQ(ArrowUpKey, 0);
+}
+
+// A touchpad tap delivers its press and release together, and quick typing releases one
+// key in the frame of the next one's press: each event still gets a frame of its own.
+TEST_F(InputTest, EventsThatWouldHideAPressOfTheSameFrameWaitForTheNext) {
+  PushMotion(300, 200);
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_LEFT, false);
+  Frame();
+  EXPECT_EQ(LeftButton, 2);
+  EXPECT_EQ(DragStartX, 300 + CameraX);
+  Frame();
+  EXPECT_EQ(LeftButton, 1);
+  EXPECT_EQ(PendingCommand(), 12);  // the tap selects like a click
+
+  // Released and pressed again in one frame: the new press is not lost.
+  PushKey(SDLK_RIGHT, true);
+  Frame();
+  PushKey(SDLK_RIGHT, false);
+  PushKey(SDLK_RIGHT, true);
+  Frame();
+  EXPECT_EQ(ArrowRightKey, 1);
+  Frame();
+  EXPECT_EQ(ArrowRightKey, 2);
+
+  // Two keystrokes in one frame are both typed, one per frame.
+  ChatActive = true;
+  PushKey(SDLK_a, true, 'a');
+  PushKey(SDLK_a, false);
+  PushKey(SDLK_b, true, 'b');
+  PushKey(SDLK_b, false);
+  Frames(4);
+  EXPECT_EQ(ChatText, "ab");
+}
+
+TEST_F(InputTest, DigitKeysGiveGroupOrdersByModifier) {
+  struct Case {
+    SDLKey key;
+    uint16_t unicode;
+    bool shift, ctrl;
+    uint8_t code;  // 0: no order
+  } cases[] = {
+      {SDLK_3, '3', false, false, 113}, {SDLK_3, '#', true, false, 123}, {SDLK_3, '3', false, true, 103},
+      {SDLK_3, '#', true, true, 103},  // Ctrl wins over Shift
+      {SDLK_0, '0', false, false, 110}, {SDLK_9, '9', false, false, 119},
+      {SDLK_KP3, '3', false, false, 0},  // the keypad's digits are not group keys
+      {SDLK_DELETE, 127, false, false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    Players[LocalPlayer].Command = 0;
+    if (c.shift) PushKey(SDLK_LSHIFT, true), Frame();
+    if (c.ctrl) PushKey(SDLK_RCTRL, true), Frame();
+    PushKey(c.key, true, c.unicode);
+    Frame();
+    EXPECT_EQ(PendingCommand(), c.code);
+    PushKey(c.key, false);
+    if (c.shift) PushKey(SDLK_LSHIFT, false);
+    if (c.ctrl) PushKey(SDLK_RCTRL, false);
+    Frames(4);
+    EXPECT_EQ(ShiftKey, 0);
+    EXPECT_EQ(CtrlKey, 0);
+  }
+}
+
+TEST_F(InputTest, PauseStopsScrollingOrdersAndMinimapJumps) {
+  LocalPlayer = 3;
+  CameraX = 1000, CameraY = 1000;
+  Tap(SDLK_PAUSE);
+  EXPECT_EQ(PausedBy, 3);
+  PushKey(SDLK_LEFT, true);
+  Frames(3);
+  Click(600, 300, SDL_BUTTON_RIGHT);
+  Click(50, 50);
+  EXPECT_EQ(CameraX, 1000);
+  EXPECT_EQ(CameraY, 1000);
+  EXPECT_EQ(Players[3].Command, 0);
+
+  Tap(SDLK_PAUSE);
+  EXPECT_EQ(PausedBy, 0);
+  EXPECT_LT(CameraX, 1000);  // the held arrow scrolls again
+
+  // A client only asks the server; nothing changes here.
+  GameType = GameClient;
+  Tap(SDLK_PAUSE);
+  EXPECT_EQ(PausedBy, 0);
+}
+
+TEST_F(InputTest, EscapeShowsTheExitPromptAndSpaceThenQuits) {
+  Tap(SDLK_SPACE, ' ');
+  EXPECT_TRUE(Running);
+  Tap(SDLK_ESCAPE, 27);
+  EXPECT_TRUE(ExitPrompt);
+  Tap(SDLK_ESCAPE, 27);
+  EXPECT_FALSE(ExitPrompt);
+  Tap(SDLK_ESCAPE, 27);
+  Tap(SDLK_SPACE, ' ');
+  EXPECT_FALSE(Running);
+
+  Running = true;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Frame();
+  EXPECT_FALSE(Running);
+}
+
+TEST_F(InputTest, TabTogglesTheStatisticsOnlyOnceAllowed) {
+  Tap(SDLK_TAB, 9);
+  EXPECT_FALSE(StatsShown);
+  StatsAllowed = true;
+  Tap(SDLK_TAB, 9);
+  EXPECT_TRUE(StatsShown);
+  Tap(SDLK_TAB, 9);
+  EXPECT_FALSE(StatsShown);
+}
+
+TEST_F(InputTest, EdgesAndArrowsScrollTogetherWithinTheMap) {
+  struct Case {
+    int16_t mouseX, mouseY;
+    SDLKey key;  // held, or SDLK_UNKNOWN
+    uint8_t speed;
+    bool edges;
+    int16_t fromX, fromY, toX, toY;
+  } cases[] = {
+      {2, 300, SDLK_UNKNOWN, 30, true, 1000, 1000, 970, 1000},  // the left band lies over the panel
+      {2, 2, SDLK_LEFT, 30, true, 1000, 1000, 940, 970},        // edge and key add up
+      {798, 598, SDLK_UNKNOWN, 30, true, 1000, 1000, 1030, 1030},
+      {5, 595, SDLK_UNKNOWN, 30, true, 1000, 1000, 1000, 1000},  // 5 and 595 are not edges
+      {2, 300, SDLK_DOWN, 30, false, 1000, 1000, 1000, 1030},    // edge scrolling off
+      {2, 2, SDLK_UP, 0, true, 1000, 1000, 1000, 1000},          // speed 0 moves nothing
+      {2, 2, SDLK_UNKNOWN, 30, true, -150, 10, -160, 0},         // clamped at the map's edges
+      {798, 598, SDLK_RIGHT, 200, true, 4190, 4390, 4200, 4400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mouseX << "," << c.mouseY << " key " << int(c.key));
+    ScrollSpeed = c.speed;
+    MouseScroll = c.edges;
+    CameraX = c.fromX, CameraY = c.fromY;
+    PushMotion(c.mouseX, c.mouseY);
+    if (c.key != SDLK_UNKNOWN) PushKey(c.key, true);
+    Frame();
+    EXPECT_EQ(CameraX, c.toX);
+    EXPECT_EQ(CameraY, c.toY);
+    if (c.key != SDLK_UNKNOWN) PushKey(c.key, false);
+    PushMotion(400, 300);
+    Frames(2);
+  }
+}
+
+TEST_F(InputTest, MinimapLeftClickCentresTheViewOnThePoint) {
+  struct Case {
+    int x, y;
+    int16_t cameraX, cameraY;
+  } cases[] = {
+      {0, 0, -160, 0},
+      {159, 159, 4200, 4400},
+      {80, 100, 2515 - 480, 3144 - 300},  // 80 / 0.0318 = 2515.7, 100 / 0.0318 = 3144.7
+  };
+  for (const Case& c : cases) {
+    CameraX = 500, CameraY = 500;
+    Click(c.x, c.y);
+    EXPECT_EQ(CameraX, c.cameraX) << c.x;
+    EXPECT_EQ(CameraY, c.cameraY) << c.y;
+    EXPECT_EQ(MinimapViewX, MiniCoord(int16_t(c.cameraX + 160)));
+    EXPECT_EQ(DragStartX, -1);  // no drag opened
+  }
+}
+
+TEST_F(InputTest, RightPressesMoveAndQuickSecondOnesForceTheMove) {
+  CameraX = 100, CameraY = 200;
+  Click(500, 300, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(PendingCommand(), 1);
+  EXPECT_EQ(Players[1].CmdX1, 600);
+  EXPECT_EQ(Players[1].CmdY1, 500);
+
+  // A press 1 to 8 frames after the last right release is a double click.
+  for (int gap : {1, 8, 9}) {
+    Players[1].Command = 0;
+    Frames(gap - 1);
+    PushButton(SDL_BUTTON_RIGHT, true);
+    Frame();
+    EXPECT_EQ(PendingCommand(), gap <= 8 ? 2 : 1) << gap;
+    PushButton(SDL_BUTTON_RIGHT, false);
+    Frame();
+  }
+
+  // On the minimap the point is the world point under the click, wherever the camera is.
+  Frames(10);
+  Click(80, 100, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(PendingCommand(), 1);
+  EXPECT_EQ(Players[1].CmdX1, 2515);
+  EXPECT_EQ(Players[1].CmdY1, 3144);
+}
+
+TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
+  CameraX = 100, CameraY = 200;
+  PushMotion(300, 200);
+  PushButton(SDL_BUTTON_LEFT, true);
+  Frame();
+  EXPECT_EQ(DragStartX, 400);
+  EXPECT_EQ(DragStartY, 400);
+  PushMotion(250, 150);
+  PushButton(SDL_BUTTON_LEFT, false);
+  Frame();
+  EXPECT_EQ(DragStartX, -1);
+  const TPlayer& me = Players[1];
+  EXPECT_EQ(me.Command, 12);
+  EXPECT_EQ(me.CmdX1, 400);
+  EXPECT_EQ(me.CmdY1, 400);
+  EXPECT_EQ(me.CmdX2, 350);
+  EXPECT_EQ(me.CmdY2, 350);
+
+  // A release 1 to 14 frames after the last one selects by kind over the whole view.
+  for (int gap : {2, 14, 15}) {
+    Frames(gap - 2);
+    PushButton(SDL_BUTTON_LEFT, true);
+    Frame();
+    PushButton(SDL_BUTTON_LEFT, false);
+    Frame();
+    EXPECT_EQ(me.Command, gap <= 14 ? 14 : 12) << gap;
+  }
+  Frames(20);
+  Click(300, 200);
+  Click(300, 200);
+  EXPECT_EQ(me.Command, 14);
+  EXPECT_EQ(me.CmdX1, 260);
+  EXPECT_EQ(me.CmdY1, 200);
+  EXPECT_EQ(me.CmdX2, 900);
+  EXPECT_EQ(me.CmdY2, 800);
+
+  // Shift adds to the selection.
+  Frames(20);
+  PushKey(SDLK_RSHIFT, true);
+  Frame();
+  Click(300, 200);
+  EXPECT_EQ(me.Command, 13);
+  Click(300, 200);
+  EXPECT_EQ(me.Command, 15);
+  PushKey(SDLK_RSHIFT, false);
+
+  // A press on the panel opens no drag: its release orders nothing and starts no window.
+  Frames(20);
+  Players[1].Command = 0;
+  Click(100, 500);
+  Click(300, 200);
+  EXPECT_EQ(me.Command, 12);
+}
+
+TEST_F(InputTest, TheWheelScrollsTheSeatListWithinItsRange) {
+  PushMotion(600, 300);  // anywhere on the screen
+  for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELDOWN, true), PushButton(SDL_BUTTON_WHEELDOWN, false);
+  Frame();
+  EXPECT_EQ(LobbyScroll, 4);
+  PushButton(SDL_BUTTON_WHEELUP, true);
+  Frame();
+  EXPECT_EQ(LobbyScroll, 3);
+  for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELUP, true);
+  Frame();
+  EXPECT_EQ(LobbyScroll, 0);
+}
+
+TEST_F(InputTest, F12SavesAScreenshotAndF4SwitchesTheDisplayMode) {
+  Tap(SDLK_F12);
+  Tap(SDLK_F12);
+  EXPECT_TRUE(std::filesystem::exists("KRScr1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists("KRScr2.bmp"));
+
+  const bool before = Fullscreen;
+  Tap(SDLK_F4);
+  EXPECT_NE(Fullscreen, before);
+  ASSERT_NE(ScreenSurface, nullptr);
+  Tap(SDLK_F4);
+  EXPECT_EQ(Fullscreen, before);
+}
+
+TEST_F(InputTest, KeyDownsLeaveTheirCharacterAsOneByte) {
+  struct Case {
+    SDLKey key;
+    uint16_t unicode;
+    uint8_t expected;
+  } cases[] = {{SDLK_a, 'a', 'a'}, {SDLK_a, 'A', 'A'}, {SDLK_BACKSPACE, 8, 8}, {SDLK_LSHIFT, 0, 0},
+               {SDLK_WORLD_1, 0xE9, 0xE9}, {SDLK_WORLD_2, 0x263A, '?'}};
+  for (const Case& c : cases) {
+    Tap(c.key, c.unicode);
+    EXPECT_EQ(LastChar, c.expected) << c.unicode;
+    EXPECT_EQ(AnyKey, 1);  // the release came last
+  }
+}
+
+// The whole way of an order: a drag over two Tanks, a right click, and the Tanks head
+// for the point while a red marker shows it.
+TEST_F(InputTest, APlayerDragsOverHisTanksAndSendsThemOff) {
+  StartEmptyMatch();
+  HumanSeats({1});
+  const uint16_t a = Make(KindTank, 1, 300, 300), b = Make(KindTank, 1, 360, 320);
+  const uint16_t far = Make(KindTank, 1, 900, 300);
+  CameraX = 0, CameraY = 0;
+  PushMotion(280, 280);
+  PushButton(SDL_BUTTON_LEFT, true);
+  Play();
+  PushMotion(400, 350);
+  Play();
+  PushButton(SDL_BUTTON_LEFT, false);
+  Play();
+  EXPECT_NE(Units[a].Selected, 0);
+  EXPECT_NE(Units[b].Selected, 0);
+  EXPECT_EQ(Units[far].Selected, 0);
+
+  PushMotion(700, 500);
+  PushButton(SDL_BUTTON_RIGHT, true);
+  Play();
+  PushButton(SDL_BUTTON_RIGHT, false);
+  Play();
+  EXPECT_EQ(Units[a].DestX, 700);
+  EXPECT_EQ(Units[a].DestY, 500);
+  EXPECT_EQ(Units[b].DestX, 700);
+  EXPECT_NE(Units[far].DestX, 700);
+  bool marker = false;
+  for (int i = 1; i <= EffectCount; ++i) marker |= Effects[i].Type == 1 && Effects[i].X == 700 && Effects[i].Timer > 0;
+  EXPECT_TRUE(marker);
+}
