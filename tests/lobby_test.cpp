@@ -1,0 +1,409 @@
+// The lobby: its text fields, game type and mode, the seat columns with the seat list's
+// scroll, Start/Reset, the server's Up/Down and the client's Connect on 127.0.0.1, the
+// client's team, ready and NU buttons, the seat labels, and the rows as drawn.
+#include "ui/lobby.h"
+
+#include <SDL_net.h>
+
+#include "core/setup.h"
+#include "ui_fixture.h"
+
+namespace {
+
+// Screen points inside the lobby rows (HalfRow = y / 20, HalfCol = x / 20).
+constexpr int NameY = 350, GameTypeY = 370, AddressY = 390, ButtonY = 570;
+constexpr int TeamX = 10, ControllerX = 30, SeatNameX = 100;
+int SeatY(int seat) { return 20 * (19 + seat) + 10; }  // with the list not scrolled
+
+}  // namespace
+
+class LobbyTest : public UiTest {
+ protected:
+  // A server that listens on a port the system picks.
+  static void OpenServer() {
+    GameType = GameServer;
+    PortText = "0";
+    NormalisePort();
+    Click(40, ButtonY);
+    ASSERT_TRUE(ServerOpen);
+  }
+  static void ClearPanel() { SDL_FillRect(PanelSurface, nullptr, 0); }
+};
+
+TEST_F(LobbyTest, TheNameFieldOpensOnItsRowAndNamesTheSeatWhenTheEditEnds) {
+  Click(60, NameY);
+  EXPECT_EQ(EditField, 1);
+  for (int i = 0; i < 6; ++i) Tap(SDLK_BACKSPACE, 8);
+  Type("Kestrel99");
+  EXPECT_EQ(PlayerName, "Kestrel9");  // eight characters at most
+  EXPECT_EQ(Players[1].Name, "Player");
+  Click(400, 300);  // a press anywhere ends the edit
+  EXPECT_EQ(EditField, 0);
+  EXPECT_EQ(Players[1].Name, "Kestrel9");
+
+  // While the chat line is open the field takes no keys and stays open.
+  Click(60, NameY);
+  Tap(SDLK_RETURN, 13);
+  Type("x");
+  EXPECT_EQ(PlayerName, "Kestrel9");
+  Tap(SDLK_RETURN, 13);
+  Type("x");
+  EXPECT_EQ(PlayerName, "Kestrel9");  // full
+  Tap(SDLK_BACKSPACE, 8);
+  EXPECT_EQ(PlayerName, "Kestrel");
+
+  // A client sends its name with its join instead of writing a seat.
+  GameType = GameClient;
+  Click(400, 300);
+  EXPECT_EQ(Players[1].Name, "Kestrel9");
+
+  // Greyed during a match.
+  MatchRunning = true;
+  Click(60, NameY);
+  EXPECT_EQ(EditField, 0);
+}
+
+TEST_F(LobbyTest, TheGameTypeCyclesOnlyWhileNoSocketIsOpenAndNoMatchRuns) {
+  for (uint8_t expected : {GameServer, GameClient, GameSingle}) {
+    Click(80, GameTypeY);
+    EXPECT_EQ(GameType, expected);
+  }
+  OpenServer();
+  Click(80, GameTypeY);
+  EXPECT_EQ(GameType, GameServer);  // no switching to client with the server's socket open
+  Click(40, ButtonY);
+  ASSERT_FALSE(ServerOpen);
+  MatchRunning = true;
+  Click(80, GameTypeY);
+  EXPECT_EQ(GameType, GameServer);
+}
+
+TEST_F(LobbyTest, TheModeButtonSwitchesMeleeAndCoopAndTheTeamsFollow) {
+  Players[5].Controller = ControllerClosed;
+  SetSeatController(5);
+  Click(120, AddressY);
+  EXPECT_EQ(GameMode, ModeCoop);
+  for (int p = 1; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Team, 1) << p;
+  EXPECT_EQ(Players[5].Controller, ControllerComputer);  // Coop has no empty seats
+  Click(120, AddressY);
+  EXPECT_EQ(GameMode, ModeMelee);
+  for (int p = 1; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Team, p) << p;
+}
+
+TEST_F(LobbyTest, TeamPressesCycleOnlyWhereTheTeamIsFree) {
+  struct Case {
+    uint8_t gameType, mode, seat, controller;
+    uint8_t button;
+    uint8_t before, after;
+  } cases[] = {
+      {GameSingle, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 12, 1},
+      {GameSingle, ModeMelee, 2, ControllerClosed, SDL_BUTTON_RIGHT, 1, 12},
+      {GameSingle, ModeMelee, 1, ControllerHuman, SDL_BUTTON_LEFT, 4, 5},
+      {GameSingle, ModeCoop, 2, ControllerComputer, SDL_BUTTON_LEFT, 1, 1},
+      {GameServer, ModeMelee, 2, ControllerClosed, SDL_BUTTON_LEFT, 2, 2},
+      {GameServer, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 12, 1},
+      {GameServer, ModeMelee, 2, ControllerHuman, SDL_BUTTON_RIGHT, 2, 2},  // a remote player picks his own
+      {GameServer, ModeMelee, 1, ControllerHuman, SDL_BUTTON_RIGHT, 3, 2},
+      {GameClient, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.gameType) << " mode " << int(c.mode) << " seat "
+                                    << int(c.seat) << " controller " << int(c.controller));
+    GameType = c.gameType;
+    GameMode = c.mode;
+    Players[c.seat].Controller = c.controller;
+    Players[c.seat].Team = c.before;
+    Click(TeamX, SeatY(c.seat), c.button);
+    EXPECT_EQ(Players[c.seat].Team, c.after);
+    Frames(10);  // no double clicks between cases
+  }
+}
+
+TEST_F(LobbyTest, ControllerPressesOpenAndCloseOtherSeats) {
+  struct Case {
+    uint8_t gameType, mode, seat, before, after;
+    const char* name;
+  } cases[] = {
+      {GameSingle, ModeMelee, 1, ControllerHuman, ControllerHuman, "Player"},  // the local seat
+      {GameSingle, ModeMelee, 2, ControllerComputer, ControllerClosed, "-"},
+      {GameSingle, ModeMelee, 2, ControllerClosed, ControllerComputer, "AI"},
+      {GameSingle, ModeCoop, 2, ControllerComputer, ControllerComputer, "AI"},
+      {GameServer, ModeMelee, 3, ControllerHuman, ControllerComputer, "AI"},  // a remote player is replaced
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seat " << int(c.seat) << " from " << int(c.before));
+    GameType = c.gameType;
+    GameMode = c.mode;
+    Players[c.seat].Controller = c.before;
+    Players[c.seat].Name = c.seat == 1 ? "Player" : "somebody";
+    Click(ControllerX, SeatY(c.seat));
+    EXPECT_EQ(Players[c.seat].Controller, c.after);
+    EXPECT_EQ(Players[c.seat].Name, c.name);
+    Frames(10);
+  }
+}
+
+TEST_F(LobbyTest, SeatRowsFollowTheListsScrollAndNeverPassSeat12) {
+  LobbyScroll = 4;
+  Players[12].Team = 3;
+  Click(TeamX, 550);  // row 27
+  EXPECT_EQ(Players[12].Team, 4);
+  Players[5].Team = 3;
+  Frames(10);
+  Click(TeamX, 410);  // row 20
+  EXPECT_EQ(Players[5].Team, 4);
+
+  // A scroll from anywhere else changes no seat at all.
+  LobbyScroll = 200;
+  TPlayer before[MaxSeat + 1];
+  for (int p = 0; p <= MaxSeat; ++p) before[p] = Players[p];
+  for (int y = 410; y <= 550; y += 20) {
+    Frames(10);
+    Click(TeamX, y);
+    Click(ControllerX, y);
+    Click(SeatNameX, y, SDL_BUTTON_RIGHT);
+  }
+  for (int p = 0; p <= MaxSeat; ++p) {
+    EXPECT_EQ(Players[p].Team, before[p].Team) << p;
+    EXPECT_EQ(Players[p].Controller, before[p].Controller) << p;
+  }
+  EXPECT_EQ(LocalPlayer, 1);
+}
+
+TEST_F(LobbyTest, ARightPressOnASeatMovesThePlayerThere) {
+  Click(SeatNameX, SeatY(5), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(LocalPlayer, 5);
+  EXPECT_EQ(Players[5].Name, "Player");
+  EXPECT_EQ(Players[5].Controller, ControllerHuman);
+  EXPECT_EQ(Players[1].Controller, ControllerComputer);
+  EXPECT_EQ(Players[5].Color, PlayerColors[5]);  // the colour stays with the seat
+  EXPECT_EQ(Players[1].Color, PlayerColors[1]);
+
+  // Not during a match, and not on a client.
+  MatchRunning = true;
+  Click(SeatNameX, SeatY(2), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(LocalPlayer, 5);
+  MatchRunning = false;
+  GameType = GameClient;
+  Click(SeatNameX, SeatY(2), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(LocalPlayer, 5);
+}
+
+TEST_F(LobbyTest, StartAndResetAtOnceInSinglePlayerAndOnAServerOnlyWhenAllAreReady) {
+  Click(120, ButtonY);
+  ASSERT_TRUE(MatchRunning);
+  EXPECT_GT(Players[1].Army, 0);
+  EXPECT_EQ(Players[1].Count[KindFactory], 1);
+  Click(120, ButtonY);
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Players[1].Army, 0);
+  EXPECT_EQ(Units[1].Hp, 0);
+
+  // A server needs its socket and every human seat ready, for Start as for Reset.
+  GameType = GameServer;
+  Click(120, ButtonY);
+  EXPECT_FALSE(MatchRunning);
+  OpenServer();
+  Players[2].Controller = ControllerHuman;
+  Players[2].Ready = 0;
+  Click(120, ButtonY);
+  EXPECT_FALSE(MatchRunning);
+  Players[2].Ready = 1;
+  Click(120, ButtonY);
+  ASSERT_TRUE(MatchRunning);
+  Players[2].Ready = 0;
+  Click(120, ButtonY);
+  EXPECT_TRUE(MatchRunning);
+  Click(40, ButtonY);
+  EXPECT_TRUE(ServerOpen);  // Up/Down does nothing during a match
+}
+
+TEST_F(LobbyTest, UpAndDownOpenAndCloseTheServersEndpoint) {
+  OpenServer();
+  EXPECT_NE(NetSocket, nullptr);
+  Click(40, AddressY);
+  EXPECT_EQ(EditField, 0);  // the port is fixed while the socket is open
+  Click(40, ButtonY);
+  EXPECT_FALSE(ServerOpen);
+  EXPECT_EQ(NetSocket, nullptr);
+
+  // A port that is taken leaves the server down and nothing open.
+  UDPsocket taken = SDLNet_UDP_Open(0);
+  ASSERT_NE(taken, nullptr);
+  PortText = U16ToText(SDLNet_Read16(&SDLNet_UDP_GetPeerAddress(taken, -1)->port));
+  NormalisePort();
+  Click(40, ButtonY);
+  EXPECT_FALSE(ServerOpen);
+  EXPECT_EQ(NetSocket, nullptr);
+  SDLNet_UDP_Close(taken);
+}
+
+TEST_F(LobbyTest, DisconnectingAClientReturnsToAFreshLobby) {
+  GameType = GameClient;
+  Click(40, ButtonY);
+  ASSERT_TRUE(ClientConnected);
+  EXPECT_NE(NetSocket, nullptr);
+  Click(40, AddressY);
+  EXPECT_EQ(EditField, 0);  // the address is fixed while connected
+
+  // As if the server had seated this machine at 4 and started.
+  LocalPlayer = 4;
+  MatchRunning = true;
+  Players[4].Level = 3;
+  Click(40, ButtonY);
+  EXPECT_FALSE(ClientConnected);
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(LocalPlayer, 1);
+  EXPECT_EQ(Players[4].Level, 0);
+  EXPECT_EQ(Players[1].Controller, ControllerHuman);
+}
+
+TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
+  GameType = GameClient;
+  struct Case {
+    bool match;
+    int x;
+    uint8_t button;
+    uint8_t team, units;  // before
+    uint8_t teamAfter, unitsAfter;
+    bool readyAfter;
+  } cases[] = {
+      {false, 100, SDL_BUTTON_LEFT, 12, 80, 1, 80, false},
+      {false, 130, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
+      {false, 150, SDL_BUTTON_LEFT, 5, 80, 5, 80, true},
+      {false, 150, SDL_BUTTON_RIGHT, 5, 80, 5, 80, false},  // ready has no right press
+      {true, 100, SDL_BUTTON_LEFT, 5, 246, 5, 1, false},     // never 0
+      {true, 150, SDL_BUTTON_LEFT, 5, 250, 5, 4, false},
+      {true, 100, SDL_BUTTON_RIGHT, 5, 10, 5, 1, false},
+      {true, 100, SDL_BUTTON_RIGHT, 5, 1, 5, 247, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " button " << int(c.button) << " match " << c.match);
+    MatchRunning = c.match;
+    ClientTeam = c.team;
+    UnitsPerUpdate = c.units;
+    ClientReady = false;
+    Click(c.x, ButtonY, c.button);
+    EXPECT_EQ(ClientTeam, c.teamAfter);
+    EXPECT_EQ(UnitsPerUpdate, c.unitsAfter);
+    EXPECT_EQ(ClientReady, c.readyAfter);
+    Frames(10);
+  }
+}
+
+TEST_F(LobbyTest, ThePortIsNeverEmptyAndTheAddressIsReadWhenItsEditEnds) {
+  GameType = GameServer;
+  Click(40, AddressY);
+  ASSERT_EQ(EditField, 2);
+  for (int i = 0; i < 5; ++i) Tap(SDLK_BACKSPACE, 8);
+  EXPECT_EQ(PortText, "0");
+  Type("7");
+  EXPECT_EQ(PortText, "7");  // not 07
+  EXPECT_EQ(ServerPort, 7);
+  Type("x99999");
+  EXPECT_EQ(PortText, "14463");  // 79999 keeps its low 16 bits; then the field is full
+
+  GameType = GameClient;
+  Click(40, AddressY);
+  ASSERT_EQ(EditField, 2);
+  for (int i = 0; i < 15; ++i) Tap(SDLK_BACKSPACE, 8);
+  Type("10.0.0.7");
+  EXPECT_EQ(AddressText, "10.0.0.7");
+  Click(400, 300);
+  EXPECT_EQ(AddressText, "10.0.0.7:0");
+  EXPECT_EQ(ServerHost, ParseIPv4("10.0.0.7"));
+
+  Click(40, AddressY);
+  Type("123456789012345678901234");
+  EXPECT_EQ(AddressText.size(), 21u);
+}
+
+TEST_F(LobbyTest, SeatLabelsShowReadinessSilenceAndTheClientsOwnSeat) {
+  struct Case {
+    uint8_t gameType;
+    bool match;
+    uint8_t seat, controller, ready;
+    int16_t silence;
+    const char* label;
+  } cases[] = {
+      {GameSingle, false, 2, ControllerComputer, 1, 0, ""},
+      {GameServer, false, 2, ControllerComputer, 1, 0, "(Y)"},
+      {GameServer, false, 2, ControllerHuman, 0, 59, "(N)"},
+      {GameServer, false, 2, ControllerHuman, 0, 60, "(?)"},
+      {GameServer, true, 2, ControllerHuman, 1, 0, ""},
+      {GameServer, false, 2, ControllerClosed, 0, 0, ""},
+      {GameServer, false, 1, ControllerHuman, 0, 100, "(N)"},  // the local seat is never silent
+      {GameClient, false, 1, ControllerHuman, 0, 0, "(N)<"},
+      {GameClient, true, 1, ControllerHuman, 0, 0, "<"},
+      {GameClient, false, 3, ControllerHuman, 1, 0, "(Y)"},
+  };
+  for (const Case& c : cases) {
+    GameType = c.gameType;
+    MatchRunning = c.match;
+    TPlayer& p = Players[c.seat];
+    p.Controller = c.controller;
+    p.Ready = c.ready;
+    p.Silence = c.silence;
+    EXPECT_EQ(PlayerLabel(c.seat), c.label) << int(c.gameType) << " seat " << int(c.seat);
+  }
+  EXPECT_EQ(PlayerLabel(13), "");
+}
+
+TEST_F(LobbyTest, TheRowsShowTheirTextsInTheirColours) {
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(5, 346, "Name: Player", AlignLeft, ColorWhite));
+  EXPECT_TRUE(PanelShows(80, 366, "Game type: single", AlignCenter, ColorWhite));
+  EXPECT_TRUE(PanelShows(120, 386, "Melee", AlignCenter, ColorWhite, 81));
+  EXPECT_TRUE(PanelShows(120, 566, "Start", AlignCenter, ColorWhite, 81));
+  EXPECT_TRUE(PanelShows(40, 566, "", AlignCenter, ColorWhite, 0, 79));  // no Up/Down in single player
+  EXPECT_EQ(front::ColorAt(PanelSurface, 80, 380), ColorWhite);
+  EXPECT_EQ(front::ColorAt(PanelSurface, 80, 400), ColorWhite);
+
+  EditField = 1;
+  MatchRunning = true;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(5, 346, "Name: Player", AlignLeft, ColorYellow));
+  EXPECT_TRUE(PanelShows(80, 366, "Game type: single", AlignCenter, ColorGrey));
+  EXPECT_TRUE(PanelShows(120, 386, "Melee", AlignCenter, ColorGrey, 81));
+  EXPECT_TRUE(PanelShows(120, 566, "Reset", AlignCenter, ColorWhite, 81));
+
+  EditField = 2;
+  MatchRunning = false;
+  GameType = GameServer;
+  GameMode = ModeCoop;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(5, 386, "10666", AlignLeft, ColorYellow, 0, 79));
+  EXPECT_TRUE(PanelShows(120, 386, "Coop", AlignCenter, ColorWhite, 81));
+  EXPECT_TRUE(PanelShows(40, 566, "Up", AlignCenter, ColorWhite, 0, 79));
+  EXPECT_TRUE(PanelShows(120, 566, "Start", AlignCenter, ColorGrey, 81));  // the socket is still closed
+  ServerOpen = true;
+  EditField = 0;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(80, 366, "Game type: server", AlignCenter, ColorGrey));
+  EXPECT_TRUE(PanelShows(5, 386, "10666", AlignLeft, ColorGrey, 0, 79));
+  EXPECT_TRUE(PanelShows(40, 566, "Down", AlignCenter, ColorWhite, 0, 79));
+  EXPECT_TRUE(PanelShows(120, 566, "Start", AlignCenter, ColorWhite, 81));
+  ServerOpen = false;
+
+  GameType = GameClient;
+  ClientTeam = 7;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(2, 386, "127.0.0.1:10666", AlignLeft, ColorWhite));
+  EXPECT_TRUE(PanelShows(40, 566, "Connect", AlignCenter, ColorWhite, 0, 79));
+  EXPECT_TRUE(PanelShows(86, 566, "Team:7", AlignLeft, ColorWhite, 81, 139));
+  EXPECT_TRUE(ShowsText(PanelSurface, 151, 567, "N", AlignCenter, ColorWhite, 141, 567, 160, 574));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 140, 560), ColorWhite);
+  ClientConnected = true;
+  MatchRunning = true;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(40, 566, "Discon.", AlignCenter, ColorWhite, 0, 79));
+  EXPECT_TRUE(PanelShows(96, 566, "NU:80", AlignLeft, ColorWhite, 81));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 140, 560), ColorBlack);  // the line goes with Team and N/Y
+}
