@@ -40,7 +40,8 @@ TEST_F(ChatTest, EditingKeepsToTheFieldsLengthAndCharacters) {
       {"ab", &NameChars, 79, 13, "ab"},  // Enter is in no set
       {"ab", &NameChars, 79, 0, "ab"},   // a key without a character
   };
-  for (const Case& c : cases) EXPECT_EQ(Edit(c.text, *c.set, c.max, c.key), c.expected) << c.text << " + " << int(c.key);
+  for (const Case& c : cases)
+    EXPECT_EQ(Edit(c.text, *c.set, c.max, c.key), c.expected) << c.text << " + " << int(c.key);
 
   // No step without a fresh key-down, nor while a key-up is the latest event.
   for (TKeyState state : {0, 1, 3, 15}) {
@@ -54,8 +55,8 @@ TEST_F(ChatTest, EditingKeepsToTheFieldsLengthAndCharacters) {
 
 TEST_F(ChatTest, TheCharacterSetsHoldWhatTheFieldsAccept) {
   int names = 0, digits = 0, address = 0;
-  for (int c = 0; c < 256; ++c) names += NameChars.Allowed[c], digits += DigitChars.Allowed[c],
-                                address += AddressChars.Allowed[c];
+  for (int c = 0; c < 256; ++c)
+    names += NameChars.Allowed[c], digits += DigitChars.Allowed[c], address += AddressChars.Allowed[c];
   EXPECT_EQ(names, 82);
   EXPECT_EQ(digits, 10);
   EXPECT_EQ(address, 12);

@@ -72,9 +72,9 @@ TEST_F(InputTest, DigitKeysGiveGroupOrdersByModifier) {
     bool shift, ctrl;
     uint8_t code;  // 0: no order
   } cases[] = {
-      {SDLK_3, '3', false, false, 113}, {SDLK_3, '#', true, false, 123}, {SDLK_3, '3', false, true, 103},
-      {SDLK_3, '#', true, true, 103},  // Ctrl wins over Shift
-      {SDLK_0, '0', false, false, 110}, {SDLK_9, '9', false, false, 119},
+      {SDLK_3, '3', false, false, 113},    {SDLK_3, '#', true, false, 123},
+      {SDLK_3, '3', false, true, 103},     {SDLK_3, '#', true, true, 103},  // Ctrl wins over Shift
+      {SDLK_0, '0', false, false, 110},    {SDLK_9, '9', false, false, 119},
       {SDLK_KP3, '3', false, false, 0},  // the keypad's digits are not group keys
       {SDLK_DELETE, 127, false, false, 8},
   };
@@ -311,8 +311,8 @@ TEST_F(InputTest, KeyDownsLeaveTheirCharacterAsOneByte) {
     SDLKey key;
     uint16_t unicode;
     uint8_t expected;
-  } cases[] = {{SDLK_a, 'a', 'a'}, {SDLK_a, 'A', 'A'}, {SDLK_BACKSPACE, 8, 8}, {SDLK_LSHIFT, 0, 0},
-               {SDLK_WORLD_1, 0xE9, 0xE9}, {SDLK_WORLD_2, 0x263A, '?'}};
+  } cases[] = {{SDLK_a, 'a', 'a'},  {SDLK_a, 'A', 'A'},         {SDLK_BACKSPACE, 8, 8},
+               {SDLK_LSHIFT, 0, 0}, {SDLK_WORLD_1, 0xE9, 0xE9}, {SDLK_WORLD_2, 0x263A, '?'}};
   for (const Case& c : cases) {
     Tap(c.key, c.unicode);
     EXPECT_EQ(LastChar, c.expected) << c.unicode;

@@ -107,8 +107,8 @@ TEST_F(LobbyTest, TeamPressesCycleOnlyWhereTheTeamIsFree) {
       {GameClient, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 2, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << int(c.gameType) << " mode " << int(c.mode) << " seat "
-                                    << int(c.seat) << " controller " << int(c.controller));
+    SCOPED_TRACE(testing::Message() << "type " << int(c.gameType) << " mode " << int(c.mode) << " seat " << int(c.seat)
+                                    << " controller " << int(c.controller));
     GameType = c.gameType;
     GameMode = c.mode;
     Players[c.seat].Controller = c.controller;
@@ -273,7 +273,7 @@ TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
       {false, 130, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
       {false, 150, SDL_BUTTON_LEFT, 5, 80, 5, 80, true},
       {false, 150, SDL_BUTTON_RIGHT, 5, 80, 5, 80, false},  // ready has no right press
-      {true, 100, SDL_BUTTON_LEFT, 5, 246, 5, 1, false},     // never 0
+      {true, 100, SDL_BUTTON_LEFT, 5, 246, 5, 1, false},    // never 0
       {true, 150, SDL_BUTTON_LEFT, 5, 250, 5, 4, false},
       {true, 100, SDL_BUTTON_RIGHT, 5, 10, 5, 1, false},
       {true, 100, SDL_BUTTON_RIGHT, 5, 1, 5, 247, false},
@@ -327,15 +327,11 @@ TEST_F(LobbyTest, SeatLabelsShowReadinessSilenceAndTheClientsOwnSeat) {
     int16_t silence;
     const char* label;
   } cases[] = {
-      {GameSingle, false, 2, ControllerComputer, 1, 0, ""},
-      {GameServer, false, 2, ControllerComputer, 1, 0, "(Y)"},
-      {GameServer, false, 2, ControllerHuman, 0, 59, "(N)"},
-      {GameServer, false, 2, ControllerHuman, 0, 60, "(?)"},
-      {GameServer, true, 2, ControllerHuman, 1, 0, ""},
-      {GameServer, false, 2, ControllerClosed, 0, 0, ""},
+      {GameSingle, false, 2, ControllerComputer, 1, 0, ""},   {GameServer, false, 2, ControllerComputer, 1, 0, "(Y)"},
+      {GameServer, false, 2, ControllerHuman, 0, 59, "(N)"},  {GameServer, false, 2, ControllerHuman, 0, 60, "(?)"},
+      {GameServer, true, 2, ControllerHuman, 1, 0, ""},       {GameServer, false, 2, ControllerClosed, 0, 0, ""},
       {GameServer, false, 1, ControllerHuman, 0, 100, "(N)"},  // the local seat is never silent
-      {GameClient, false, 1, ControllerHuman, 0, 0, "(N)<"},
-      {GameClient, true, 1, ControllerHuman, 0, 0, "<"},
+      {GameClient, false, 1, ControllerHuman, 0, 0, "(N)<"},  {GameClient, true, 1, ControllerHuman, 0, 0, "<"},
       {GameClient, false, 3, ControllerHuman, 1, 0, "(Y)"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,216 @@
+// The build and options panel: the orders of its buttons, the volume with its preview,
+// edge scrolling and the scroll speed, and what the panel shows: counts, energy, time,
+// level, the button images, the production frames and the button descriptions.
+#include "ui/buildpanel.h"
+
+#include <SDL_mixer.h>
+
+#include "render/assets.h"
+#include "ui_fixture.h"
+
+class BuildPanelTest : public UiTest {
+ protected:
+  static void Redraw() {
+    SDL_FillRect(PanelSurface, nullptr, 0);
+    DrawPanel();
+  }
+  // The pointer on a 40-pixel cell of the panel.
+  static void PointAt(uint8_t col, uint8_t row) { PanelCol = col, PanelRow = row; }
+  static bool HintLineEmpty() { return PanelShows(5, 327, "", AlignLeft, ColorWhite); }
+};
+
+TEST_F(BuildPanelTest, ButtonsSendTheirOrdersWhetherShownOrNot) {
+  struct Case {
+    int x, y;
+    bool busy;
+    uint8_t code;  // 0: none
+  } cases[] = {
+      {20, 220, false, 3},
+      {60, 220, false, 4},
+      {100, 220, false, 5},
+      {140, 220, false, 6},
+      {20, 260, false, 7},
+      {60, 260, false, 0},
+      {100, 260, false, 0},
+      {20, 300, false, 0},
+      {160, 220, false, 0},  // column 4 has no button
+      {140, 260, false, 0},  // Cancel acts only while it is shown
+      {140, 260, true, 9},
+  };
+  for (const Case& c : cases) {
+    Players[1].Command = 0;
+    TickOrderBusy = c.busy;
+    Click(c.x, c.y);
+    EXPECT_EQ(PendingCommand(), c.code) << c.x << "," << c.y;
+    Frames(10);
+  }
+}
+
+TEST_F(BuildPanelTest, TheVolumeStepsWithinItsRangeAndIsHeardAtOnce) {
+  // A second of silence stands in for the laser, so that it is still playing when looked at.
+  static uint8_t samples[44100 * 4] = {};
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "no audio device";
+  SndTLaser = Mix_QuickLoad_RAW(samples, sizeof samples);
+  ASSERT_NE(SndTLaser, nullptr);
+
+  struct Case {
+    uint8_t before, button, after;
+  } cases[] = {
+      {32, SDL_BUTTON_LEFT, 37},  {125, SDL_BUTTON_LEFT, 127}, {127, SDL_BUTTON_LEFT, 127},
+      {37, SDL_BUTTON_RIGHT, 32}, {3, SDL_BUTTON_RIGHT, 0},    {0, SDL_BUTTON_RIGHT, 0},
+  };
+  for (const Case& c : cases) {
+    Mix_HaltChannel(-1);
+    SoundVolume = c.before;
+    Click(60, 300, c.button);
+    EXPECT_EQ(SoundVolume, c.after) << int(c.before);
+    EXPECT_EQ(Mix_VolumeChunk(SndTLaser, -1), c.after);
+    EXPECT_GT(Mix_Playing(-1), 0);
+    Frames(10);
+  }
+}
+
+TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
+  Click(100, 300);
+  EXPECT_FALSE(MouseScroll);
+  Frames(10);
+  Click(100, 300);
+  EXPECT_TRUE(MouseScroll);
+  Click(100, 300, SDL_BUTTON_RIGHT);  // no right press
+  EXPECT_TRUE(MouseScroll);
+
+  struct Case {
+    uint8_t before, button, after;
+  } cases[] = {
+      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {0, SDL_BUTTON_RIGHT, 251}, {3, SDL_BUTTON_RIGHT, 254}};
+  for (const Case& c : cases) {
+    ScrollSpeed = c.before;
+    Click(140, 300, c.button);
+    EXPECT_EQ(ScrollSpeed, c.after) << int(c.before);
+    Frames(10);
+  }
+}
+
+TEST_F(BuildPanelTest, ThePanelShowsCountsEnergyLevelAndTime) {
+  TPlayer& me = Players[1];
+  me.Count[KindTick] = 11, me.Count[KindTank] = 22, me.Count[KindFactory] = 3, me.Count[KindTurel] = 4;
+  me.Count[KindGenerator] = 5;
+  me.SelCount[KindTick] = 6, me.SelCount[KindTank] = 7, me.SelCount[KindFactory] = 8, me.SelCount[KindTurel] = 9;
+  me.Energy = 40000;
+  me.Army = 40;
+  me.Level = 12;
+  MatchTime = 7500;  // 125 seconds
+  ScrollSpeed = 45;
+  SoundVolume = 100;
+  Redraw();
+  EXPECT_TRUE(PanelShows(20, 186, "5", AlignLeft, ColorGrey, 0, 37));
+  EXPECT_TRUE(PanelShows(38, 186, "40000", AlignLeft, ColorWhite, 38, 111));
+  EXPECT_TRUE(PanelShows(112, 186, "40/60", AlignLeft, ColorWhite, 112));
+  const char* counts[4] = {"3", "4", "11", "22"};  // Factories, Turels, Ticks, Tanks
+  const char* selected[4] = {"8", "9", "6", "7"};
+  for (int i = 0; i < 4; ++i) {
+    const int16_t x = int16_t(20 + 40 * i);
+    EXPECT_TRUE(PanelShows(x, 166, counts[i], AlignLeft, ColorWhite, x - 20, x + 19));
+    EXPECT_TRUE(PanelShows(x, 586, selected[i], AlignLeft, ColorWhite, x - 20, x + 19));
+  }
+  EXPECT_TRUE(PanelShows(20, 257, "12", AlignCenter, ColorWhite, 0, 39));
+  EXPECT_TRUE(PanelShows(4, 285, "Time", AlignLeft, ColorWhite, 0, 39));
+  EXPECT_TRUE(PanelShows(4, 297, "2", AlignLeft, ColorWhite, 0, 39));
+  EXPECT_TRUE(PanelShows(4, 309, "5", AlignLeft, ColorWhite, 0, 39));
+  EXPECT_TRUE(PanelShows(145, 306, "45", AlignCenter, ColorWhite, 120));
+  EXPECT_TRUE(ShowsText(PanelSurface, 61, 301, "100", AlignCenter, ColorWhite, 43, 301, 79, 308));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 82, 282), ColorLightGreen);  // edge scrolling is on
+  MouseScroll = false;
+  Redraw();
+  EXPECT_EQ(front::ColorAt(PanelSurface, 82, 282), ColorBlack);
+}
+
+TEST_F(BuildPanelTest, ButtonImagesAndFramesFollowWhatCanBeDone) {
+  for (int i = 0; i < 3; ++i) {
+    ReleaseSurface(ButtonImages[i]);
+    ButtonImages[i] = front::SolidSurface(4, 4, PackColor(uint8_t(50 + 50 * i), 10, 10, 255));
+  }
+  auto shown = [](int i, int x, int y) {
+    return front::ColorAt(PanelSurface, x, y) == PackColor(uint8_t(50 + 50 * i), 10, 10, 255);
+  };
+  TPlayer& me = Players[1];
+  Redraw();
+  EXPECT_FALSE(shown(0, 0, 201));
+  EXPECT_FALSE(shown(1, 81, 201));
+  EXPECT_FALSE(shown(2, 121, 241));
+
+  me.SelCount[KindTick] = 1;
+  me.Count[KindFactory] = 1;
+  Redraw();
+  EXPECT_TRUE(shown(0, 0, 201));
+  EXPECT_TRUE(shown(1, 81, 201));
+  me.BuildCooldown = 5;  // no building while the cooldown runs
+  Redraw();
+  EXPECT_FALSE(shown(0, 0, 201));
+
+  TankOrderBusy = true;
+  Redraw();
+  EXPECT_TRUE(shown(2, 121, 241));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 122, 202), ColorLightGreen);
+  EXPECT_EQ(front::ColorAt(PanelSurface, 158, 238), ColorLightGreen);
+  EXPECT_NE(front::ColorAt(PanelSurface, 82, 202), ColorLightGreen);
+  TankOrderBusy = false;
+  TickOrderBusy = true;
+  Redraw();
+  EXPECT_EQ(front::ColorAt(PanelSurface, 82, 202), ColorLightGreen);
+  EXPECT_EQ(front::ColorAt(PanelSurface, 118, 238), ColorLightGreen);
+  EXPECT_NE(front::ColorAt(PanelSurface, 122, 202), ColorLightGreen);
+}
+
+TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown) {
+  TPlayer& me = Players[1];
+  PointAt(0, 5);
+  Redraw();
+  EXPECT_TRUE(HintLineEmpty());  // no Tick selected: no Factory button, no description
+  me.SelCount[KindTick] = 2;
+  Redraw();
+  EXPECT_TRUE(PanelShows(5, 327, "[e] 200", AlignLeft, ColorCyan, 0, 84));
+  EXPECT_TRUE(PanelShows(85, 327, "Factory", AlignLeft, ColorWhite, 85));
+
+  struct Case {
+    uint8_t col, row;
+    const char* left;
+    uint32_t color;
+    const char* right;
+  } cases[] = {
+      {1, 5, "[e] 100", ColorCyan, "Turel"},  {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
+      {1, 7, "Sound volume", ColorWhite, ""}, {2, 7, "Mouse scroll", ColorWhite, ""},
+      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "", ColorWhite, ""},
+  };
+  me.Level = 40;
+  for (const Case& c : cases) {
+    PointAt(c.col, c.row);
+    Redraw();
+    if (*c.right == 0) {
+      EXPECT_TRUE(PanelShows(5, 327, c.left, AlignLeft, c.color)) << c.left;  // nothing else on the line
+    } else {
+      EXPECT_TRUE(PanelShows(5, 327, c.left, AlignLeft, c.color, 0, 84)) << c.left;
+      EXPECT_TRUE(PanelShows(85, 327, c.right, AlignLeft, ColorWhite, 85)) << c.right;
+    }
+  }
+
+  PointAt(2, 5);
+  Redraw();
+  EXPECT_TRUE(HintLineEmpty());  // no Factory: no Tick button
+  me.Count[KindFactory] = 1;
+  Redraw();
+  EXPECT_TRUE(PanelShows(5, 327, "[e] 50", AlignLeft, ColorCyan, 0, 84));
+  EXPECT_TRUE(PanelShows(85, 327, "Tick", AlignLeft, ColorWhite, 85));
+  PointAt(3, 5);
+  Redraw();
+  EXPECT_TRUE(PanelShows(85, 327, "Tank", AlignLeft, ColorWhite, 85));
+
+  PointAt(3, 6);
+  Redraw();
+  EXPECT_TRUE(HintLineEmpty());
+  TickOrderBusy = true;
+  Redraw();
+  EXPECT_TRUE(PanelShows(5, 327, "Cancle", AlignLeft, ColorWhite));
+}
