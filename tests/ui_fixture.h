@@ -137,10 +137,4 @@ class UiTest : public FrontTest {
                                                uint32_t color, int x0 = 0, int x1 = 160) {
     return ShowsText(PanelSurface, x, y, text, alignment, color, x0, y, x1, y + 7);
   }
-  static bool AnyColorIn(SDL_Surface* surface, uint32_t color, int x0, int y0, int x1, int y1) {
-    for (int py = y0; py <= y1; ++py)
-      for (int px = x0; px <= x1; ++px)
-        if (front::ColorAt(surface, px, py) == color) return true;
-    return false;
-  }
 };

@@ -1,0 +1,239 @@
+// What is drawn over the world view: the panel rebuilt one frame in four, the minimap's
+// view frame and sighting rings, the seat list, the statistics overlay, the drag box,
+// the banners, the chat and the pointer.
+#include "render/panels.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "render/assets.h"
+#include "render/world.h"
+#include "ui_fixture.h"
+
+namespace {
+
+constexpr uint32_t Backdrop = PackColor(10, 20, 30, 255);
+
+}  // namespace
+
+class PanelsTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    // A pointer that is easy to tell, out of the way unless a test moves it.
+    ReleaseSurface(CursorImage);
+    CursorImage = front::SolidSurface(3, 3, ColorMagenta);
+    MouseX = 790, MouseY = 590;
+    front::FillScreen(Backdrop);
+  }
+  static uint32_t Screen(int x, int y) { return front::ScreenColor(x, y); }
+  static uint32_t Panel(int x, int y) { return front::ColorAt(PanelSurface, x, y); }
+  // A message line at y on a black screen, over the width of the world view.
+  static ::testing::AssertionResult ShowsLine(int16_t y, const std::string& text, uint32_t color) {
+    return ShowsText(ScreenSurface, 165, y, text, AlignLeft, color, 161, y, 799, y + 7);
+  }
+  // A text on a black box drawn on the screen: the box's inside matches the text alone.
+  static ::testing::AssertionResult Banner(int16_t x, int16_t y, const std::string& text, uint32_t color) {
+    const int16_t left = int16_t(x - int(text.size()) * 8 / 2);
+    return ShowsText(ScreenSurface, x, y, text, AlignCenter, color, left, y, left + int(text.size()) * 8, y + 8);
+  }
+};
+
+TEST_F(PanelsTest, ThePanelIsRebuiltOneFrameInFourAndShownInEvery) {
+  Players[1].Energy = 200;
+  Phase4 = 0;
+  ComposeFrame();
+  EXPECT_TRUE(PanelShows(38, 186, "200", AlignLeft, ColorWhite, 38, 111));
+  EXPECT_TRUE(ShowsText(ScreenSurface, 38, 186, "200", AlignLeft, ColorWhite, 38, 186, 111, 193));
+
+  Players[1].Energy = 999;
+  pixelColor(MinimapSurface, 50, 60, ColorRed);  // a mark made by the tick of a later frame
+  for (uint8_t phase : {1, 2, 3}) {
+    Phase4 = phase;
+    ComposeFrame();
+    EXPECT_TRUE(ShowsText(ScreenSurface, 38, 186, "200", AlignLeft, ColorWhite, 38, 186, 111, 193)) << int(phase);
+    EXPECT_NE(Screen(51, 61), ColorRed);
+  }
+  Phase4 = 0;
+  ComposeFrame();
+  EXPECT_TRUE(ShowsText(ScreenSurface, 38, 186, "999", AlignLeft, ColorWhite, 38, 186, 111, 193));
+  EXPECT_EQ(Screen(51, 61), ColorRed);  // the minimap lies at (1, 1) on the panel
+  EXPECT_EQ(front::ColorAt(MinimapSurface, 50, 60), ColorBlack);  // cleared for the next marks
+}
+
+TEST_F(PanelsTest, TheMinimapShowsTheViewFrameAndPulsingSightings) {
+  MinimapViewX = 30, MinimapViewY = 40;
+  LocalPlayer = 2;
+  Players[2].Team = 2;
+  Sightings[2][5] = TSighting{100, 20, 0, 0, 79};  // radius 19
+  Sightings[2][6] = TSighting{60, 120, 0, 0, 80};  // radius 0: a dot
+  Sightings[3][7] = TSighting{100, 100, 0, 0, 79};  // another team's alert
+  DrawMinimap();
+  EXPECT_EQ(Panel(1 + 30, 1 + 40), ColorWhite);
+  EXPECT_EQ(Panel(1 + 50, 1 + 59), ColorWhite);
+  EXPECT_NE(Panel(1 + 51, 1 + 60), ColorWhite);
+  EXPECT_EQ(Panel(1 + 119, 1 + 20), Players[5].Color);
+  EXPECT_EQ(Panel(1 + 100, 1 + 39), Players[5].Color);
+  EXPECT_NE(Panel(1 + 100, 1 + 20), Players[5].Color);
+  EXPECT_EQ(Panel(1 + 60, 1 + 120), Players[6].Color);
+  EXPECT_NE(Panel(1 + 119, 1 + 100), Players[7].Color);
+}
+
+TEST_F(PanelsTest, TheSeatListShowsEightSeatsFromTheScroll) {
+  for (int p = 1; p <= MaxSeat; ++p) Players[p].Name = "S" + std::to_string(p);
+  Players[7].Level = 13;
+  Players[7].Army = 42;
+  Players[7].Controller = ControllerClosed;
+  for (uint8_t scroll : {0, 4}) {
+    LobbyScroll = scroll;
+    SDL_FillRect(PanelSurface, nullptr, 0);
+    DrawPlayerList();
+    for (int i = 1; i <= 8; ++i) {
+      const int p = i + scroll;
+      const int16_t y = int16_t(407 + 20 * (i - 1));
+      SCOPED_TRACE(testing::Message() << "scroll " << int(scroll) << " seat " << p);
+      EXPECT_TRUE(PanelShows(10, y, std::to_string(p), AlignCenter, Players[p].Color, 0, 19));
+      EXPECT_TRUE(PanelShows(26, y, p == 1 ? "P" : p == 7 ? "-" : "C", AlignLeft, ColorWhite, 20, 39));
+      EXPECT_TRUE(PanelShows(44, y, "S" + std::to_string(p), AlignLeft, ColorWhite, 40, 119));
+      EXPECT_TRUE(PanelShows(130, y, p == 7 ? "13" : "0", AlignCenter, ColorWhite, 120, 139));
+      EXPECT_TRUE(PanelShows(150, y, p == 7 ? "42" : "0", AlignCenter, ColorWhite, 141));
+    }
+  }
+
+  // During a match a seat without units is greyed; the label follows the name.
+  MatchRunning = true;
+  GameType = GameClient;
+  LobbyScroll = 0;
+  SDL_FillRect(PanelSurface, nullptr, 0);
+  DrawPlayerList();
+  EXPECT_TRUE(PanelShows(44, 407, "S1<", AlignLeft, ColorGrey, 40, 119));
+  EXPECT_TRUE(PanelShows(44, 527, "S7", AlignLeft, ColorWhite, 40, 119));
+}
+
+TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
+  Players[2].Energy = 40000;
+  Players[2].Army = 0;
+  Players[2].Level = 3;
+  Players[4].Army = 9;
+  Players[4].Count[KindTick] = 1, Players[4].Count[KindTank] = 2, Players[4].Count[KindTurel] = 3;
+  Players[4].Count[KindFactory] = 4, Players[4].Count[KindGenerator] = 5;
+  DrawStats();
+  EXPECT_EQ(Screen(200, 90), ColorWhite);
+  EXPECT_EQ(Screen(760, 290), ColorWhite);
+  EXPECT_EQ(Screen(199, 90), Backdrop);
+  const char* labels[8] = {"Energy", "Army", "Ticks", "Tanks", "Turels", "Fact.", "Gen.", "Upgrade"};
+  for (int i = 0; i < 8; ++i) {
+    const int16_t y = int16_t(125 + 20 * i);
+    const int16_t left = int16_t(270 - 8 * int(std::string(labels[i]).size()));
+    EXPECT_TRUE(ShowsText(ScreenSurface, 270, y, labels[i], AlignRight, ColorWhite, left, y, 270, y + 7));
+  }
+  // A seat without units shows its energy, army and level only.
+  const int16_t x2 = 290 + 72;
+  for (int y : {125, 145, 165, 185, 205, 225, 245, 265}) {
+    const char* expected = y == 125 ? "40000" : y == 145 ? "0" : y == 265 ? "3" : "";
+    EXPECT_TRUE(ShowsText(ScreenSurface, x2, int16_t(y), expected, AlignLeft, Players[2].Color, x2, y, x2 + 35, y + 7))
+        << y;
+  }
+  const int16_t x4 = 290 + 144;
+  const char* column[8] = {"200", "9", "1", "2", "3", "4", "5", "0"};  // Ticks, Tanks, Turels, Fact., Gen.
+  for (int i = 0; i < 8; ++i) {
+    const int16_t y = int16_t(125 + 20 * i);
+    EXPECT_TRUE(ShowsText(ScreenSurface, x4, y, column[i], AlignLeft, Players[4].Color, x4, y, x4 + 35, y + 7)) << i;
+  }
+}
+
+TEST_F(PanelsTest, TheDragBoxFollowsThePointerFromItsWorldCorner) {
+  CameraX = -160, CameraY = 0;
+  MouseX = 400, MouseY = 300;
+  DragStartX = -1;
+  DrawDragBox();
+  EXPECT_EQ(Screen(400, 300), Backdrop);
+
+  DragStartX = 0, DragStartY = 100;  // a drag begun at world x 0 is open
+  CameraY = 20;                      // and its corner stays on its world point
+  DrawDragBox();
+  EXPECT_EQ(Screen(160, 80), Players[1].Color);
+  EXPECT_EQ(Screen(400, 300), Players[1].Color);
+  EXPECT_EQ(Screen(280, 80), Players[1].Color);
+  EXPECT_EQ(Screen(280, 190), Backdrop);
+}
+
+TEST_F(PanelsTest, BannersShowPauseExitAndTheOutcome) {
+  PausedBy = 3;
+  ExitPrompt = true;
+  Outcome = 1;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 290, "Pause!", Players[3].Color));
+  EXPECT_TRUE(Banner(480, 300, "Press \"space\" to exit game!", ColorYellow));
+  EXPECT_TRUE(Banner(480, 10, "DEFEAT!", ColorRed));
+  // The two boxes leave the line between them: 290..298 and 300..308.
+  EXPECT_EQ(Screen(480 - 24, 298), ColorBlack);
+  EXPECT_EQ(Screen(480 - 24, 299), Backdrop);
+  EXPECT_EQ(Screen(480 - 108, 308), ColorBlack);
+  EXPECT_EQ(Screen(480 - 108, 309), Backdrop);
+
+  front::FillScreen(Backdrop);
+  PausedBy = 0;
+  ExitPrompt = false;
+  Outcome = 2;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 10, "VICTORY!", ColorLightGreen));
+  EXPECT_EQ(Screen(480, 294), Backdrop);
+  EXPECT_EQ(Screen(480, 304), Backdrop);
+}
+
+TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
+  ChatActive = true;
+  LocalPlayer = 4;
+  Phase30 = 0;
+  DrawChat();
+  // An empty line is one black cell: 9 x 9 pixels at (165, 590).
+  EXPECT_EQ(Screen(165, 590), ColorBlack);
+  EXPECT_EQ(Screen(173, 598), ColorBlack);
+  EXPECT_EQ(Screen(174, 590), Backdrop);
+  EXPECT_EQ(Screen(165, 599), Backdrop);
+  EXPECT_TRUE(ShowsText(ScreenSurface, 165, 590, "", AlignLeft, 0, 165, 590, 173, 598));  // no cursor
+  Phase30 = 10;  // ticks 10..19 of every 30 show the cursor
+  DrawChat();
+  EXPECT_TRUE(ShowsText(ScreenSurface, 165, 590, "|", AlignLeft, Players[4].Color, 165, 590, 172, 597));
+  Phase30 = 20;
+  front::FillScreen(Backdrop);
+  ChatText = "hello";
+  DrawChat();
+  EXPECT_TRUE(ShowsText(ScreenSurface, 165, 590, "hello", AlignLeft, Players[4].Color, 165, 590, 204, 597));
+  EXPECT_EQ(Screen(212, 598), ColorBlack);  // the box includes the cursor's cell
+
+  front::FillScreen(ColorBlack);
+  MessageLines[0] = std::string("\x02") + "newest";
+  MessageLines[15] = std::string("\x05") + "oldest";
+  MessageShowTimer = 100;
+  DrawChat();
+  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
+  EXPECT_TRUE(ShowsLine(430, "oldest", Players[5].Color));
+  EXPECT_EQ(MessageShowTimer, 100);  // the countdown waits while the line is open
+}
+
+TEST_F(PanelsTest, TheNewestLineStaysForItsTimerWhileTheChatIsClosed) {
+  MessageLines[0] = std::string("\x02") + "newest";
+  MessageLines[1] = std::string("\x03") + "older";
+  MessageShowTimer = 255;
+  front::FillScreen(ColorBlack);
+  for (int frame = 0; frame < 255; ++frame) DrawChat();
+  EXPECT_EQ(MessageShowTimer, 0);
+  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
+  EXPECT_TRUE(ShowsLine(570, "", Players[3].Color));
+  front::FillScreen(ColorBlack);
+  DrawChat();
+  EXPECT_TRUE(ShowsLine(580, "", Players[2].Color));
+}
+
+TEST_F(PanelsTest, ThePointerIsDrawnLastWithItsCornerOnTheMouse) {
+  StatsShown = true;
+  PausedBy = 1;
+  MouseX = 200, MouseY = 90;  // on the statistics box's corner
+  Phase4 = 1;
+  DrawPanels();
+  EXPECT_EQ(Screen(200, 90), ColorMagenta);
+  EXPECT_EQ(Screen(202, 92), ColorMagenta);
+  EXPECT_EQ(Screen(203, 93), ColorBlack);
+  EXPECT_EQ(Screen(199, 90), Backdrop);
+}
