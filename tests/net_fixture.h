@@ -47,6 +47,40 @@ inline void Text(TBytes& b, const std::string& s) {
   b.insert(b.end(), s.begin(), s.end());
 }
 
+// Reads a received datagram field by field; a read past its end fails the reader.
+struct TReader {
+  const TBytes B;
+  size_t At = 0;
+  bool Ok = true;
+
+  explicit TReader(const TBytes& b) : B(b) {}
+  uint32_t Take(int n) {
+    if (At + n > B.size()) {
+      Ok = false;
+      return 0;
+    }
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint32_t(B[At + i]) << (8 * i);
+    At += n;
+    return v;
+  }
+  uint8_t Byte() { return uint8_t(Take(1)); }
+  uint16_t Word() { return uint16_t(Take(2)); }
+  uint32_t Long() { return Take(4); }
+  std::string Text() {
+    const size_t n = Byte();
+    if (At + n > B.size()) {
+      Ok = false;
+      return {};
+    }
+    std::string s(B.begin() + long(At), B.begin() + long(At + n));
+    At += n;
+    return s;
+  }
+  // Every field read and nothing left over.
+  bool Whole() const { return Ok && At == B.size(); }
+};
+
 // The other machine: its own socket and packet, apart from the game's one endpoint.
 struct TPeer {
   UDPsocket Socket = nullptr;
@@ -66,14 +100,15 @@ struct TPeer {
   }
   uint16_t Port() const { return BoundPort(Socket); }
 
-  // Sends the bytes to the game's endpoint on 127.0.0.1.
-  void Send(const TBytes& bytes) const {
+  // Sends the bytes to a port on 127.0.0.1 (network order), by default the game's endpoint.
+  void SendTo(uint16_t port, const TBytes& bytes) const {
     std::copy(bytes.begin(), bytes.end(), Packet->data);
     Packet->len = int(bytes.size());
     Packet->address.host = Loopback();
-    Packet->address.port = BoundPort(NetSocket);
+    Packet->address.port = port;
     SDLNet_UDP_Send(Socket, -1, Packet);
   }
+  void Send(const TBytes& bytes) const { SendTo(BoundPort(NetSocket), bytes); }
   // The next datagram that arrives within two seconds; false when none does.
   bool Receive(TBytes& bytes) const {
     if (!WaitForDatagram(Socket) || SDLNet_UDP_Recv(Socket, Packet) <= 0) return false;

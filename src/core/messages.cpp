@@ -3,6 +3,7 @@
 
 std::string MessageLines[MessageLineCount];
 uint32_t MessageCount = 0;
+uint8_t MessageShowTimer = 0;
 
 void AddMessage(const std::string& line) {
   MessageCount += 1;

@@ -9,6 +9,9 @@ constexpr int MessageLineCount = 16;
 
 extern std::string MessageLines[MessageLineCount];
 extern uint32_t MessageCount;  // lines ever added since the last match reset
+// Frames for which the newest line stays on screen while the chat line is closed; a
+// client sets it when lines arrive from the server.
+extern uint8_t MessageShowTimer;
 
 void AddMessage(const std::string& line);
 void ClearMessages();

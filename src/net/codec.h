@@ -71,6 +71,8 @@ struct TUnitRecord {
   int16_t DestX, DestY;
 };
 
+// The slot after `cursor` in the rotating sweep of a state message: 801 wraps to 1.
+uint16_t NetNextSlot(uint16_t cursor);
 void NetPutUnit(const TUnit& n, uint8_t receiver);
 // Fields the record does not carry are left 0.
 TUnitRecord NetGetUnit(uint8_t receiver);
