@@ -54,7 +54,7 @@ struct TReader {
   bool Ok = true;
 
   explicit TReader(const TBytes& b) : B(b) {}
-  uint32_t Take(int n) {
+  uint32_t Take(int n) {  // n = 1, 2 or 4 bytes, little-endian
     if (At + n > B.size()) {
       Ok = false;
       return 0;
@@ -63,6 +63,10 @@ struct TReader {
     for (int i = 0; i < n; ++i) v |= uint32_t(B[At + i]) << (8 * i);
     At += n;
     return v;
+  }
+  void Skip(size_t n) {
+    if (At + n > B.size()) Ok = false;
+    At = std::min(At + n, B.size());
   }
   uint8_t Byte() { return uint8_t(Take(1)); }
   uint16_t Word() { return uint16_t(Take(2)); }

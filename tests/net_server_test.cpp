@@ -451,15 +451,15 @@ TEST_F(ServerTest, StateMessagesSweepTheUnitTableForEachSeat) {
   Players[2].SyncBatch = 20;
   Step(2);
   TReader wrap(Next(a));
-  wrap.Take(1 + 13);
+  wrap.Skip(1 + 13);
   EXPECT_EQ(wrap.Byte(), 20);
   EXPECT_EQ(wrap.Word(), 790);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(wrap.Word(), 0) << "free slots 791..801";
   for (int slot = 1; slot <= 9; ++slot) {
     EXPECT_EQ(int16_t(wrap.Word()), Units[slot].Hp) << "slot " << slot << " after the wrap";
-    wrap.Take(6);
+    wrap.Skip(6);
   }
-  wrap.Take(11);
+  wrap.Skip(11);
   EXPECT_TRUE(wrap.Whole());
   EXPECT_EQ(Players[2].SyncCursor, 9);
   Next(b);
