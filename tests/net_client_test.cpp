@@ -84,11 +84,9 @@ TBytes Lines(uint32_t count, const std::vector<std::string>& lines) {
   return b;
 }
 
-const TBytes Marker{0xEE, 'm'};
-
 class ClientTest : public NetTest {
  protected:
-  TPeer server, stranger;
+  TPeer server, stranger;  // the configured server, and a machine that is not it
 
   void SetUp() override {
     NetTest::SetUp();
@@ -112,16 +110,11 @@ class ClientTest : public NetTest {
   }
   // One datagram from `from`, taken in by a step that sends nothing.
   static void Deliver(const TPeer& from, const TBytes& bytes) {
-    from.Send(bytes);
-    ASSERT_TRUE(WaitForDatagram(NetSocket));
+    Arrive(from, bytes);
     Step(1);
   }
   void Deliver(const TBytes& bytes) { Deliver(server, bytes); }
-  TBytes NextAtServer() {
-    TBytes got;
-    EXPECT_TRUE(server.Receive(got)) << "nothing reached the server";
-    return got;
-  }
+  TBytes NextAtServer() { return Next(server); }
   // A live unit, as the server's earlier messages left it (a client's own creation
   // would keep the Hp of the empty slot).
   static uint16_t Received(uint8_t kind, uint8_t owner, int16_t x, int16_t y) {
@@ -130,10 +123,7 @@ class ClientTest : public NetTest {
     GameType = GameClient;
     return s;
   }
-  void ExpectNothingSent() {
-    stranger.SendTo(server.Port(), Marker);
-    EXPECT_EQ(NextAtServer(), Marker) << "the client sent something";
-  }
+  void ExpectNothingSent() { ExpectNothingSentTo(server); }
 };
 
 TEST_F(ClientTest, EveryThirtyTicksItSendsAJoinInTheLobbyAndASyncInAMatch) {

@@ -123,14 +123,38 @@ struct TPeer {
 
 class NetTest : public GameTest {
  protected:
+  TPeer marker;  // a third machine, whose datagram shows that nothing came before it
+
   static void SetUpTestSuite() { ASSERT_EQ(SDLNet_Init(), 0); }
   static void TearDownTestSuite() { SDLNet_Quit(); }
 
   void SetUp() override {
     GameTest::SetUp();
     ResetNet();
+    marker.Open();
   }
-  void TearDown() override { NetClose(); }
+  void TearDown() override {
+    marker.Close();
+    NetClose();
+  }
+
+  // Sends the bytes from the machine and waits until they are there to be received.
+  static void Arrive(const TPeer& from, const TBytes& bytes) {
+    from.Send(bytes);
+    ASSERT_TRUE(WaitForDatagram(NetSocket));
+  }
+  // The next datagram to reach the machine.
+  static TBytes Next(const TPeer& p) {
+    TBytes got;
+    EXPECT_TRUE(p.Receive(got)) << "nothing arrived";
+    return got;
+  }
+  // Nothing reached the machine since its last datagram: a marker sent now comes first.
+  void ExpectNothingSentTo(const TPeer& p) {
+    static const TBytes Marker{0xEE, 'm'};
+    marker.SendTo(p.Port(), Marker);
+    EXPECT_EQ(Next(p), Marker) << "something was sent";
+  }
 
   static void ResetNet() {
     NetClose();

@@ -90,11 +90,9 @@ bool ReadLines(const TBytes& b, TLines& l) {
   return in.Whole();
 }
 
-const TBytes Marker{0xEE, 'm'};
-
 class ServerTest : public NetTest {
  protected:
-  TPeer a, b, marker;
+  TPeer a, b;
 
   void SetUp() override {
     NetTest::SetUp();
@@ -103,12 +101,10 @@ class ServerTest : public NetTest {
     ServerOpen = true;
     a.Open();
     b.Open();
-    marker.Open();
   }
   void TearDown() override {
     a.Close();
     b.Close();
-    marker.Close();
     NetTest::TearDown();
   }
 
@@ -118,19 +114,13 @@ class ServerTest : public NetTest {
   }
   // One datagram from the machine, taken in by a step that sends nothing periodic.
   static void Deliver(const TPeer& p, const TBytes& bytes) {
-    p.Send(bytes);
-    ASSERT_TRUE(WaitForDatagram(NetSocket));
+    Arrive(p, bytes);
     Step(1);
   }
   // A frame of the server: the tick, then its network step as the game's tick ends.
   static void Frame() {
     SimTick();
     ServerTick();
-  }
-  static TBytes Next(const TPeer& p) {
-    TBytes got;
-    EXPECT_TRUE(p.Receive(got)) << "nothing arrived";
-    return got;
   }
   static TRoster NextRoster(const TPeer& p) {
     TRoster r{};
@@ -141,11 +131,6 @@ class ServerTest : public NetTest {
   static uint8_t Seat(const TPeer& p, const std::string& name, int team = 1) {
     Deliver(p, Join(name, team, true, 0));
     return NextRoster(p).Receiver;
-  }
-  // Nothing reached the machine since its last datagram: a marker sent now comes first.
-  void ExpectNothingSentTo(const TPeer& p) {
-    marker.SendTo(p.Port(), Marker);
-    EXPECT_EQ(Next(p), Marker) << "the server sent something";
   }
 };
 
