@@ -4,6 +4,7 @@
 #include <SDL_net.h>
 
 #include "core/setup.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/panels.h"
@@ -69,7 +70,7 @@ static bool StartVideo() {
 }
 
 void StartUp() {
-  // The settings file is read first, once it exists: it decides Fullscreen.
+  LoadSettings();  // first: it decides Fullscreen and the sound volume
   if (!StartVideo()) {
     Running = false;
     return;
@@ -85,7 +86,7 @@ void StartUp() {
 }
 
 void ShutDown() {
-  // The settings file is saved first, once it exists.
+  SaveSettings();
   ReleaseSurface(ScreenSurface);
   ReleaseSurface(MinimapSurface);
   ReleaseSurface(PanelSurface);
