@@ -10,6 +10,8 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
+#include "render/world.h"
+#include "shot.h"
 
 namespace {
 
@@ -23,7 +25,13 @@ const char Usage[] =
     "  --seed N         seed of the random generator (default 1)\n"
     "  --ticks N        tick limit (default 100000)\n"
     "  --until-outcome  stop at the first tick with a decided outcome\n"
-    "  --quiet          no progress lines\n";
+    "  --quiet          no progress lines\n"
+    "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
+    "                   the working directory's graphics folder)\n"
+    "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
+    "  --centre X,Y     centre the view on the world point X,Y (0..5000)\n"
+    "  --centre-seat N  centre the view on seat N's first Factory (0..12, default 1)\n"
+    "  --fog on|off     the fog seen by seat 1's team, or the whole map lit (default on)\n";
 
 bool ParseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
   char* end = nullptr;
@@ -62,11 +70,24 @@ void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
   }
 }
 
+// "X,Y" with both parts within the map.
+bool ParsePoint(const char* text, int16_t& x, int16_t& y) {
+  const char* comma = std::strchr(text, ',');
+  if (!comma) return false;
+  const std::string first(text, comma);
+  uint32_t vx = 0, vy = 0;
+  if (!ParseNumber(first.c_str(), 0, MapSize, vx) || !ParseNumber(comma + 1, 0, MapSize, vy)) return false;
+  x = int16_t(vx);
+  y = int16_t(vy);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TSimOptions options;
-  bool quiet = false;
+  TShotOptions shot;
+  bool quiet = false, shotAimed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -97,15 +118,45 @@ int main(int argc, char** argv) {
       options.StopAtOutcome = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--shot") {
+      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--shot takes a file name");
+      shot.Path = argv[++i];
+    } else if (arg == "--at") {
+      if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--at takes a positive number");
+      options.Ticks = v;
+      shotAimed = true;
+    } else if (arg == "--centre") {
+      if (!hasValue || !ParsePoint(argv[++i], shot.X, shot.Y)) return Fail("--centre takes X,Y from 0 to 5000");
+      shot.AtPoint = true;
+      shotAimed = true;
+    } else if (arg == "--centre-seat") {
+      if (!hasValue || !ParseNumber(argv[++i], 0, MaxSeat, v)) return Fail("--centre-seat takes a seat from 0 to 12");
+      shot.Seat = uint8_t(v);
+      shot.AtPoint = false;
+      shotAimed = true;
+    } else if (arg == "--fog") {
+      const std::string fog = hasValue ? argv[++i] : "";
+      if (fog != "on" && fog != "off") return Fail("--fog takes on or off");
+      shot.Fog = fog == "on";
+      shotAimed = true;
     } else {
       return Fail("unknown option " + arg);
     }
   }
 
+  const bool shooting = !shot.Path.empty();
+  if (shotAimed && !shooting) return Fail("--at, --centre, --centre-seat and --fog need --shot");
+  if (shooting && !OpenShot()) {
+    std::fprintf(stderr, "kestrune-sim: the front end could not start\n");
+    return 1;
+  }
   SetUpSimMatch(options);
+  if (shooting) AimShot(shot);
   const auto start = std::chrono::steady_clock::now();
   uint32_t ticks = 0, outcomeTick = 0;
   while (ticks < options.Ticks) {
+    // The frame of the previous tick, undrawn: only the last tick's frame is composed.
+    if (shooting) SkipFrame();
     SimTick();
     ++ticks;
     if (Outcome != 0 && outcomeTick == 0) outcomeTick = ticks;
@@ -119,5 +170,6 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintSummary(ticks, seconds, outcomeTick);
   if (options.StopAtOutcome && Outcome == 0) std::printf("\nno outcome within %u ticks\n", options.Ticks);
+  if (shooting && !TakeShot(shot)) return 1;
   return 0;
 }

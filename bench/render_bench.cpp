@@ -1,0 +1,107 @@
+// The cost of drawing one frame of the world view: 400 units on the draw list, 60
+// beams, 60 effects and a view of mixed fog, and of its heaviest steps alone. The
+// front end runs under SDL's dummy driver with the generated graphics of the run folder.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/state.h"
+#include "platform/startup.h"
+#include "render/world.h"
+
+namespace {
+
+TEffect SceneEffects[EffectCount + 1];
+
+// Camera at (1000, 1000): the view shows world x 1160..1800 and y 1000..1600.
+void BuildScene() {
+  CameraX = 1000;
+  CameraY = 1000;
+  for (uint16_t i = 1; i <= DrawListSize; ++i) {
+    TUnit& u = Units[i];
+    u = TUnit{};
+    const int kind = i % 10;
+    u.Kind = kind < 4 ? KindTick : kind < 7 ? KindTank : kind == 7 ? KindTurel : kind == 8 ? KindFactory : KindGenerator;
+    u.Owner = uint8_t(i % 13);
+    u.Hp = u.MaxHp = 100;
+    u.X = u.DrawX = int16_t(1150 + (i * 37) % 660);
+    u.Y = u.DrawY = int16_t(990 + (i * 53) % 620);
+    u.Heading = int16_t(1 + (i * 41) % 360);
+    u.Steps = int16_t(i % 8);
+    u.Radius = 16;
+    u.SelectRadius = 17;
+    u.Color = PlayerColors[u.Owner];
+    u.Timer = u.Kind == KindTank ? 30 : u.Kind == KindTurel ? 40 : u.Kind == KindFactory ? 300 : int16_t(i % 31);
+    u.Product = uint8_t(1 + i % 2);
+    u.Target = uint16_t(1 + (i * 7) % DrawListSize);  // every Tank and Turel is firing
+    u.Flash = uint8_t(i % 5 == 0 ? i % 31 : 0);
+    u.Selected = u.Owner == LocalPlayer;
+    u.Group = uint8_t(i % 3);
+  }
+  for (int i = 1; i <= EffectCount; ++i)
+    SceneEffects[i] = TEffect{int16_t(1180 + i * 10), int16_t(1020 + i * 9), int16_t(1 + i % 34), int16_t(i % 3)};
+  // Lit, fading and dark cells in turn over the whole view.
+  for (int c = 0; c < FogCells; ++c)
+    for (int r = 0; r < FogCells; ++r) Fog[c * FogCells + r] = uint8_t((c + r) % 3);
+}
+
+void FillLists() {
+  for (uint16_t i = 1; i <= DrawListSize; ++i) DrawList[i] = i;
+  DrawCount = DrawListSize;
+  std::memcpy(Effects, SceneEffects, sizeof Effects);
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    FillLists();
+    DrawFrame();
+  }
+}
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawUnitsAndBeams(benchmark::State& state) {
+  for (auto _ : state) {
+    FillLists();
+    DrawUnits();
+    DrawBeams();
+  }
+}
+BENCHMARK(BM_DrawUnitsAndBeams)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFog(benchmark::State& state) {
+  for (auto _ : state) DrawFog();
+}
+BENCHMARK(BM_DrawFog)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // A folder of its own with a copy of the generated graphics, so that the run
+  // folder's log is left alone.
+  const std::filesystem::path graphics = std::filesystem::path(KESTRUNE_RUN_DIR) / "graphics";
+  std::string folder = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return 1;
+  std::error_code failure;
+  std::filesystem::copy(graphics, std::filesystem::path(folder) / "graphics", failure);
+  if (failure) {
+    std::fprintf(stderr, "bench_render: no graphics in %s (build the assets target)\n", graphics.c_str());
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  std::filesystem::current_path(folder);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  StartUp();
+  if (!Running) return 1;
+  BuildScene();
+  benchmark::RunSpecifiedBenchmarks();
+  ShutDown();
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,29 @@
+// The game's versions of the simulation's outward calls.
+#include "core/services.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "core/state.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+
+void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
+
+void MinimapMark(uint16_t unit) {
+  if (unit == 0 || unit > MaxUnits || !MinimapSurface) return;
+  const TUnit& u = Units[unit];
+  if (u.Kind < KindTick || u.Kind > KindGenerator || u.Owner > MaxSeat) return;
+  int16_t size = MiniSize[u.Kind];
+  uint32_t color = Players[u.Owner].Color;
+  // Factories are filled squares, so a base stands out from the units around it.
+  if (u.Kind == KindFactory)
+    boxColor(MinimapSurface, u.MiniX, u.MiniY, int16_t(u.MiniX + size), int16_t(u.MiniY + size), color);
+  else
+    rectangleColor(MinimapSurface, u.MiniX, u.MiniY, int16_t(u.MiniX + size), int16_t(u.MiniY + size), color);
+}
+
+// The server and client sides are being built; until they land, a networked game
+// sends and receives nothing.
+void ClientNetworkStep() {}
+void ServerNetworkStep() {}
+void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}

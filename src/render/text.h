@@ -1,0 +1,33 @@
+// Text and number drawing: whole-surface blits, aligned text in the 8 x 8 font of
+// SDL_gfx with an optional box, message-list lines, and decimal number texts.
+// The only state used is the shared BlitRect of the start-up module.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+constexpr int16_t CharWidth = 8;
+constexpr int16_t CharHeight = 8;
+
+// Where x lies on the text; any other code aligns left.
+constexpr uint8_t AlignLeft = 0;
+constexpr uint8_t AlignCenter = 1;
+constexpr uint8_t AlignRight = 2;
+
+// Copies all of `source` with its top-left corner at (x, y); its colour key applies.
+void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source);
+// Draws `text` aligned on x with its top at y, over a box in `background` unless that
+// is exactly 0. An empty text draws nothing, not even the box.
+void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,
+              uint32_t color, uint32_t background);
+// Draws a message-list line (sender's seat byte first) on the screen in the sender's colour.
+void DrawChatLine(int16_t x, int16_t y, const std::string& line);
+
+// Shortest decimal forms. They fit the string's own buffer, so drawing numbers
+// allocates nothing.
+std::string U8ToText(uint8_t value);
+std::string U16ToText(uint16_t value);
+std::string U32ToText(uint32_t value);
+std::string S16ToText(int16_t value);

@@ -1,0 +1,197 @@
+// The world view.
+#include "render/world.h"
+
+#include <SDL.h>
+#include <SDL_gfxPrimitives.h>
+
+#include "core/state.h"
+#include "platform/startup.h"
+#include "render/assets.h"
+#include "render/text.h"
+#include "ui/input.h"
+
+constexpr int ViewLeft = 160;  // the side panel covers the screen left of this
+
+void DrawFrame() {
+  if (!ScreenSurface) return;
+  ComposeFrame();
+  SDL_Flip(ScreenSurface);
+}
+
+void ComposeFrame() {
+  // One blit of the prebuilt background, shifted by less than a tile; nothing else
+  // clears the view, since background and panel cover it all.
+  if (BackgroundSurface)
+    BlitAt(ScreenSurface, int16_t(ViewLeft - (CameraX + ViewLeft) % BackgroundTileW),
+           int16_t(-CameraY % BackgroundTileH), BackgroundSurface);
+  DrawUnits();
+  DrawBeams();
+  DrawEffects();
+  DrawFog();
+  // The side panel, minimap, overlays and pointer are drawn here once they exist.
+}
+
+void DrawUnits() {
+  // Last added first, so the lowest slot ends on top.
+  for (; DrawCount > 0; --DrawCount) DrawUnit(DrawList[DrawCount]);
+}
+
+int HeadingDirection(int16_t heading) {
+  int d = ((heading + 23) % 360) / 45;
+  return d >= 0 ? d : -1;
+}
+
+// Draws a sprite centred on (sx, sy); the caller has checked the index it came from.
+static void DrawSprite(SDL_Surface* image, int sx, int sy, int half) {
+  BlitAt(ScreenSurface, int16_t(sx - half), int16_t(sy - half), image);
+}
+
+static bool OwnSelected(const TUnit& u) { return u.Selected != 0 && u.Owner == LocalPlayer; }
+
+// Tanks and Turels show their shot while the weapon cooldown is fresh.
+static void AddShot(const TUnit& u, const TPlayer& o) {
+  if (u.Target == 0 || u.Target > MaxUnits) return;
+  const TUnit& target = Units[u.Target];
+  AddBeam(u.DrawX, u.DrawY, target.DrawX, target.DrawY, o.Color);
+}
+
+void DrawUnit(uint16_t slot) {
+  if (slot == 0 || slot > MaxUnits) return;
+  const TUnit& u = Units[slot];
+  // On a client the record came from a datagram: every field that indexes is checked.
+  if (u.Owner > MaxSeat) return;
+  const TPlayer& o = Players[u.Owner];
+  SDL_Surface* screen = ScreenSurface;
+  int16_t sx = int16_t(u.DrawX - CameraX);
+  int16_t sy = int16_t(u.DrawY - CameraY);
+  int dir = HeadingDirection(u.Heading);
+
+  switch (u.Kind) {
+    case KindTick: {
+      filledCircleColor(screen, sx, sy, 9, u.Color);
+      int frame = u.Timer / 16;  // frame 1 for the first 15 ticks after an attack
+      if (dir >= 0 && frame >= 0 && frame < 2) DrawSprite(TickImages[frame][dir], sx, sy, TickHalf);
+      // The build range, while the pointer rests on the Factory button and a build is allowed.
+      if (OwnSelected(u) && o.BuildCooldown == 0 && PanelCol == 0 && PanelRow == 5)
+        circleColor(screen, sx, sy, int16_t(u.Radius + 52), o.Color);
+      break;
+    }
+    case KindTank: {
+      filledCircleColor(screen, sx, sy, 4, u.Color);
+      int frame = u.Steps % 2;  // alternates with each step of the slide
+      if (dir >= 0 && frame >= 0) DrawSprite(TankImages[frame][dir % 4], sx, sy, TankHalf);
+      if (u.Timer > 25) AddShot(u, o);  // 10 frames of a 35-tick cooldown
+      break;
+    }
+    case KindTurel:
+      filledCircleColor(screen, sx, sy, 5, u.Color);
+      DrawSprite(TurelImage, sx, sy, TurelHalf);
+      if (u.Timer > 35) AddShot(u, o);  // 15 frames of a 50-tick cooldown
+      break;
+    case KindFactory:
+      filledCircleColor(screen, sx, sy, 32, u.Color);
+      DrawSprite(FactoryImage, sx, sy, FactoryHalf);
+      if (u.Timer > 0) {
+        if (u.Product == 1 || u.Product == 2) BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
+        // Seconds left at 60 ticks each, rounded up.
+        DrawText(screen, int16_t(sx + 5), int16_t(sy - 22), S16ToText(int16_t(u.Timer / 60 + 1)), AlignCenter,
+                 ColorWhite, 0);
+      }
+      if (OwnSelected(u)) DrawMarker(u.DestX, u.DestY, o.Color);
+      break;
+    case KindGenerator:
+      filledCircleColor(screen, sx, sy, 24, u.Color);
+      DrawSprite(MineralImage, sx, sy, MineralHalf);
+      if (OwnSelected(u)) DrawText(screen, sx, int16_t(sy - 38), S16ToText(u.Hp), AlignCenter, o.Color, ColorBlack);
+      break;
+  }
+
+  if (OwnSelected(u)) {
+    circleColor(screen, sx, sy, u.SelectRadius, o.Color);
+    if (u.Group > 0)
+      DrawText(screen, int16_t(sx - u.SelectRadius), int16_t(sy - u.SelectRadius), U8ToText(u.Group), AlignCenter,
+               o.Color, ColorBlack);
+  }
+  if (u.Flash > 0) {
+    int k = (u.Flash / 3) % 4;  // counts down from 30, so the cycle starts at image 2
+    if (u.Kind == KindFactory)
+      DrawSprite(BigFlashImages[k], sx, sy, BigFlashHalf);
+    else
+      DrawSprite(FlashImages[k], sx, sy, FlashHalf);
+  }
+}
+
+void AddBeam(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color) {
+  if (BeamCount < BeamListSize) Beams[++BeamCount] = TBeam{x1, y1, x2, y2, color};
+}
+
+void DrawBeams() {
+  for (; BeamCount > 0; --BeamCount) {
+    const TBeam& b = Beams[BeamCount];
+    lineColor(ScreenSurface, int16_t(b.X1 - CameraX), int16_t(b.Y1 - CameraY), int16_t(b.X2 - CameraX),
+              int16_t(b.Y2 - CameraY), b.Color);
+  }
+}
+
+void DrawEffects() {
+  for (int i = 1; i <= EffectCount; ++i) {
+    TEffect& e = Effects[i];
+    if (e.Timer <= 0) continue;
+    int16_t sx = int16_t(e.X - CameraX);
+    int16_t sy = int16_t(e.Y - CameraY);
+    if (e.Type == 0) {
+      // The image steps down as the timer runs out; a timer past the last image draws nothing.
+      int k = e.Timer / 6;
+      if (k < 6) DrawSprite(BlastImages[k], sx, sy, BlastHalf[k]);
+    } else if ((e.Type == 1 || e.Type == 2) && e.Timer % 4 < 2) {
+      // Order markers blink: two frames on, two off.
+      uint32_t c = e.Type == 2 ? ColorLightGreen : ColorRed;
+      lineColor(ScreenSurface, int16_t(sx - 10), int16_t(sy - 10), int16_t(sx + 10), int16_t(sy + 10), c);
+      lineColor(ScreenSurface, int16_t(sx + 10), int16_t(sy - 10), int16_t(sx - 10), int16_t(sy + 10), c);
+      circleColor(ScreenSurface, sx, sy, 10, c);
+    }
+    --e.Timer;
+  }
+}
+
+void DrawMarker(int16_t x, int16_t y, uint32_t color) {
+  int16_t sx = int16_t(x - CameraX);
+  int16_t sy = int16_t(y - CameraY);
+  rectangleColor(ScreenSurface, int16_t(sx - 10), int16_t(sy - 10), int16_t(sx + 10), int16_t(sy + 10), color);
+  lineColor(ScreenSurface, int16_t(sx - 10), int16_t(sy - 10), int16_t(sx + 10), int16_t(sy + 10), color);
+  lineColor(ScreenSurface, int16_t(sx + 10), int16_t(sy - 10), int16_t(sx - 10), int16_t(sy + 10), color);
+}
+
+void DrawFog() {
+  // The cell under the view's top-left corner and the screen centre of that cell.
+  // Division and remainder both truncate, so they stay consistent for a camera left
+  // of or above the map; the cells there are simply not in the grid.
+  int c0 = (CameraX + ViewLeft) / FogCellSize;
+  int r0 = CameraY / FogCellSize;
+  int x0 = ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2;
+  int y0 = -CameraY % FogCellSize + FogCellSize / 2;
+  for (int i = 0; i < 12; ++i) {
+    int column = c0 + i;
+    if (column < 0 || column >= FogCells) continue;
+    for (int j = 0; j < 9; ++j) {
+      int row = r0 + j;
+      if (row < 0 || row >= FogCells) continue;
+      int16_t x = int16_t(x0 + FogCellSize * i);
+      int16_t y = int16_t(y0 + FogCellSize * j);
+      uint8_t v = Fog[column * FogCells + row];
+      if (v == 0)
+        // Radius 58 passes the cell's half diagonal (56.6): dark cells are covered
+        // completely and spill into their neighbours, which rounds the fog's edge.
+        filledCircleColor(ScreenSurface, x, y, 58, ColorBlack);
+      else if (v == 1)
+        boxColor(ScreenSurface, int16_t(x - 40), int16_t(y - 40), int16_t(x + 39), int16_t(y + 39), ColorShade);
+    }
+  }
+}
+
+void SkipFrame() {
+  DrawCount = 0;
+  BeamCount = 0;
+  for (int i = 1; i <= EffectCount; ++i)
+    if (Effects[i].Timer > 0) --Effects[i].Timer;
+}

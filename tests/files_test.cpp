@@ -1,0 +1,56 @@
+// The log file and screenshot numbering, in the test's own working folder.
+#include "platform/files.h"
+
+#include "front_fixture.h"
+
+using front::ReadFile;
+
+class FilesTest : public FrontTest {
+ protected:
+  void SetUp() override {
+    FrontTest::SetUp();
+    std::filesystem::remove("log.txt");  // start-up logged the bitmaps this folder lacks
+  }
+};
+
+TEST_F(FilesTest, LogLinesEndInCrLfAndAppend) {
+  LogLine("graphics/a.bmp");
+  EXPECT_EQ(ReadFile("log.txt"), "graphics/a.bmp\r\n");
+  LogLine("graphics/b.bmp");
+  EXPECT_EQ(ReadFile("log.txt"), "graphics/a.bmp\r\ngraphics/b.bmp\r\n");
+}
+
+TEST_F(FilesTest, UnwritableLogEndsTheProgram) {
+  std::filesystem::create_directory("log.txt");
+  EXPECT_EXIT(LogLine("graphics/a.bmp"), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(FilesTest, AssetPathsUseThePlatformSeparator) {
+  EXPECT_EQ(AssetPath("graphics", "back.bmp"), "graphics/back.bmp");
+  EXPECT_EQ(AssetPath("sounds", "alarm.wav"), "sounds/alarm.wav");
+}
+
+TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
+  front::FillScreen(ColorBlue);
+  SaveScreenshot();
+  SaveScreenshot();
+  EXPECT_TRUE(FileExists("KRScr1.bmp"));
+  EXPECT_TRUE(FileExists("KRScr2.bmp"));
+  EXPECT_FALSE(FileExists("KRScr3.bmp"));
+
+  // A gap is filled first, then numbering goes on past the highest.
+  std::filesystem::remove("KRScr1.bmp");
+  { std::ofstream("KRScr3.bmp") << "taken"; }
+  SaveScreenshot();
+  EXPECT_TRUE(FileExists("KRScr1.bmp"));
+  SaveScreenshot();
+  EXPECT_TRUE(FileExists("KRScr4.bmp"));
+  EXPECT_EQ(ReadFile("KRScr3.bmp"), "taken");
+
+  SDL_Surface* shot = SDL_LoadBMP("KRScr4.bmp");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 800);
+  EXPECT_EQ(shot->h, 600);
+  EXPECT_EQ(front::ColorAt(shot, 799, 599), ColorBlue);
+  SDL_FreeSurface(shot);
+}

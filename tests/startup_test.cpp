@@ -1,0 +1,166 @@
+// Start-up and shutdown, the display-mode switch and its failures, and the main loop.
+#include "platform/startup.h"
+
+#include <cstdlib>
+
+#include "front_fixture.h"
+#include "platform/loop.h"
+#include "render/world.h"
+
+using front::ScreenColor;
+
+namespace {
+
+// Stand-ins for SDL_SetVideoMode: one display that has no full-screen mode, and one
+// that refuses every mode after the first.
+SDL_Surface* WindowOnly(int w, int h, int bpp, Uint32 flags) {
+  return flags & SDL_FULLSCREEN ? nullptr : SDL_SetVideoMode(w, h, bpp, flags);
+}
+int ModesGranted = 0;
+SDL_Surface* OneModeOnly(int w, int h, int bpp, Uint32 flags) {
+  return ModesGranted++ == 0 ? SDL_SetVideoMode(w, h, bpp, flags) : nullptr;
+}
+SDL_Surface* NoMode(int, int, int, Uint32) { return nullptr; }
+
+}  // namespace
+
+class StartupTest : public FrontTest {};
+
+TEST_F(StartupTest, OpensTheWindowAndShowsTheLoadingScreen) {
+  ASSERT_NE(ScreenSurface, nullptr);
+  EXPECT_EQ(ScreenSurface->w, 800);
+  EXPECT_EQ(ScreenSurface->h, 600);
+  EXPECT_EQ(ScreenSurface->format->BitsPerPixel, 32);
+  EXPECT_FALSE(Fullscreen);  // no settings file: a window
+  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  char* caption = nullptr;
+  SDL_WM_GetCaption(&caption, nullptr);
+  EXPECT_STREQ(caption, "Kestrune 3.55");
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_STREQ(std::getenv("SDL_VIDEO_CENTERED"), "1");
+  EXPECT_EQ(std::getenv("SDL_VIDEO_WINDOW_POS"), nullptr);
+
+  ASSERT_NE(PanelSurface, PlaceholderSurface);
+  EXPECT_EQ(PanelSurface->w, 161);
+  EXPECT_EQ(PanelSurface->h, 600);
+  EXPECT_EQ(MinimapSurface->w, 159);
+  EXPECT_EQ(MinimapSurface->h, 159);
+  EXPECT_EQ(PlaceholderSurface->w, 1);
+  EXPECT_EQ(PlaceholderSurface->h, 1);
+  EXPECT_EQ(ReadPixel(PlaceholderSurface, 0, 0), 0u);
+  ASSERT_NE(EventBuffer, nullptr);
+  ASSERT_NE(BlitRect, nullptr);
+
+  // "LOADING..." in white from x 360, top at 300, on black, nothing else.
+  bool sawText = false;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      uint32_t c = ScreenColor(x, y);
+      if (c == ColorBlack) continue;
+      ASSERT_TRUE(x >= 360 && x < 440 && y >= 300 && y < 308) << x << "," << y;
+      sawText = true;
+    }
+  EXPECT_TRUE(sawText);
+}
+
+TEST_F(StartupTest, SwitchingTwiceReturnsToTheMode) {
+  ToggleVideoMode();
+  EXPECT_TRUE(Fullscreen);
+  EXPECT_TRUE(ScreenSurface->flags & SDL_FULLSCREEN);
+  ToggleVideoMode();
+  EXPECT_FALSE(Fullscreen);
+  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_TRUE(Running);
+}
+
+TEST_F(StartupTest, RefusedSwitchGoesBackToThePreviousMode) {
+  SetVideoMode = WindowOnly;
+  ToggleVideoMode();
+  ASSERT_NE(ScreenSurface, nullptr);
+  EXPECT_FALSE(Fullscreen);
+  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_EQ(ScreenSurface->w, 800);
+  EXPECT_TRUE(Running);
+  DrawFrame();
+}
+
+TEST_F(StartupTest, SwitchWithNoModeLeftEndsTheLoopCleanly) {
+  SetVideoMode = NoMode;
+  ToggleVideoMode();
+  EXPECT_EQ(ScreenSurface, nullptr);
+  EXPECT_FALSE(Running);
+  // The frame of that pass is skipped, and the loop does not run again.
+  AddToDrawList(1);
+  DrawFrame();
+  uint8_t phase = Phase30;
+  MainLoop();
+  EXPECT_EQ(Phase30, phase);
+}
+
+// Start-up against displays that refuse modes; no started front end around it.
+class StartupFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { front::EnterWorkFolder(); }
+  void TearDown() override {
+    ShutDown();
+    EXPECT_EQ(BlitRect, nullptr);
+    SetVideoMode = SDL_SetVideoMode;
+    front::LeaveWorkFolder();
+  }
+};
+
+TEST_F(StartupFailureTest, NoModeAtStartUpSkipsTheRest) {
+  front::Start(NoMode);
+  EXPECT_FALSE(Running);
+  EXPECT_EQ(ScreenSurface, nullptr);
+  EXPECT_EQ(PlaceholderSurface, nullptr);
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));  // the graphics were never loaded
+}
+
+// The settings file is read before the first mode is set and written at shutdown,
+// also when the video set-up failed.
+TEST_F(StartupFailureTest, SettingsDecideTheFirstModeAndAreSavedInEveryCase) {
+  std::ofstream("cfg", std::ios::binary) << "fscr=Y\r\n";
+  front::Start(WindowOnly);
+  EXPECT_EQ(ScreenSurface, nullptr) << "the saved full-screen mode was asked for first";
+  EXPECT_FALSE(Running);
+  ShutDown();
+  EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
+  std::filesystem::remove("cfg");
+}
+
+TEST_F(StartupFailureTest, SwitchThatCannotComeBackEndsTheLoop) {
+  ModesGranted = 0;
+  front::Start(OneModeOnly);
+  ASSERT_TRUE(Running);
+  ToggleVideoMode();
+  EXPECT_FALSE(Running);
+  EXPECT_EQ(ScreenSurface, nullptr);
+}
+
+TEST_F(StartupTest, ReleaseSkipsNullAndThePlaceholder) {
+  ReleaseSurface(nullptr);
+  ReleaseSurface(PlaceholderSurface);
+  ReleaseSurface(PlaceholderSurface);
+  EXPECT_EQ(PlaceholderSurface->w, 1);  // still a live surface
+  EXPECT_EQ(ReadPixel(PlaceholderSurface, 0, 0), 0u);
+}
+
+TEST_F(StartupTest, MainLoopRunsOnePassPerFrameUntilQuit) {
+  // A quit request already queued: the pass that reads it still ticks and draws once.
+  SDL_Event quit;
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 0);
+  uint8_t phase = Phase30;
+  AddToDrawList(1);
+  Uint32 start = SDL_GetTicks();
+  MainLoop();
+  EXPECT_FALSE(Running);
+  EXPECT_EQ(Phase30, (phase + 1) % 30);
+  EXPECT_EQ(DrawCount, 0);
+  EXPECT_GE(SDL_GetTicks() - start, 16u);  // the pass was paced
+
+  // With Running already clear no pass runs at all.
+  MainLoop();
+  EXPECT_EQ(Phase30, (phase + 1) % 30);
+}

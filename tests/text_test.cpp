@@ -1,0 +1,145 @@
+// Text boxes and alignment, message-list lines, blits and number texts.
+#include "render/text.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "front_fixture.h"
+
+using front::FillScreen;
+using front::ScreenColor;
+
+namespace {
+
+constexpr uint32_t Backdrop = PackColor(10, 20, 30, 255);
+
+// Glyphs are blended onto the screen, which may leave a channel one step off.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 8; shift < 32; shift += 8)
+    if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2) return false;
+  return true;
+}
+
+// The first and last position along row y (or column x) whose colour is (or, with
+// equal false, is not) `color`; -1, -1 for none.
+std::pair<int, int> Span(bool row, int at, uint32_t color, bool equal = true) {
+  int first = -1, last = -1;
+  const int length = row ? ScreenSurface->w : ScreenSurface->h;
+  for (int i = 0; i < length; ++i)
+    if (Near(row ? ScreenColor(i, at) : ScreenColor(at, i), color) == equal) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  return {first, last};
+}
+
+std::pair<int, int> RowSpan(int y, uint32_t color, bool equal = true) { return Span(true, y, color, equal); }
+std::pair<int, int> ColumnSpan(int x, uint32_t color, bool equal = true) { return Span(false, x, color, equal); }
+
+bool AnyPixelNot(uint32_t color) {
+  for (int y = 0; y < ScreenSurface->h; ++y)
+    for (int x = 0; x < ScreenSurface->w; ++x)
+      if (ScreenColor(x, y) != color) return true;
+  return false;
+}
+
+}  // namespace
+
+class TextTest : public FrontTest {};
+
+TEST_F(TextTest, BoxesFollowTheAlignment) {
+  struct Case {
+    const char* text;
+    uint8_t alignment;
+    int16_t x;
+    int left, right;  // inclusive box edges
+  } cases[] = {
+      {"LOADING...", AlignCenter, 400, 360, 440},
+      {"Energy", AlignRight, 270, 222, 270},
+      {"abc", AlignLeft, 100, 100, 124},
+      {"abc", 7, 100, 100, 124},  // an unknown code aligns left
+      {"ab", AlignCenter, 101, 93, 109},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FillScreen(Backdrop);
+    DrawText(ScreenSurface, c.x, 50, c.text, c.alignment, ColorWhite, ColorBlue);
+    // The row below the glyph cells holds nothing but the box.
+    EXPECT_EQ(RowSpan(58, ColorBlue), std::make_pair(c.left, c.right));
+    EXPECT_EQ(RowSpan(58, Backdrop, false), std::make_pair(c.left, c.right));
+    EXPECT_EQ(ColumnSpan(c.left, Backdrop, false), std::make_pair(50, 58));
+    EXPECT_EQ(ColumnSpan(c.right, Backdrop, false), std::make_pair(50, 58));
+    EXPECT_EQ(RowSpan(49, Backdrop, false).first, -1);
+    EXPECT_EQ(RowSpan(59, Backdrop, false).first, -1);
+    // The glyphs are inside the box, in the text colour.
+    auto white = RowSpan(51, ColorWhite);
+    EXPECT_GE(white.first, c.left);
+    EXPECT_LE(white.second, c.right);
+    EXPECT_NE(white.first, -1);
+  }
+}
+
+TEST_F(TextTest, ZeroBackgroundMeansNoBoxAndEmptyTextNothing) {
+  FillScreen(Backdrop);
+  DrawText(ScreenSurface, 400, 300, "LOADING...", AlignCenter, ColorWhite, 0);
+  EXPECT_EQ(RowSpan(308, ColorBlack).first, -1);
+  for (int y = 290; y < 320; ++y)
+    for (int x = 300; x < 500; ++x)
+      if (ScreenColor(x, y) != Backdrop) {
+        ASSERT_TRUE(Near(ScreenColor(x, y), ColorWhite)) << x << "," << y;
+        ASSERT_TRUE(x >= 360 && x < 440 && y >= 300 && y < 308) << x << "," << y;
+      }
+
+  FillScreen(Backdrop);
+  DrawText(ScreenSurface, 100, 100, "", AlignLeft, ColorWhite, ColorBlack);
+  EXPECT_FALSE(AnyPixelNot(Backdrop));
+}
+
+TEST_F(TextTest, ChatLinesTakeTheSendersColour) {
+  FillScreen(Backdrop);
+  DrawChatLine(165, 580, std::string(1, '\3'));  // the sender byte alone
+  DrawChatLine(165, 560, std::string(1, '\15') + "xy");  // seat 13 does not exist
+  EXPECT_FALSE(AnyPixelNot(Backdrop));
+
+  DrawChatLine(165, 580, std::string(1, '\3') + "ab");
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (ScreenColor(x, y) != Backdrop) {
+        ASSERT_TRUE(Near(ScreenColor(x, y), Players[3].Color)) << x << "," << y;
+        ASSERT_TRUE(x >= 165 && x < 181 && y >= 580 && y < 588) << x << "," << y;
+      }
+  EXPECT_NE(RowSpan(581, Players[3].Color).first, -1);
+  // The second character is drawn too.
+  EXPECT_GE(RowSpan(581, Players[3].Color).second, 173);
+}
+
+TEST_F(TextTest, BlitPlacesTheCornerAndHonoursTheKey) {
+  FillScreen(Backdrop);
+  SDL_Surface* sprite = front::SolidSurface(4, 4, ColorRed);
+  boxColor(sprite, 0, 0, 1, 3, ColorMagenta);
+  SDL_SetColorKey(sprite, SDL_SRCCOLORKEY, ReadPixel(sprite, 0, 0));
+  BlitAt(ScreenSurface, 10, 20, sprite);
+  EXPECT_EQ(ScreenColor(10, 20), Backdrop);  // keyed half
+  EXPECT_EQ(ScreenColor(12, 20), ColorRed);
+  EXPECT_EQ(ScreenColor(13, 23), ColorRed);
+  EXPECT_EQ(ScreenColor(14, 20), Backdrop);
+  EXPECT_EQ(ScreenColor(12, 24), Backdrop);
+  // Clipped at the screen's edge.
+  BlitAt(ScreenSurface, -3, -3, sprite);
+  EXPECT_EQ(ScreenColor(0, 0), ColorRed);
+  EXPECT_EQ(ScreenColor(1, 1), Backdrop);
+  SDL_FreeSurface(sprite);
+}
+
+TEST(NumberText, ShortestDecimalAtTheExtremes) {
+  EXPECT_EQ(U8ToText(0), "0");
+  EXPECT_EQ(U8ToText(255), "255");
+  EXPECT_EQ(U8ToText(7), "7");
+  EXPECT_EQ(U16ToText(0), "0");
+  EXPECT_EQ(U16ToText(65535), "65535");
+  EXPECT_EQ(U32ToText(0), "0");
+  EXPECT_EQ(U32ToText(4294967295u), "4294967295");
+  EXPECT_EQ(S16ToText(0), "0");
+  EXPECT_EQ(S16ToText(-32768), "-32768");
+  EXPECT_EQ(S16ToText(32767), "32767");
+  EXPECT_EQ(S16ToText(-5), "-5");
+}
