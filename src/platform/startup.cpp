@@ -4,6 +4,7 @@
 #include <SDL_net.h>
 
 #include "core/setup.h"
+#include "net/transport.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
@@ -98,7 +99,7 @@ void ShutDown() {
   delete BlitRect;
   EventBuffer = nullptr;
   BlitRect = nullptr;
-  // The network endpoint is closed here, once it exists.
+  NetClose();
   CloseAudio();
   SDLNet_Quit();
   SDL_Quit();
