@@ -52,6 +52,7 @@ class NetTest : public GameTest {
     ClientTeam = 1;
     ClientReady = false;
     UnitsPerUpdate = 80;
+    MessageShowTimer = 0;
     ServerPort = 0;  // a port the system chooses, so that tests never collide
     ServerHost = 0;
     ServerPortNet = 0;

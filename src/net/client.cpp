@@ -14,7 +14,6 @@ TUnit PreviousUnit;
 
 namespace {
 
-constexpr uint8_t LinesPerMessage = 15;
 constexpr uint8_t GroupCount = 10;
 constexpr uint8_t ProductCount = 3;  // nothing, a Tick, a Tank
 

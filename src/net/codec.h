@@ -12,6 +12,7 @@
 
 constexpr int NetBufferSize = 4096;
 constexpr uint8_t ProtocolVersion = 16;
+constexpr uint8_t LinesPerMessage = 15;  // the most message lines one datagram relays
 
 // Message codes. 5 and 9 mean different messages in the two directions.
 enum : uint8_t {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t LinesPerMessage = 15;
-
 bool RemoteHuman(uint8_t s) { return s != LocalPlayer && Players[s].Controller == ControllerHuman; }
 
 // What a join carries after its version byte.
@@ -164,7 +162,7 @@ void SendState(uint8_t s) {
 // only the machine's own count does.
 void SendLines(uint8_t s) {
   const TPlayer& P = Players[s];
-  const uint32_t n = std::min(MessageCount - P.MessagesAcked, LinesPerMessage);
+  const uint32_t n = std::min<uint32_t>(MessageCount - P.MessagesAcked, LinesPerMessage);
   NetResetCursor();
   NetPutByte(MsgLines);
   NetPutLong(MessageCount);
