@@ -2,6 +2,7 @@
 // opened and closed by Enter, and the four typed commands.
 #include "ui/chat.h"
 
+#include "net/codec.h"
 #include "ui_fixture.h"
 
 class ChatTest : public UiTest {
@@ -113,6 +114,27 @@ TEST_F(ChatTest, EnterOpensTheLineAndEnterRunsOrSendsIt) {
   Enter("-nofog");
   EXPECT_FALSE(FogEnabled);
   EXPECT_EQ(MessageCount, 1u);
+}
+
+TEST_F(ChatTest, AClientsLineGoesToTheServerAndComesBackFromIt) {
+  TPeer server;
+  ConnectTo(server);
+  Enter("gg");
+  TBytes sent;
+  ASSERT_TRUE(server.Receive(sent));
+  TBytes chat = {MsgChat};
+  Text(chat, "gg");
+  EXPECT_EQ(sent, chat);
+  EXPECT_EQ(MessageCount, 0u);  // nothing is added here until the server relays it
+
+  Enter("-nofog");  // a command is run, not sent: the next datagram is the next line
+  EXPECT_FALSE(FogEnabled);
+  Enter("ok");
+  ASSERT_TRUE(server.Receive(sent));
+  chat = {MsgChat};
+  Text(chat, "ok");
+  EXPECT_EQ(sent, chat);
+  server.Close();
 }
 
 TEST_F(ChatTest, KeysKeepTheirActionsWhileTyping) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/orders.h"
+#include "net/codec.h"
 #include "ui_fixture.h"
 
 class InputTest : public UiTest {};
@@ -113,9 +114,14 @@ TEST_F(InputTest, PauseStopsScrollingOrdersAndMinimapJumps) {
   EXPECT_LT(CameraX, 1000);  // the held arrow scrolls again
 
   // A client only asks the server; nothing changes here.
-  GameType = GameClient;
+  TPeer server;
+  ConnectTo(server);
   Tap(SDLK_PAUSE);
   EXPECT_EQ(PausedBy, 0);
+  TBytes sent;
+  ASSERT_TRUE(server.Receive(sent));
+  EXPECT_EQ(sent, TBytes{MsgPause});
+  server.Close();
 }
 
 TEST_F(InputTest, EscapeShowsTheExitPromptAndSpaceThenQuits) {

@@ -1,97 +1,50 @@
-// Network tests: the game fixture with the endpoint closed before and after every test,
-// and a bare UDP socket on 127.0.0.1 that plays the other machine byte by byte, so that
-// what the game sends is checked against the wire format written out by hand.
+// Network tests: the game fixture with the endpoint closed before and after every
+// test, and a third machine to show that nothing was sent.
 #pragma once
 
 #include <SDL_net.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "fixture.h"
 #include "net/codec.h"
 #include "net/session.h"
 #include "net/transport.h"
-
-using TBytes = std::vector<uint8_t>;
-
-// The loopback address, network byte order.
-inline uint32_t Loopback() { return ParseIPv4("127.0.0.1"); }
-
-// The port a socket is bound to, network byte order.
-inline uint16_t BoundPort(UDPsocket s) { return SDLNet_UDP_GetPeerAddress(s, -1)->port; }
-
-// Waits up to two seconds for a datagram to be waiting on the socket.
-inline bool WaitForDatagram(UDPsocket s) {
-  SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
-  SDLNet_UDP_AddSocket(set, s);
-  const int ready = SDLNet_CheckSockets(set, 2000);
-  SDLNet_FreeSocketSet(set);
-  return ready > 0;
-}
-
-// Little-endian field writers for hand-made datagrams.
-inline void Byte(TBytes& b, int v) { b.push_back(uint8_t(v)); }
-inline void Word(TBytes& b, int v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-inline void Long(TBytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-inline void Text(TBytes& b, const std::string& s) {
-  b.push_back(uint8_t(s.size()));
-  b.insert(b.end(), s.begin(), s.end());
-}
-
-// The other machine: its own socket and packet, apart from the game's one endpoint.
-struct TPeer {
-  UDPsocket Socket = nullptr;
-  UDPpacket* Packet = nullptr;
-
-  void Open() {
-    Socket = SDLNet_UDP_Open(0);
-    Packet = SDLNet_AllocPacket(8192);
-    ASSERT_NE(Socket, nullptr);
-    ASSERT_NE(Packet, nullptr);
-  }
-  void Close() {
-    if (Packet) SDLNet_FreePacket(Packet);
-    if (Socket) SDLNet_UDP_Close(Socket);
-    Packet = nullptr;
-    Socket = nullptr;
-  }
-  uint16_t Port() const { return BoundPort(Socket); }
-
-  // Sends the bytes to the game's endpoint on 127.0.0.1.
-  void Send(const TBytes& bytes) const {
-    std::copy(bytes.begin(), bytes.end(), Packet->data);
-    Packet->len = int(bytes.size());
-    Packet->address.host = Loopback();
-    Packet->address.port = BoundPort(NetSocket);
-    SDLNet_UDP_Send(Socket, -1, Packet);
-  }
-  // The next datagram that arrives within two seconds; false when none does.
-  bool Receive(TBytes& bytes) const {
-    if (!WaitForDatagram(Socket) || SDLNet_UDP_Recv(Socket, Packet) <= 0) return false;
-    bytes.assign(Packet->data, Packet->data + Packet->len);
-    return true;
-  }
-};
+#include "net_peer.h"
 
 class NetTest : public GameTest {
  protected:
+  TPeer marker;  // a third machine, whose datagram shows that nothing came before it
+
   static void SetUpTestSuite() { ASSERT_EQ(SDLNet_Init(), 0); }
   static void TearDownTestSuite() { SDLNet_Quit(); }
 
   void SetUp() override {
     GameTest::SetUp();
     ResetNet();
+    marker.Open();
   }
-  void TearDown() override { NetClose(); }
+  void TearDown() override {
+    marker.Close();
+    NetClose();
+  }
+
+  // Sends the bytes from the machine and waits until they are there to be received.
+  static void Arrive(const TPeer& from, const TBytes& bytes) {
+    from.Send(bytes);
+    ASSERT_TRUE(WaitForDatagram(NetSocket));
+  }
+  // The next datagram to reach the machine.
+  static TBytes Next(const TPeer& p) {
+    TBytes got;
+    EXPECT_TRUE(p.Receive(got)) << "nothing arrived";
+    return got;
+  }
+  // Nothing reached the machine since its last datagram: a marker sent now comes first.
+  void ExpectNothingSentTo(const TPeer& p) {
+    static const TBytes Marker{0xEE, 'm'};
+    marker.SendTo(p.Port(), Marker);
+    EXPECT_EQ(Next(p), Marker) << "something was sent";
+  }
 
   static void ResetNet() {
     NetClose();
@@ -99,6 +52,7 @@ class NetTest : public GameTest {
     ClientTeam = 1;
     ClientReady = false;
     UnitsPerUpdate = 80;
+    MessageShowTimer = 0;
     ServerPort = 0;  // a port the system chooses, so that tests never collide
     ServerHost = 0;
     ServerPortNet = 0;

@@ -1,7 +1,13 @@
-// The game's minimap marks, drawn by the visibility pass through the services seam.
+// The game's minimap marks, drawn by the visibility pass through the services seam,
+// and its network hooks.
 #include "core/services.h"
 
+#include "core/orders.h"
+#include "core/tick.h"
 #include "front_fixture.h"
+#include "net/codec.h"
+#include "net/session.h"
+#include "net_peer.h"
 
 class ServicesTest : public ::testing::Test {
  protected:
@@ -55,4 +61,66 @@ TEST_F(ServicesTest, BrokenRecordsLeaveNoMark) {
   MinimapMark(802);
   for (int y = 0; y < 159; ++y)
     for (int x = 0; x < 159; ++x) ASSERT_EQ(At(x, y), ColorBlack) << x << "," << y;
+}
+
+// The tick and the order entry reach the server and client code, each only while the
+// lobby has its endpoint open.
+class NetworkHooksTest : public ::testing::Test {
+ protected:
+  TPeer peer;
+
+  void SetUp() override {
+    ASSERT_EQ(SDLNet_Init(), 0);
+    peer.Open();
+    ServerPort = 0;
+    MatchRunning = false;
+    PausedBy = 0;
+    LocalPlayer = 1;
+  }
+  void TearDown() override {
+    NetClose();
+    ServerOpen = ClientConnected = false;
+    GameType = GameSingle;
+    peer.Close();
+    SDLNet_Quit();
+  }
+};
+
+TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnected) {
+  GameType = GameClient;
+  ServerHost = Loopback();
+  ServerPortNet = peer.Port();
+  ASSERT_TRUE(NetOpen());
+  PlayerName = "A";
+  ClientTeam = 9;
+  Phase30 = 29;
+  SimTick();  // the join would be due, but the lobby has not connected
+  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  ClientConnected = true;
+  ClientTeam = 4;
+  Phase30 = 29;
+  SimTick();
+  TBytes got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, (TBytes{MsgJoin, ProtocolVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "the first datagram to arrive";
+  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, (TBytes{MsgCommand, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
+}
+
+TEST_F(NetworkHooksTest, AServerTickAnswersAJoinOnlyWhileItsEndpointIsOpen) {
+  GameType = GameServer;
+  ASSERT_TRUE(NetOpen());
+  peer.Send({MsgJoin, ProtocolVersion, 1, 'A', 2, 1, 0, 0, 0, 0});
+  ASSERT_TRUE(WaitForDatagram(NetSocket));
+  SimTick();  // the lobby has not opened the server: the datagram waits
+  EXPECT_NE(Players[2].Controller, ControllerHuman);
+  ServerOpen = true;
+  SimTick();
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+  EXPECT_EQ(Players[2].Name, "A");
+  TBytes got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got.at(0), MsgRoster);
+  EXPECT_EQ(got.back(), 2) << "the seat it was given";
 }

@@ -117,6 +117,18 @@ TEST_F(StartupFailureTest, NoModeAtStartUpSkipsTheRest) {
   EXPECT_FALSE(std::filesystem::exists("log.txt"));  // the graphics were never loaded
 }
 
+// The settings file is read before the first mode is set and written at shutdown,
+// also when the video set-up failed.
+TEST_F(StartupFailureTest, SettingsDecideTheFirstModeAndAreSavedInEveryCase) {
+  std::ofstream("cfg", std::ios::binary) << "fscr=Y\r\n";
+  front::Start(WindowOnly);
+  EXPECT_EQ(ScreenSurface, nullptr) << "the saved full-screen mode was asked for first";
+  EXPECT_FALSE(Running);
+  ShutDown();
+  EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
+  std::filesystem::remove("cfg");
+}
+
 TEST_F(StartupFailureTest, SwitchThatCannotComeBackEndsTheLoop) {
   ModesGranted = 0;
   front::Start(OneModeOnly);

@@ -11,6 +11,7 @@
 
 #include "core/messages.h"
 #include "front_fixture.h"
+#include "net_peer.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/sound.h"
@@ -112,6 +113,17 @@ class UiTest : public FrontTest {
     Frame();
     PushButton(button, false);
     Frame();
+  }
+
+  // A client connected through the lobby to a bare socket that plays its server.
+  static void ConnectTo(TPeer& server) {
+    server.Open();
+    GameType = GameClient;
+    uint16_t port = server.Port();
+    AddressText = "127.0.0.1:" + U16ToText(SDLNet_Read16(&port));
+    ParseServerAddress();
+    Click(40, 570);  // Connect
+    ASSERT_TRUE(ClientConnected);
   }
 
   // The order the local seat has waiting for the next tick.

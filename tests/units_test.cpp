@@ -96,6 +96,8 @@ TEST_F(UnitsTest, ColourFadesWithHealthDownToFifteenPercent) {
   const Case cases[] = {
       {150, 150, 200, 100, 40}, {149, 150, 198, 99, 39}, {75, 150, 100, 50, 20}, {160, 1000, 32, 16, 6},
       {10, 150, 30, 15, 6},     {0, 150, 30, 15, 6},     {-20, 150, 30, 15, 6},
+      // more than the maximum, as a client may hear before its own level catches up
+      {151, 150, 200, 100, 40}, {32767, 150, 200, 100, 40},
   };
   const uint16_t u = Make(KindTick, 3, 1000, 1000);
   Players[3].Color = PackColor(200, 100, 40, 9);  // the seat's alpha is not used

@@ -46,6 +46,15 @@ uint32_t HealthShare(const TUnit& n, int price) {
   return uint32_t(std::trunc(double(price) * n.Hp / n.MaxHp));
 }
 
+// Factory f starts on a product it can pay for.
+void StartProduct(uint16_t f, uint8_t kind, int16_t time) {
+  TPlayer& p = Players[Units[f].Owner];
+  if (p.Energy < Costs[kind]) return;
+  Units[f].Product = kind;
+  Units[f].Timer = time;
+  p.Energy -= Costs[kind];
+}
+
 // Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy.
 void FactoryOrder(uint16_t f, uint8_t c) {
   if (Units[f].Timer == 0) {
@@ -125,21 +134,9 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
   }
 }
 
-void OrderTick(uint16_t f) {
-  TPlayer& p = Players[Units[f].Owner];
-  if (p.Energy < Costs[KindTick]) return;
-  Units[f].Product = KindTick;
-  Units[f].Timer = TickBuildTime;
-  p.Energy -= Costs[KindTick];
-}
+void OrderTick(uint16_t f) { StartProduct(f, KindTick, TickBuildTime); }
 
-void OrderTank(uint16_t f) {
-  TPlayer& p = Players[Units[f].Owner];
-  if (p.Energy < Costs[KindTank]) return;
-  Units[f].Product = KindTank;
-  Units[f].Timer = TankBuildTime;
-  p.Energy -= Costs[KindTank];
-}
+void OrderTank(uint16_t f) { StartProduct(f, KindTank, TankBuildTime); }
 
 void CancelProduction(uint16_t f) {
   TUnit& n = Units[f];

@@ -45,6 +45,9 @@ void UpdateColor(uint16_t u) {
   TUnit& n = Units[u];
   float ratio = n.MaxHp != 0 ? float(double(n.Hp) / n.MaxHp) : 0.0f;
   if (ratio < 0.15f) ratio = 0.15f;
+  // A client can hear of more hit points than its own stats allow (the server's level is
+  // ahead, or the datagram lies): full colour, never a channel overflowing its byte.
+  if (ratio > 1.0f) ratio = 1.0f;
   const uint32_t c = Players[n.Owner].Color;
   auto part = [ratio](uint32_t v) { return uint8_t(std::trunc((v & 0xFF) * ratio)); };
   n.Color = PackColor(part(c >> 24), part(c >> 16), part(c >> 8), 255);

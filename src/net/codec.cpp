@@ -89,6 +89,11 @@ std::string NetGetString() {
 
 bool NetReadExactly() { return !NetOverrun && NetCursor == NetLength; }
 
+uint16_t NetNextSlot(uint16_t cursor) {
+  const int next = cursor + 1;  // in int, so that a received 65535 wraps to 1 as well
+  return next > MaxUnits ? 1 : uint16_t(next);
+}
+
 void NetPutUnit(const TUnit& n, uint8_t receiver) {
   NetPutWord(uint16_t(n.Hp));
   if (n.Hp <= 0) return;

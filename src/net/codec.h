@@ -12,6 +12,7 @@
 
 constexpr int NetBufferSize = 4096;
 constexpr uint8_t ProtocolVersion = 16;
+constexpr uint8_t LinesPerMessage = 15;  // the most message lines one datagram relays
 
 // Message codes. 5 and 9 mean different messages in the two directions.
 enum : uint8_t {
@@ -71,6 +72,8 @@ struct TUnitRecord {
   int16_t DestX, DestY;
 };
 
+// The slot after `cursor` in the rotating sweep of a state message: 801 wraps to 1.
+uint16_t NetNextSlot(uint16_t cursor);
 void NetPutUnit(const TUnit& n, uint8_t receiver);
 // Fields the record does not carry are left 0.
 TUnitRecord NetGetUnit(uint8_t receiver);

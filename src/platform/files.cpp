@@ -2,7 +2,6 @@
 #include "platform/files.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +11,10 @@
 #include "render/text.h"
 
 bool FileExists(const std::string& name) {
-  struct stat info;
-  return stat(name.c_str(), &info) == 0;
+  std::FILE* f = std::fopen(name.c_str(), "r+b");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
 }
 
 std::string AssetPath(const char* folder, const std::string& file) {

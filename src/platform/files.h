@@ -4,7 +4,8 @@
 
 #include <string>
 
-// True when something of that name exists in the working directory.
+// True when the file can be opened for both reading and writing; a read-only file
+// counts as absent.
 bool FileExists(const std::string& name);
 // "folder" and "file" joined with the platform's separator ("graphics/back.bmp" here).
 std::string AssetPath(const char* folder, const std::string& file);

@@ -4,6 +4,9 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
+#include "net/client.h"
+#include "net/server.h"
+#include "net/session.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
 
@@ -22,8 +25,15 @@ void MinimapMark(uint16_t unit) {
     rectangleColor(MinimapSurface, u.MiniX, u.MiniY, int16_t(u.MiniX + size), int16_t(u.MiniY + size), color);
 }
 
-// The server and client sides are being built; until they land, a networked game
-// sends and receives nothing.
-void ClientNetworkStep() {}
-void ServerNetworkStep() {}
-void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
+// The network steps run only while the lobby has the endpoint open.
+void ClientNetworkStep() {
+  if (ClientConnected) ClientTick();
+}
+
+void ServerNetworkStep() {
+  if (ServerOpen) ServerTick();
+}
+
+void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
+  SendOrder(x1, y1, x2, y2, code);
+}

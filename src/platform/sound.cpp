@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "core/state.h"
+#include "platform/files.h"
 
 Mix_Chunk* SndAlarm = nullptr;
 Mix_Chunk* SndExplode = nullptr;
@@ -17,8 +18,8 @@ namespace {
 
 // In the order they are loaded, which is the order of TSound.
 Mix_Chunk** const Chunks[SoundKinds] = {&SndAlarm, &SndExplode, &SndLighting, &SndLighting2, &SndTLaser, &SndTickA};
-const char* const Files[SoundKinds] = {"sounds/alarm.wav",     "sounds/explode.wav", "sounds/lighting.wav",
-                                       "sounds/lighting2.wav", "sounds/t_laser.wav", "sounds/tick_a.wav"};
+const char* const Files[SoundKinds] = {"alarm.wav",     "explode.wav", "lighting.wav",
+                                       "lighting2.wav", "t_laser.wav", "tick_a.wav"};
 
 }  // namespace
 
@@ -26,7 +27,7 @@ void OpenAudio() {
   Running = false;
   if (SDL_Init(SDL_INIT_AUDIO) != 0) return;
   if (Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024) != 0) return;
-  for (int i = 0; i < SoundKinds; ++i) *Chunks[i] = Mix_LoadWAV(Files[i]);
+  for (int i = 0; i < SoundKinds; ++i) *Chunks[i] = Mix_LoadWAV(AssetPath("sounds", Files[i]).c_str());
   Running = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/setup.h"
 #include "net/transport.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/panels.h"
@@ -70,7 +71,7 @@ static bool StartVideo() {
 }
 
 void StartUp() {
-  // The settings file is read first, once it exists: it decides Fullscreen.
+  LoadSettings();  // first: it decides Fullscreen and the sound volume
   if (!StartVideo()) {
     Running = false;
     return;
@@ -86,7 +87,7 @@ void StartUp() {
 }
 
 void ShutDown() {
-  // The settings file is saved first, once it exists.
+  SaveSettings();
   ReleaseSurface(ScreenSurface);
   ReleaseSurface(MinimapSurface);
   ReleaseSurface(PanelSurface);
@@ -98,7 +99,7 @@ void ShutDown() {
   delete BlitRect;
   EventBuffer = nullptr;
   BlitRect = nullptr;
-  NetClose();  // the lobby may have left a server or client endpoint open
+  NetClose();
   CloseAudio();
   SDLNet_Quit();
   SDL_Quit();

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "net/client.h"
 #include "ui/input.h"
 
 namespace {
@@ -55,10 +56,12 @@ void HandleChat() {
   EditText(ChatText, NameChars, ChatLength);
   if (!EnterPressed()) return;
   if (!ChatText.empty() && RunTypedCommand(ChatText)) {
-    // A client's line goes to the server and comes back relayed (SendChatLine from
-    // net/client.h, once the client side is on main); a server adds it itself; in
+    // A client's line comes back relayed by the server; a server adds it itself; in
     // single player there is nobody to read it.
-    if (GameType == GameServer) AddMessage(std::string(1, char(LocalPlayer)) + ChatText);
+    if (GameType == GameClient)
+      SendChatLine(ChatText);
+    else if (GameType == GameServer)
+      AddMessage(std::string(1, char(LocalPlayer)) + ChatText);
   }
   ChatText.clear();
   ChatActive = false;

@@ -7,6 +7,7 @@
 
 #include "core/orders.h"
 #include "core/state.h"
+#include "net/client.h"
 #include "platform/files.h"
 #include "platform/startup.h"
 #include "ui/buildpanel.h"
@@ -91,9 +92,11 @@ void KeyDown(const SDL_keysym& key) {
       if (StatsAllowed) StatsShown = !StatsShown;
       break;
     case SDLK_PAUSE:
-      // A client asks the server instead (SendPauseRequest from net/client.h, once
-      // the client side is on main); the server's state messages then carry PausedBy.
-      if (GameType != GameClient) PausedBy = PausedBy == 0 ? LocalPlayer : 0;
+      // A client only asks; the server's state messages then carry PausedBy.
+      if (GameType == GameClient)
+        SendPauseRequest();
+      else
+        PausedBy = PausedBy == 0 ? LocalPlayer : 0;
       break;
     case SDLK_ESCAPE:
       ExitPrompt = !ExitPrompt;

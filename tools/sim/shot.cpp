@@ -14,6 +14,7 @@
 
 bool OpenShot() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a shot is silent; no sound device is asked for
   if (!FileExists(AssetPath("graphics", "back.bmp")))
     std::fprintf(stderr, "kestrune-sim: no graphics in this folder, sprites are left out (see log.txt)\n");
   Fullscreen = true;  // the first switch opens a window, not the whole (dummy) screen

@@ -1,0 +1,18 @@
+// The server side of a LAN match. Remote machines hold seats of the player table,
+// named by their host and port; the server takes in their joins, orders, pause
+// requests and chat lines, and sends them the roster, the match state and the lines
+// of the message list. It reads and writes the simulation's tables directly.
+#pragma once
+
+#include <cstdint>
+
+// The seat held by the machine at host:port (network order), 0 for none. Hearing from
+// a machine resets its seat's silence.
+uint8_t FindPeerSeat(uint32_t host, uint16_t port);
+// Gives host:port the first seat, other than the server's own, that no human holds;
+// 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
+// confirmed, no sweep asked for.
+uint8_t AssignSeat(uint32_t host, uint16_t port);
+// The server's network step, last in every tick: drains the socket, then, every second
+// tick, sends each remote human its state and, every 30 ticks, the lines it lacks.
+void ServerTick();

@@ -1,0 +1,99 @@
+// The settings file.
+#include "platform/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/state.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+#include "render/text.h"
+#include "ui/input.h"
+
+namespace {
+
+const char SettingsFile[] = "cfg";
+constexpr size_t NameLength = 8;
+
+// An input or output error once the file is open leaves the settings in an unknown
+// state: the program stops rather than run or save on half of them.
+[[noreturn]] void Fail() { std::exit(1); }
+
+const char* YesNo(bool v) { return v ? "Y" : "N"; }
+
+}  // namespace
+
+void ApplySetting(const std::string& key, const std::string& value) {
+  if (key == "fscr")
+    Fullscreen = value == "N";  // start-up flips it once to reach the saved mode
+  else if (key == "vspd")
+    ScrollSpeed = uint8_t(TextToWord(value));
+  else if (key == "vmm")
+    MouseScroll = value != "N";
+  else if (key == "name")
+    PlayerName = value;
+  else if (key == "sndv")
+    SoundVolume = uint8_t(TextToWord(value));
+  else if (key == "plnu")
+    UnitsPerUpdate = uint8_t(TextToWord(value));
+  else if (key == "sport")
+    PortText = value;
+  else if (key == "saddr")
+    AddressText = value;
+}
+
+void ApplySettingLine(const std::string& line) {
+  const size_t p = line.find('=');
+  if (p == std::string::npos)
+    ApplySetting("", line);
+  else
+    ApplySetting(line.substr(0, p), line.substr(p + 1));
+}
+
+void LoadSettings() {
+  if (FileExists(SettingsFile)) {
+    std::FILE* f = std::fopen(SettingsFile, "rb");
+    if (!f) Fail();
+    // A line ends at LF, CR LF or CR.
+    std::string line;
+    bool afterCr = false;
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+      if (c == '\n' && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        ApplySettingLine(line);
+        line.clear();
+      } else {
+        line += char(c);
+      }
+    }
+    if (std::ferror(f)) Fail();
+    std::fclose(f);
+    if (!line.empty()) ApplySettingLine(line);
+  }
+  if (SoundVolume > 127) SoundVolume = 127;
+  if (UnitsPerUpdate == 0) UnitsPerUpdate = 1;
+  if (PlayerName.size() > NameLength) PlayerName.resize(NameLength);
+  NormalisePort();
+  ParseServerAddress();
+}
+
+void SaveSettings() {
+  std::FILE* f = std::fopen(SettingsFile, "wb");
+  if (!f) Fail();
+  const std::string lines[] = {
+      "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + U8ToText(ScrollSpeed), "vmm=" + std::string(YesNo(MouseScroll)),
+      "name=" + PlayerName,                     "sndv=" + U8ToText(SoundVolume),  "plnu=" + U8ToText(UnitsPerUpdate),
+      "sport=" + PortText,                      "saddr=" + AddressText,
+  };
+  bool written = true;
+  for (const std::string& line : lines)
+    written = written && std::fputs(line.c_str(), f) >= 0 && std::fputs("\r\n", f) >= 0;
+  if (std::fclose(f) != 0 || !written) Fail();
+}

@@ -1,0 +1,402 @@
+// The client side, with a bare socket as the server: the join and sync it sends, the
+// roster, message lines and state messages it applies, the start and end of a match,
+// and datagrams it must not trust.
+#include "net/client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/messages.h"
+#include "net_fixture.h"
+
+namespace {
+
+// One unit slot as the server describes it.
+struct TRec {
+  int Hp, Kind = 0, X = 0, Y = 0, Owner = 0, Group = 0, Selected = 0, Timer = 0, Product = 0, DestX = 0, DestY = 0;
+};
+
+// A state message in the wire format, written out field by field.
+struct TStateMessage {
+  uint8_t Levels[MaxSeat + 1] = {};
+  int Batch = -1;  // -1: as many as there are records
+  int Cursor = 0;
+  std::vector<TRec> Records;
+  int Cooldown = 0;
+  uint32_t Time = 0, Energy = 0;
+  int PausedBy = 0;
+
+  TBytes Bytes(uint8_t receiver) const {
+    TBytes b;
+    Byte(b, MsgState);
+    for (uint8_t level : Levels) Byte(b, level);
+    Byte(b, Batch < 0 ? int(Records.size()) : Batch);
+    Word(b, Cursor);
+    for (const TRec& r : Records) {
+      Word(b, r.Hp);
+      if (r.Hp <= 0) continue;
+      Byte(b, r.Kind);
+      Word(b, r.X);
+      Word(b, r.Y);
+      Byte(b, r.Owner);
+      if (r.Owner == receiver) {
+        Byte(b, r.Group);
+        Byte(b, r.Selected);
+      }
+      if (r.Kind == KindFactory) {
+        Word(b, r.Timer);
+        Byte(b, r.Product);
+        if (r.Owner == receiver) {
+          Word(b, r.DestX);
+          Word(b, r.DestY);
+        }
+      }
+    }
+    Word(b, Cooldown);
+    Long(b, Time);
+    Long(b, Energy);
+    Byte(b, PausedBy);
+    return b;
+  }
+};
+
+TBytes Roster(const char* names[MaxSeat + 1], int receiver, int team = 0, int controller = ControllerComputer) {
+  TBytes b;
+  Byte(b, MsgRoster);
+  for (int p = 1; p <= MaxSeat; ++p) {
+    Text(b, names[p]);
+    Byte(b, team ? team : p);
+    Byte(b, p == receiver ? ControllerHuman : controller);
+    Byte(b, p % 2);
+    Word(b, 10 * p);
+  }
+  Byte(b, receiver);
+  return b;
+}
+
+TBytes Lines(uint32_t count, const std::vector<std::string>& lines) {
+  TBytes b;
+  Byte(b, MsgLines);
+  Long(b, count);
+  Byte(b, int(lines.size()));
+  for (const std::string& l : lines) Text(b, l);
+  return b;
+}
+
+class ClientTest : public NetTest {
+ protected:
+  TPeer server, stranger;  // the configured server, and a machine that is not it
+
+  void SetUp() override {
+    NetTest::SetUp();
+    GameType = GameClient;
+    server.Open();
+    stranger.Open();
+    ServerHost = Loopback();
+    ServerPortNet = server.Port();
+    ASSERT_TRUE(NetOpen());
+    ClientConnected = true;
+  }
+  void TearDown() override {
+    server.Close();
+    stranger.Close();
+    NetTest::TearDown();
+  }
+
+  static void Step(uint8_t phase) {
+    Phase30 = phase;
+    ClientTick();
+  }
+  // One datagram from `from`, taken in by a step that sends nothing.
+  static void Deliver(const TPeer& from, const TBytes& bytes) {
+    Arrive(from, bytes);
+    Step(1);
+  }
+  void Deliver(const TBytes& bytes) { Deliver(server, bytes); }
+  TBytes NextAtServer() { return Next(server); }
+  // A live unit, as the server's earlier messages left it (a client's own creation
+  // would keep the Hp of the empty slot).
+  static uint16_t Received(uint8_t kind, uint8_t owner, int16_t x, int16_t y) {
+    GameType = GameSingle;
+    const uint16_t s = Make(kind, owner, x, y);
+    GameType = GameClient;
+    return s;
+  }
+  void ExpectNothingSent() { ExpectNothingSentTo(server); }
+};
+
+TEST_F(ClientTest, EveryThirtyTicksItSendsAJoinInTheLobbyAndASyncInAMatch) {
+  PlayerName = "Ann";
+  ClientTeam = 7;
+  ClientReady = true;
+  AddMessage("x");
+  Step(1);
+  ExpectNothingSent();
+  Step(0);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 3, 'A', 'n', 'n', 7, 1, 1, 0, 0, 0}));
+  MatchRunning = true;
+  UnitsPerUpdate = 250;
+  Step(0);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 250, 1, 0, 0, 0}));
+
+  SendOrder(-2, 300, 32767, -32768, 121);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgCommand, 0xFE, 0xFF, 0x2C, 0x01, 0xFF, 0x7F, 0x00, 0x80, 121}));
+  SendPauseRequest();
+  EXPECT_EQ(NextAtServer(), TBytes{MsgPause});
+  SendChatLine("gg");
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 2, 'g', 'g'}));
+  ClientConnected = false;  // nothing goes out unless connected
+  SendOrder(1, 2, 3, 4, 1);
+  SendPauseRequest();
+  SendChatLine("gg");
+  ExpectNothingSent();
+}
+
+TEST_F(ClientTest, TheRosterFillsTheSeatsAndNamesThisMachinesSeat) {
+  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+  Deliver(Roster(names, 3));
+  EXPECT_EQ(LocalPlayer, 3);
+  EXPECT_EQ(Players[1].Name, "Srv");
+  EXPECT_EQ(Players[3].Name, "Ann");
+  EXPECT_EQ(Players[3].Controller, ControllerHuman);
+  EXPECT_EQ(Players[5].Team, 5);
+  EXPECT_EQ(Players[5].Controller, ControllerComputer);
+  EXPECT_EQ(Players[5].Ready, 1);
+  EXPECT_EQ(Players[6].Ready, 0);
+  EXPECT_EQ(Players[12].Silence, 120);
+}
+
+TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
+  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+  TBytes truncated = Roster(names, 3);
+  truncated.pop_back();
+  TBytes trailing = Roster(names, 3);
+  trailing.push_back(0);
+  const struct {
+    const char* name;
+    TBytes bytes;
+  } cases[] = {
+      {"seat 0", Roster(names, 0)},      {"seat 13", Roster(names, 13)},
+      {"team 13", Roster(names, 3, 13)}, {"controller 3", Roster(names, 3, 0, 3)},
+      {"truncated", truncated},          {"a byte too many", trailing},
+  };
+  for (const auto& c : cases) {
+    Deliver(c.bytes);
+    EXPECT_EQ(LocalPlayer, 1) << c.name;
+    for (int p = 1; p <= MaxSeat; ++p) {
+      EXPECT_EQ(Players[p].Name, p == 1 ? "Player" : "AI") << c.name;
+      EXPECT_EQ(Players[p].Team, p) << c.name;
+      EXPECT_EQ(Players[p].Silence, 0) << c.name;
+    }
+  }
+}
+
+TEST_F(ClientTest, OnlyTheConfiguredServerIsHeard) {
+  Deliver(stranger, {MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+  Deliver(server, {MsgStarted, 0});  // not a whole message either
+  EXPECT_FALSE(MatchRunning);
+  Deliver(server, {MsgStarted});
+  EXPECT_TRUE(MatchRunning);
+  Deliver(server, {0});  // a code no client handles
+  EXPECT_TRUE(MatchRunning);
+}
+
+TEST_F(ClientTest, TheServersStopEndsAMatchButNotTheLobby) {
+  const uint16_t tank = Received(KindTank, 2, 500, 500);
+  Deliver({MsgStopped});
+  EXPECT_EQ(Units[tank].Hp, 80) << "no match runs here, nothing is reset";
+  MatchRunning = true;
+  AddMessage("x");
+  Deliver({MsgStopped});
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Units[tank].Hp, 0);
+  EXPECT_EQ(MessageCount, 0u);
+}
+
+TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
+  Deliver(Lines(0, {"\x02zero"}));
+  EXPECT_EQ(MessageCount, 0u) << "a count not above ours changes nothing";
+  Deliver(Lines(2, {"\x02one", "\x03two"}));
+  EXPECT_EQ(MessageCount, 2u);
+  EXPECT_EQ(MessageLines[0], "\x03two");
+  EXPECT_EQ(MessageLines[1], "\x02one");
+  EXPECT_EQ(MessageShowTimer, 255);
+  MessageShowTimer = 0;
+  Deliver(Lines(2, {"\x02one", "\x03two"}));
+  EXPECT_EQ(MessageShowTimer, 0) << "the same lines again change nothing";
+  // the server has not heard of our two lines yet and sends them again with a new one
+  Deliver(Lines(3, {"\x02one", "\x03two", "\x04three"}));
+  EXPECT_EQ(MessageCount, 3u);
+  EXPECT_EQ(MessageLines[0], "\x04three");
+  EXPECT_EQ(MessageLines[1], "\x03two");
+  EXPECT_EQ(MessageLines[2], "\x02one");
+  EXPECT_EQ(MessageLines[3], "");
+  // more lines than sent are missing: all that came are added
+  Deliver(Lines(40, {"\x02" "a", "\x02" "b"}));
+  EXPECT_EQ(MessageCount, 40u);
+  EXPECT_EQ(MessageLines[0], "\x02" "b");
+  EXPECT_EQ(MessageLines[2], "\x04three");
+
+  TBytes truncated = Lines(41, {"\x02lost"});
+  truncated.pop_back();
+  TBytes tooMany = Lines(60, std::vector<std::string>(16, "x"));
+  for (const TBytes& bad : {truncated, tooMany}) {
+    Deliver(bad);
+    EXPECT_EQ(MessageCount, 40u);
+    EXPECT_EQ(MessageLines[0], "\x02" "b");
+  }
+}
+
+class ClientStateTest : public ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    MatchRunning = true;
+    LocalPlayer = 2;
+  }
+};
+
+TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
+  TStateMessage m;
+  m.Levels[3] = 2;
+  m.Cursor = 800;
+  m.Records = {
+      {.Hp = 900, .Kind = KindFactory, .X = 1000, .Y = 1100, .Owner = 2, .Group = 4, .Selected = 1, .Timer = 300,
+       .Product = 2, .DestX = 1500, .DestY = 1600},                                             // slot 801
+      {.Hp = 80, .Kind = KindTank, .X = 2000, .Y = 2100, .Owner = 3, .Group = 9, .Selected = 1},  // slot 1
+      {.Hp = 3000, .Kind = KindGenerator, .X = 100, .Y = 200, .Owner = 0},                     // slot 2
+      {.Hp = 0},                                                                              // slot 3
+  };
+  m.Cooldown = 55, m.Time = 4321, m.Energy = 777, m.PausedBy = 3;
+  Deliver(m.Bytes(2));
+  const TUnit& f = Units[801];
+  EXPECT_EQ(f.Hp, 900);
+  EXPECT_EQ(f.Kind, KindFactory);
+  EXPECT_EQ(f.X, 1000);
+  EXPECT_EQ(f.Y, 1100);
+  EXPECT_EQ(f.Owner, 2);
+  EXPECT_EQ(f.Selected, 1);
+  EXPECT_EQ(f.DestX, 1500);
+  EXPECT_EQ(f.Product, 0) << "a slot that changed kind starts afresh; production comes with its next record";
+  EXPECT_EQ(f.Group, 0);
+  EXPECT_EQ(Units[1].Group, 0) << "another seat's group is not sent";
+  EXPECT_EQ(Units[1].Selected, 0);
+  EXPECT_EQ(Units[2].Kind, KindGenerator);
+  EXPECT_TRUE(CountersMatchTable());
+  EXPECT_EQ(Players[2].Count[KindFactory], 1);
+  EXPECT_EQ(Players[3].Army, 1);
+  EXPECT_EQ(Players[3].Level, 2);
+  EXPECT_EQ(Players[2].SyncCursor, 3);
+  EXPECT_EQ(Players[2].SyncBatch, 4);
+  EXPECT_EQ(UpdateInterval, 400);
+  EXPECT_EQ(SoundsPlayed(SoundExplode), 0);
+  EXPECT_EQ(Players[2].BuildCooldown, 55);
+  EXPECT_EQ(MatchTime, 4321u);
+  EXPECT_EQ(Players[2].Energy, 777u);
+  EXPECT_EQ(PausedBy, 3);
+
+  m.Records.resize(1);
+  m.Batch = 1;
+  Deliver(m.Bytes(2));
+  EXPECT_EQ(f.Product, 2);
+  EXPECT_EQ(f.Timer, 300);
+  EXPECT_EQ(f.Group, 4);
+  EXPECT_TRUE(CountersMatchTable());
+
+  // The Tank dies, the generator changes hands, the Factory becomes a Tick again.
+  TStateMessage next;
+  next.Cursor = 65535;  // any cursor wraps into the table, never to slot 0
+  next.Records = {{.Hp = 0}, {.Hp = 3000, .Kind = KindGenerator, .X = 100, .Y = 200, .Owner = 2, .Group = 0}};
+  Deliver(next.Bytes(2));
+  EXPECT_EQ(Units[1].Hp, 0);
+  EXPECT_EQ(Units[1].X, 2000) << "a freed slot keeps its other fields";
+  EXPECT_EQ(Units[1].Kind, KindTank);
+  EXPECT_EQ(SoundsPlayed(SoundExplode, 1), 1);
+  EXPECT_EQ(Units[2].Owner, 2);
+  EXPECT_EQ(Units[0].Hp, 0);
+  EXPECT_TRUE(CountersMatchTable());
+  EXPECT_EQ(Players[2].SyncCursor, 2);
+  TStateMessage last;
+  last.Cursor = 800;
+  last.Records = {{.Hp = 150, .Kind = KindTick, .X = 1000, .Y = 1100, .Owner = 2}};
+  Deliver(last.Bytes(2));
+  EXPECT_EQ(Units[801].Kind, KindTick);
+  EXPECT_TRUE(CountersMatchTable());
+  EXPECT_EQ(Players[3].Army, 0);
+  EXPECT_EQ(Players[2].Army, 1);
+  EXPECT_EQ(Players[2].Count[KindGenerator], 1);
+}
+
+TEST_F(ClientStateTest, TheBatchSizeSetsTheSlideTime) {
+  const struct {
+    int batch, stored, interval;
+  } cases[] = {{80, 80, 20}, {255, 255, 6}, {1, 1, 1602}, {0, 1, 1602}};
+  for (const auto& c : cases) {
+    TStateMessage m;
+    m.Batch = c.batch;
+    m.Records.assign(size_t(c.batch), TRec{.Hp = 0});
+    m.Time = 5;
+    Deliver(m.Bytes(2));
+    EXPECT_EQ(Players[2].SyncBatch, c.stored) << c.batch;
+    EXPECT_EQ(UpdateInterval, c.interval) << c.batch;
+    EXPECT_EQ(MatchTime, 5u) << c.batch << ": the trailing fields follow the records";
+    MatchTime = 0;
+  }
+}
+
+TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
+  const TRec good{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 3};
+  auto with = [&](TRec bad) {
+    TStateMessage m;
+    m.Records = {good, bad};
+    m.Time = 99;
+    return m.Bytes(2);
+  };
+  TStateMessage paused;
+  paused.Records = {good};
+  paused.PausedBy = 13;
+  TBytes truncated = with(good);
+  truncated.pop_back();
+  TBytes trailing = with(good);
+  trailing.push_back(0);
+  TBytes shortBatch = with(good);
+  shortBatch[14] = 3;  // announces three records, carries two
+  const struct {
+    const char* name;
+    TBytes bytes;
+  } cases[] = {
+      {"kind 0", with({.Hp = 5, .Kind = 0, .Owner = 3})},
+      {"kind 6", with({.Hp = 5, .Kind = 6, .Owner = 3})},
+      {"owner 13", with({.Hp = 5, .Kind = KindTick, .Owner = 13})},
+      {"owner 255", with({.Hp = 5, .Kind = KindTick, .Owner = 255})},
+      {"group 10", with({.Hp = 5, .Kind = KindTick, .Owner = 2, .Group = 10})},
+      {"product 3", with({.Hp = 5, .Kind = KindFactory, .Owner = 3, .Product = 3})},
+      {"paused by seat 13", paused.Bytes(2)},
+      {"truncated", truncated},
+      {"a byte too many", trailing},
+      {"fewer records than announced", shortBatch},
+  };
+  const uint16_t mine = Received(KindTick, 2, 700, 700);
+  Units[mine].Group = 3;
+  TUnit before[MaxUnits + 1];
+  std::memcpy(before, Units, sizeof Units);
+  for (const auto& c : cases) {
+    Deliver(c.bytes);
+    EXPECT_EQ(std::memcmp(before, Units, sizeof Units), 0) << c.name;
+    EXPECT_TRUE(CountersMatchTable()) << c.name;
+    EXPECT_EQ(MatchTime, 0u) << c.name;
+    EXPECT_EQ(PausedBy, 0) << c.name;
+    EXPECT_EQ(Players[2].SyncCursor, 0) << c.name;
+  }
+  Deliver(with({.Hp = 5, .Kind = KindTick, .X = 600, .Y = 600, .Owner = 2, .Group = 9}));
+  EXPECT_EQ(Units[mine].Kind, KindTank) << "the same message with good values is taken";
+  EXPECT_EQ(Units[mine].Owner, 3);
+  EXPECT_EQ(Units[mine + 1].Hp, 5);
+  EXPECT_EQ(Units[mine + 1].Owner, 2);
+  EXPECT_EQ(MatchTime, 99u);
+  EXPECT_TRUE(CountersMatchTable());
+}
+
+}  // namespace

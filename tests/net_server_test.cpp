@@ -1,0 +1,473 @@
+// The server side, with bare sockets as the remote machines: seats, joins, orders,
+// pause requests, chat, the roster, state messages and message lines, the silence
+// time-out, and datagrams from machines that should not be heard.
+#include "net/server.h"
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/orders.h"
+#include "net_fixture.h"
+
+namespace {
+
+TBytes Join(const std::string& name, int team, bool ready, uint32_t count, int version = ProtocolVersion) {
+  TBytes b;
+  Byte(b, MsgJoin);
+  Byte(b, version);
+  Text(b, name);
+  Byte(b, team);
+  Byte(b, ready);
+  Long(b, count);
+  return b;
+}
+
+TBytes Sync(int batch, uint32_t count) {
+  TBytes b;
+  Byte(b, MsgSync);
+  Byte(b, batch);
+  Long(b, count);
+  return b;
+}
+
+TBytes Command(int x1, int y1, int x2, int y2, int code) {
+  TBytes b;
+  Byte(b, MsgCommand);
+  Word(b, x1);
+  Word(b, y1);
+  Word(b, x2);
+  Word(b, y2);
+  Byte(b, code);
+  return b;
+}
+
+TBytes Chat(const std::string& text) {
+  TBytes b;
+  Byte(b, MsgChat);
+  Text(b, text);
+  return b;
+}
+
+struct TRosterSeat {
+  std::string Name;
+  uint8_t Team, Controller;
+  bool Ready;
+  int16_t Silence;
+};
+
+struct TRoster {
+  TRosterSeat Seats[MaxSeat + 1];
+  uint8_t Receiver;
+};
+
+bool ReadRoster(const TBytes& b, TRoster& r) {
+  TReader in(b);
+  if (in.Byte() != MsgRoster) return false;
+  for (int p = 1; p <= MaxSeat; ++p) {
+    TRosterSeat& s = r.Seats[p];
+    s.Name = in.Text();
+    s.Team = in.Byte();
+    s.Controller = in.Byte();
+    s.Ready = in.Byte() != 0;
+    s.Silence = int16_t(in.Word());
+  }
+  r.Receiver = in.Byte();
+  return in.Whole();
+}
+
+struct TLines {
+  uint32_t Count;
+  std::vector<std::string> Lines;
+};
+
+bool ReadLines(const TBytes& b, TLines& l) {
+  TReader in(b);
+  if (in.Byte() != MsgLines) return false;
+  l.Count = in.Long();
+  const int n = in.Byte();
+  l.Lines.clear();
+  for (int i = 0; i < n; ++i) l.Lines.push_back(in.Text());
+  return in.Whole();
+}
+
+class ServerTest : public NetTest {
+ protected:
+  TPeer a, b;
+
+  void SetUp() override {
+    NetTest::SetUp();
+    GameType = GameServer;
+    ASSERT_TRUE(NetOpen());
+    ServerOpen = true;
+    a.Open();
+    b.Open();
+  }
+  void TearDown() override {
+    a.Close();
+    b.Close();
+    NetTest::TearDown();
+  }
+
+  static void Step(uint8_t phase) {
+    Phase30 = phase;
+    ServerTick();
+  }
+  // One datagram from the machine, taken in by a step that sends nothing periodic.
+  static void Deliver(const TPeer& p, const TBytes& bytes) {
+    Arrive(p, bytes);
+    Step(1);
+  }
+  // A frame of the server: the tick, then its network step as the game's tick ends.
+  static void Frame() {
+    SimTick();
+    ServerTick();
+  }
+  static TRoster NextRoster(const TPeer& p) {
+    TRoster r{};
+    EXPECT_TRUE(ReadRoster(Next(p), r)) << "not a whole roster";
+    return r;
+  }
+  // Seats the machine with a join and takes the roster that answers it.
+  static uint8_t Seat(const TPeer& p, const std::string& name, int team = 1) {
+    Deliver(p, Join(name, team, true, 0));
+    return NextRoster(p).Receiver;
+  }
+};
+
+TEST_F(ServerTest, AJoinTakesTheFirstSeatNoHumanHoldsAndIsAnsweredWithTheRoster) {
+  Deliver(a, Join("Ann", 5, true, 0));
+  const TRoster r = NextRoster(a);
+  EXPECT_EQ(r.Receiver, 2) << "seat 1 is the server's own";
+  EXPECT_EQ(r.Seats[1].Name, "Player");
+  EXPECT_EQ(r.Seats[1].Controller, ControllerHuman);
+  EXPECT_EQ(r.Seats[2].Name, "Ann");
+  EXPECT_EQ(r.Seats[2].Team, 5);
+  EXPECT_EQ(r.Seats[2].Controller, ControllerHuman);
+  EXPECT_TRUE(r.Seats[2].Ready);
+  EXPECT_EQ(r.Seats[3].Name, "AI");
+  EXPECT_EQ(r.Seats[3].Controller, ControllerComputer);
+  EXPECT_EQ(r.Seats[3].Team, 3);
+  EXPECT_EQ(Players[2].PeerHost, Loopback());
+  EXPECT_EQ(Players[2].PeerPort, a.Port());
+
+  EXPECT_EQ(Seat(b, "Bob"), 3);
+  Players[2].Silence = 50;
+  Deliver(a, Join("Anna", 7, false, 0));  // the same machine again keeps its seat
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(Players[2].Name, "Anna");
+  EXPECT_EQ(Players[2].Team, 7);
+  EXPECT_EQ(Players[2].Ready, 0);
+  EXPECT_EQ(Players[2].Silence, 0);
+  EXPECT_EQ(Players[4].Controller, ControllerComputer);
+}
+
+TEST_F(ServerTest, ASeatHeldByNoHumanCanBeTakenAndCoopPutsEveryoneInTeamOne) {
+  LocalPlayer = 3;
+  Players[1].Controller = ControllerClosed;
+  Players[2].Controller = ControllerHuman;  // another machine's
+  Players[2].PeerHost = 99;
+  GameMode = ModeCoop;
+  EXPECT_EQ(Seat(a, "Ann", 6), 1);
+  EXPECT_EQ(Players[1].Team, 1);
+  EXPECT_EQ(Seat(b, "Bob", 6), 4);
+}
+
+TEST_F(ServerTest, AMachineWithoutASeatIsAdmittedOnlyByAWholeJoinOfOurVersion) {
+  TBytes truncated = Join("Ann", 2, true, 0);
+  truncated.pop_back();
+  TBytes trailing = Join("Ann", 2, true, 0);
+  trailing.push_back(0);
+  const struct {
+    const char* name;
+    TBytes bytes;
+  } cases[] = {
+      {"unknown code", {0}},
+      {"chat", Chat("hi")},
+      {"command", Command(1, 2, 3, 4, 7)},
+      {"pause", {MsgPause}},
+      {"empty datagram", {}},
+      {"old version", Join("Ann", 2, true, 0, 15)},
+      {"team 0", Join("Ann", 0, true, 0)},
+      {"team 13", Join("Ann", 13, true, 0)},
+      {"truncated join", truncated},
+      {"join with a byte too many", trailing},
+  };
+  for (const auto& c : cases) {
+    Deliver(a, c.bytes);
+    for (uint8_t p = 2; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Controller, ControllerComputer) << c.name;
+    EXPECT_EQ(MessageCount, 0u) << c.name;
+    ExpectNothingSentTo(a);
+  }
+  Deliver(a, Sync(80, 0));  // still playing a match this server has ended: told it is over
+  EXPECT_EQ(Next(a), TBytes{MsgStopped});
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+
+  EXPECT_EQ(Seat(a, "Ann"), 2);
+}
+
+TEST_F(ServerTest, AMachineOfAnotherVersionLosesTheSeatItHeld) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  Deliver(a, Join("Ann", 2, true, 0, 17));
+  EXPECT_EQ(Players[2].Controller, ControllerClosed);
+  EXPECT_EQ(Players[2].Name, "-");
+  ExpectNothingSentTo(a);
+  Deliver(b, Join("Bob", 2, true, 0));
+  const TRoster r = NextRoster(b);
+  EXPECT_EQ(r.Receiver, 2) << "the closed seat is free again";
+  EXPECT_EQ(r.Seats[2].Name, "Bob");
+}
+
+TEST_F(ServerTest, AFullLobbyAdmitsNobody) {
+  for (uint8_t p = 2; p <= MaxSeat; ++p) {
+    Players[p].Controller = ControllerHuman;
+    Players[p].PeerHost = p;  // machines elsewhere
+  }
+  Deliver(a, Join("Ann", 2, true, 0));
+  ExpectNothingSentTo(a);
+  for (uint8_t p = 2; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].PeerHost, p);
+}
+
+TEST_F(ServerTest, DuringAMatchOnlySeatedMachinesAreHeard) {
+  ASSERT_EQ(Seat(a, "Ann", 4), 2);
+  MatchRunning = true;
+  Deliver(b, Join("Bob", 3, true, 0));
+  ExpectNothingSentTo(b);
+  EXPECT_EQ(Players[3].Controller, ControllerComputer);
+  Deliver(b, Sync(80, 0));
+  ExpectNothingSentTo(b);
+
+  Deliver(a, Join("Ann", 4, true, 0));  // the machine has not seen the start yet
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(Next(a), TBytes{MsgStarted});
+  Deliver(a, Sync(120, 0));
+  EXPECT_EQ(Players[2].SyncBatch, 120);
+  Deliver(a, Sync(0, 0));
+  EXPECT_EQ(Players[2].SyncBatch, 1) << "a machine that asks for none gets one";
+  ExpectNothingSentTo(a);
+
+  MatchRunning = false;  // the match is over: a sync is answered with the news
+  Deliver(a, Sync(80, 0));
+  EXPECT_EQ(Next(a), TBytes{MsgStopped});
+  ResetMatch();  // and after the reset the machine takes a seat anew, with nothing confirmed
+  Players[2].MessagesAcked = 5;
+  Deliver(a, Sync(80, 0));
+  EXPECT_EQ(Next(a), TBytes{MsgStopped});
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  EXPECT_EQ(Seat(a, "Ann"), 2);
+  EXPECT_EQ(Players[2].MessagesAcked, 0u);
+}
+
+TEST_F(ServerTest, AnOrderIsStoredInTheSendersSeatAndRunByTheNextTick) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  const uint16_t tank = Make(KindTank, 2, 1000, 1000);
+  const uint16_t other = Make(KindTank, 3, 1000, 1040);
+  Deliver(a, Command(900, 900, 1100, 1100, 12));
+  EXPECT_EQ(Players[2].Command, 0) << "no orders in the lobby";
+  MatchRunning = true;
+  Deliver(a, Command(900, 900, 1100, 1100, 12));
+  EXPECT_EQ(Players[2].Command, 12);
+  EXPECT_EQ(Players[2].CmdX1, 900);
+  EXPECT_EQ(Players[2].CmdY2, 1100);
+  TBytes truncated = Command(0, 0, 0, 0, 1);
+  truncated.pop_back();
+  Deliver(a, truncated);
+  EXPECT_EQ(Players[2].Command, 12) << "a truncated order is not taken";
+  Frame();
+  EXPECT_EQ(Players[2].Command, 0);
+  EXPECT_TRUE(Units[tank].Selected);
+  EXPECT_FALSE(Units[other].Selected) << "only the sender's units";
+
+  Deliver(a, Command(3000, 3100, 0, 0, 1));
+  Deliver(a, Command(2000, 2100, 0, 0, 1));  // replaces the first before the tick
+  Frame();
+  EXPECT_EQ(Units[tank].DestX, 2000);
+  EXPECT_EQ(Units[tank].DestY, 2100);
+}
+
+TEST_F(ServerTest, HostileOrdersCannotReachOtherSeatsOrTheMapsEdge) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  MatchRunning = true;
+  PlaceBase(1500, 4000, 2);
+  PlaceBase(4500, 500, 1);
+  Players[2].Energy = 100000;
+  const int16_t extremes[][4] = {
+      {-32768, -32768, 32767, 32767}, {32767, 32767, -32768, -32768}, {0, 0, 0, 0},
+      {-1, 32767, -32768, 1},         {1500, 4000, 1500, 4000},       {32767, -32768, 32767, -32768},
+  };
+  for (int code = 0; code <= 255; ++code) {
+    const int16_t* e = extremes[code % 6];
+    Deliver(a, Command(e[0], e[1], e[2], e[3], code));
+    Frame();
+    if (code % 20 == 0) Deliver(a, Command(-32768, -32768, 32767, 32767, 12));  // select everything again
+    Frame();
+  }
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_TRUE(CountersMatchTable());
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
+    const TUnit& n = Units[u];
+    if (n.Hp <= 0) continue;
+    EXPECT_TRUE(n.Owner == 1 || n.Owner == 2) << "slot " << u;
+    EXPECT_GE(n.X, 1) << "slot " << u;
+    EXPECT_LE(n.X, MapSize) << "slot " << u;
+    EXPECT_GE(n.Y, 1) << "slot " << u;
+    EXPECT_LE(n.Y, MapSize) << "slot " << u;
+    EXPECT_LE(n.Group, 9) << "slot " << u;
+    if (n.Owner == 1) {
+      EXPECT_EQ(n.Selected, 0) << "slot " << u;
+      EXPECT_EQ(n.Group, 0) << "slot " << u;
+    }
+  }
+  EXPECT_EQ(Players[1].Energy, 200u);
+  EXPECT_EQ(Players[1].Level, 0);
+  EXPECT_GT(Players[2].Level, 0) << "the upgrade order was among them";
+}
+
+TEST_F(ServerTest, PauseRequestsTakeAndLiftOnlyARemotePause) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  Deliver(a, {MsgPause});
+  EXPECT_EQ(PausedBy, 0) << "no pause in the lobby";
+  MatchRunning = true;
+  const struct {
+    const TPeer* from;
+    uint8_t before, after;
+  } steps[] = {
+      {&a, 0, 2}, {&a, 2, 0}, {&a, 0, 2}, {&b, 2, 3}, {&a, 3, 2}, {&a, 2, 0}, {&a, 1, 1}, {&b, 1, 1},
+  };
+  for (const auto& s : steps) {
+    PausedBy = s.before;
+    Deliver(*s.from, {MsgPause});
+    EXPECT_EQ(PausedBy, s.after) << "from " << int(s.before);
+  }
+}
+
+TEST_F(ServerTest, ChatLinesEnterTheListAndGoOutUntilConfirmed) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  Deliver(a, Chat("hello"));
+  EXPECT_EQ(MessageCount, 1u);
+  EXPECT_EQ(MessageLines[0], "\x02hello");
+  Step(2);
+  ExpectNothingSentTo(a);  // lines go out every 30 ticks only
+  Step(0);
+  for (const TPeer* p : {&a, &b}) {
+    TLines l;
+    ASSERT_TRUE(ReadLines(Next(*p), l));
+    EXPECT_EQ(l.Count, 1u);
+    EXPECT_EQ(l.Lines, std::vector<std::string>{"\x02hello"});
+  }
+
+  for (int i = 2; i <= 40; ++i) AddMessage("\x01line " + std::to_string(i));
+  Players[2].MessagesAcked = 10;
+  Players[3].MessagesAcked = 38;
+  Step(0);
+  TLines l;
+  ASSERT_TRUE(ReadLines(Next(a), l));
+  EXPECT_EQ(l.Count, 40u);
+  ASSERT_EQ(l.Lines.size(), 15u);
+  EXPECT_EQ(l.Lines.front(), "\x01line 26");  // oldest first
+  EXPECT_EQ(l.Lines.back(), "\x01line 40");
+  ASSERT_TRUE(ReadLines(Next(b), l));
+  EXPECT_EQ(l.Lines.size(), 2u);
+
+  Deliver(a, Join("Ann", 1, true, 41));  // more than the list holds: not a confirmation
+  NextRoster(a);
+  EXPECT_EQ(Players[2].MessagesAcked, 10u);
+  Deliver(a, Join("Ann", 1, true, 9));  // fewer than confirmed before: ignored too
+  NextRoster(a);
+  EXPECT_EQ(Players[2].MessagesAcked, 10u);
+  Deliver(a, Join("Ann", 1, true, 40));
+  NextRoster(a);
+  EXPECT_EQ(Players[2].MessagesAcked, 40u);
+  Step(0);
+  ExpectNothingSentTo(a);
+  MatchRunning = true;
+  AddMessage("\x01new");
+  Deliver(a, Sync(80, 40));  // a sync confirms as a join does
+  Players[2].SyncBatch = 0;
+  Step(0);
+  Next(a);  // the state message comes first
+  ASSERT_TRUE(ReadLines(Next(a), l));
+  EXPECT_EQ(l.Count, 41u);
+  EXPECT_EQ(l.Lines, std::vector<std::string>{"\x01new"});
+}
+
+TEST_F(ServerTest, StateMessagesSweepTheUnitTableForEachSeat) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  MatchRunning = true;
+  for (int i = 0; i < 60; ++i) Make(KindTank, 4, int16_t(100 + 10 * i), 200);
+  for (int i = 0; i < 20; ++i) Make(KindTick, 5, int16_t(100 + 10 * i), 300);
+  Players[4].Level = 3;
+  Players[2].BuildCooldown = 77, Players[2].Energy = 123456;
+  MatchTime = 9999, PausedBy = 3;
+  Deliver(a, Sync(80, 0));
+  Deliver(b, Sync(0, 0));
+
+  Step(0);
+  const TBytes first = Next(a);
+  EXPECT_EQ(first.size(), 668u) << "80 units of other seats";
+  TReader in(first);
+  EXPECT_EQ(in.Byte(), MsgState);
+  for (int p = 0; p <= MaxSeat; ++p) EXPECT_EQ(in.Byte(), p == 4 ? 3 : 0) << "level of seat " << p;
+  EXPECT_EQ(in.Byte(), 80);
+  EXPECT_EQ(in.Word(), 0);
+  for (int slot = 1; slot <= 80; ++slot) {
+    EXPECT_EQ(int16_t(in.Word()), Units[slot].Hp);
+    EXPECT_EQ(in.Byte(), Units[slot].Kind);
+    EXPECT_EQ(int16_t(in.Word()), Units[slot].DrawX);
+    EXPECT_EQ(int16_t(in.Word()), Units[slot].DrawY);
+    EXPECT_EQ(in.Byte(), slot <= 60 ? 4 : 5);
+  }
+  EXPECT_EQ(in.Word(), 77);
+  EXPECT_EQ(in.Long(), 9999u);
+  EXPECT_EQ(in.Long(), 123456u);
+  EXPECT_EQ(in.Byte(), 3);
+  EXPECT_TRUE(in.Whole());
+  EXPECT_EQ(Players[2].SyncCursor, 80);
+
+  const TBytes one = Next(b);  // its own batch and cursor
+  EXPECT_EQ(one.size(), 1u + 13 + 1 + 2 + 8 + 11);
+  EXPECT_EQ(Players[3].SyncCursor, 1);
+
+  Step(1);
+  ExpectNothingSentTo(a);  // every second tick only
+  Players[2].SyncCursor = 790;
+  Players[2].SyncBatch = 20;
+  Step(2);
+  TReader wrap(Next(a));
+  wrap.Skip(1 + 13);
+  EXPECT_EQ(wrap.Byte(), 20);
+  EXPECT_EQ(wrap.Word(), 790);
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(wrap.Word(), 0) << "free slots 791..801";
+  for (int slot = 1; slot <= 9; ++slot) {
+    EXPECT_EQ(int16_t(wrap.Word()), Units[slot].Hp) << "slot " << slot << " after the wrap";
+    wrap.Skip(6);
+  }
+  wrap.Skip(11);
+  EXPECT_TRUE(wrap.Whole());
+  EXPECT_EQ(Players[2].SyncCursor, 9);
+  Next(b);
+}
+
+TEST_F(ServerTest, ASilentMachineLosesItsSeatAfterThreeHundredTicks) {
+  for (const bool match : {false, true}) {
+    SCOPED_TRACE(match ? "match" : "lobby");
+    ResetGame();
+    ResetMatch();
+    GameType = GameServer;
+    ASSERT_EQ(Seat(a, "Ann"), 2);
+    MatchRunning = match;
+    for (int i = 0; i < 299; ++i) Frame();
+    EXPECT_EQ(Players[2].Controller, ControllerHuman);
+    Deliver(a, {0});  // any datagram from the machine shows it is there
+    EXPECT_EQ(Players[2].Silence, 0);
+    for (int i = 0; i < 299; ++i) Frame();
+    EXPECT_EQ(Players[2].Controller, ControllerHuman);
+    Frame();
+    EXPECT_EQ(Players[2].Controller, match ? ControllerComputer : ControllerClosed);
+    EXPECT_EQ(Players[2].Name, match ? "AI" : "-");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The settings file: defaults, the read rules of every key, the fix-ups, and the
+// eight lines written back.
+#include "platform/settings.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "front_fixture.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "platform/sound.h"
+#include "ui/input.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    front::EnterWorkFolder();
+    ResetVariables();
+  }
+  void TearDown() override { front::LeaveWorkFolder(); }
+
+  // Every setting back to its value before any file was read.
+  static void ResetVariables() {
+    Fullscreen = true;
+    ScrollSpeed = 30;
+    MouseScroll = true;
+    PlayerName = "Player";
+    SoundVolume = 32;
+    UnitsPerUpdate = 80;
+    PortText = "10666";
+    AddressText = "127.0.0.1:10666";
+  }
+
+  static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
+};
+
+const char Defaults[] =
+    "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n";
+
+TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
+  LoadSettings();
+  EXPECT_TRUE(Fullscreen) << "start-up flips it once and opens a window";
+  Fullscreen = false;  // the window start-up opened
+  SaveSettings();
+  EXPECT_EQ(front::ReadFile("cfg"), Defaults);
+}
+
+TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
+  WriteCfg("sndv=200\n");
+  LoadSettings();
+  EXPECT_EQ(SoundVolume, 127);
+  EXPECT_EQ(ScrollSpeed, 30);
+  EXPECT_EQ(PlayerName, "Player");
+  EXPECT_EQ(PortText, "10666");
+
+  const struct {
+    const char* line;
+    bool fullscreen, mouseScroll;
+    uint8_t scroll, volume, units;
+    const char *name, *port, *address;
+  } cases[] = {
+      {"sndv=300", true, true, 30, 44, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"sndv=-1", true, true, 30, 127, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"vspd=fast", true, true, 0, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"plnu=x", true, true, 30, 32, 1, "Player", "10666", "127.0.0.1:10666"},
+      {"name=Gwendolyn", true, true, 30, 32, 80, "Gwendoly", "10666", "127.0.0.1:10666"},
+      {"saddr=10.0.0.7", true, true, 30, 32, 80, "Player", "10666", "10.0.0.7:0"},
+      {"sport=010666", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"fscr=N", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"fscr=Y", false, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"fscr=yes", false, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"fscr=", false, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"FSCR=Y", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"vmm=N", true, false, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"vmm=no", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"name", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
+      {"name=a=b", true, true, 30, 32, 80, "a=b", "10666", "127.0.0.1:10666"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetVariables();
+    WriteCfg(std::string(c.line) + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(Fullscreen, c.fullscreen);
+    EXPECT_EQ(MouseScroll, c.mouseScroll);
+    EXPECT_EQ(ScrollSpeed, c.scroll);
+    EXPECT_EQ(SoundVolume, c.volume);
+    EXPECT_EQ(UnitsPerUpdate, c.units);
+    EXPECT_EQ(PlayerName, c.name);
+    EXPECT_EQ(PortText, c.port);
+    EXPECT_EQ(AddressText, c.address);
+  }
+}
+
+TEST_F(SettingsTest, LinesEndAtLfCrLfOrCrAndTheLastValueWins) {
+  WriteCfg("vspd=10\rvspd=12\nsndv=5\r\n\r\nname=Ann\rname=Bo");
+  LoadSettings();
+  EXPECT_EQ(ScrollSpeed, 12);
+  EXPECT_EQ(SoundVolume, 5);
+  EXPECT_EQ(PlayerName, "Bo");
+}
+
+TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
+  Fullscreen = true, ScrollSpeed = 45, MouseScroll = false, PlayerName = "Kes", SoundVolume = 0;
+  UnitsPerUpdate = 200, PortText = "4000", AddressText = "10.1.2.3:4000";
+  SaveSettings();
+  ResetVariables();
+  LoadSettings();
+  EXPECT_FALSE(Fullscreen) << "saved in full screen: start-up's flip reaches it";
+  EXPECT_EQ(ScrollSpeed, 45);
+  EXPECT_FALSE(MouseScroll);
+  EXPECT_EQ(PlayerName, "Kes");
+  EXPECT_EQ(SoundVolume, 0);
+  EXPECT_EQ(UnitsPerUpdate, 200);
+  EXPECT_EQ(PortText, "4000");
+  EXPECT_EQ(AddressText, "10.1.2.3:4000");
+}
+
+TEST_F(SettingsTest, AReadOnlyFileIsNotReadAndCannotBeSaved) {
+  WriteCfg("vspd=99\r\n");
+  ASSERT_EQ(chmod("cfg", 0444), 0);
+  if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
+  LoadSettings();
+  EXPECT_EQ(ScrollSpeed, 30);
+  EXPECT_EXIT(SaveSettings(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(SettingsTest, AFailedSaveEndsTheProgram) {
+  std::filesystem::create_directory("cfg");  // a folder cannot be written as a file
+  EXPECT_EXIT(SaveSettings(), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
