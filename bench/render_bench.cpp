@@ -1,5 +1,6 @@
 // The cost of drawing one frame of the world view: 400 units on the draw list, 60
-// beams, 60 effects and a view of mixed fog, and of its heaviest steps alone. The
+// beams, 60 effects and a view of mixed fog, and of its heaviest steps alone; and of
+// the side panel's rebuild, which one frame in four adds. The
 // front end runs under SDL's dummy driver with the generated graphics of the run folder.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -12,7 +13,10 @@
 
 #include "core/state.h"
 #include "platform/startup.h"
+#include "render/panels.h"
 #include "render/world.h"
+#include "ui/chat.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -77,6 +81,19 @@ void BM_DrawFog(benchmark::State& state) {
   for (auto _ : state) DrawFog();
 }
 BENCHMARK(BM_DrawFog)->Unit(benchmark::kMillisecond);
+
+// The panel as it is rebuilt every fourth frame, with the statistics overlay and the
+// open chat line over the view.
+void BM_DrawPanels(benchmark::State& state) {
+  StatsShown = true;
+  ChatActive = true;
+  for (auto _ : state) {
+    Phase4 = 0;
+    DrawPanels();
+  }
+  StatsShown = ChatActive = false;
+}
+BENCHMARK(BM_DrawPanels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
