@@ -8,29 +8,8 @@
 set -euo pipefail
 game=$(realpath "$1")
 
-display_file=$(mktemp)
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-server=$!
-pid=""
-finish() {
-  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  rm -f "$display_file"
-}
-trap finish EXIT
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$display_file")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
+source "$(dirname "$(realpath "$0")")/xvfb.sh"
+export SDL_AUDIODRIVER=dummy
 "$game" &
 pid=$!
 window=""
