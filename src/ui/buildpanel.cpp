@@ -19,15 +19,16 @@ constexpr uint8_t MaxVolume = 127;
 constexpr uint8_t VolumeStep = 5;
 constexpr uint8_t ScrollStep = 5;
 
-struct THint {
-  uint8_t Col, Row;  // the cell it describes
+// A button's cell, for drawing and for presses alike, and its description.
+struct TButton {
+  uint8_t Col, Row;
   const char* Left;  // at x 5
   uint32_t LeftColor;
   const char* Right;  // at x 85, or nullptr
 };
 
 // The Upgrade's price is computed; its Left is only the prefix.
-constexpr THint Hints[HintCount] = {
+constexpr TButton Buttons[ButtonCount] = {
     {0, 5, "[e] 200", ColorCyan, "Factory"},     {1, 5, "[e] 100", ColorCyan, "Turel"},
     {2, 5, "[e] 50", ColorCyan, "Tick"},         {3, 5, "[e] 50", ColorCyan, "Tank"},
     {0, 6, "[e] ", ColorCyan, "Upgrade"},        {1, 7, "Sound volume", ColorWhite, nullptr},
@@ -44,9 +45,11 @@ void Text(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint
   DrawText(PanelSurface, x, y, text, alignment, color, 0);
 }
 
+bool PointerOn(uint8_t button) { return PanelCol == Buttons[button].Col && PanelRow == Buttons[button].Row; }
+
 // The description of a button, while the pointer is on its cell.
-void HintUnderPointer(uint8_t index) {
-  if (PanelCol == Hints[index].Col && PanelRow == Hints[index].Row) DrawButtonHint(index);
+void HintUnderPointer(uint8_t button) {
+  if (PointerOn(button)) DrawButtonHint(button);
 }
 
 void Order(uint8_t code) { IssueCommand(0, 0, 0, 0, code, LocalPlayer); }
@@ -56,8 +59,6 @@ void SetVolume(uint8_t volume) {
   SoundVolume = volume;
   PlayChunk(SndTLaser, 0);
 }
-
-bool PointerOn(uint8_t col, uint8_t row) { return PanelCol == col && PanelRow == row; }
 
 }  // namespace
 
@@ -79,20 +80,20 @@ void DrawPanel() {
   Text(20, 257, U8ToText(P.Level), AlignCenter, ColorWhite);
 
   if (BuildAllowed()) {
-    HintUnderPointer(HintFactory);
-    HintUnderPointer(HintTurel);
+    HintUnderPointer(ButtonFactory);
+    HintUnderPointer(ButtonTurel);
     BlitAt(PanelSurface, 0, 201, ButtonImages[0]);
   }
   if (P.Count[KindFactory] > 0) {
-    HintUnderPointer(HintTick);
-    HintUnderPointer(HintTank);
+    HintUnderPointer(ButtonTick);
+    HintUnderPointer(ButtonTank);
     BlitAt(PanelSurface, 81, 201, ButtonImages[1]);
   }
-  HintUnderPointer(HintUpgrade);
-  if (Producing()) HintUnderPointer(HintCancel);
-  HintUnderPointer(HintSoundVolume);
-  HintUnderPointer(HintMouseScroll);
-  HintUnderPointer(HintScrollSpeed);
+  HintUnderPointer(ButtonUpgrade);
+  if (Producing()) HintUnderPointer(ButtonCancel);
+  HintUnderPointer(ButtonSoundVolume);
+  HintUnderPointer(ButtonMouseScroll);
+  HintUnderPointer(ButtonScrollSpeed);
 
   // Light frames round the Tick and Tank buttons while a Factory makes one.
   if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
@@ -107,9 +108,9 @@ void DrawPanel() {
 }
 
 void DrawButtonHint(uint8_t index) {
-  if (index >= HintCount) return;
-  const THint& h = Hints[index];
-  if (index == HintUpgrade)
+  if (index >= ButtonCount) return;
+  const TButton& h = Buttons[index];
+  if (index == ButtonUpgrade)
     Text(5, HintY, JoinText(h.Left, U32ToText(uint32_t(Me().Level) * 1000 + 1000)), AlignLeft, h.LeftColor);
   else
     Text(5, HintY, h.Left, AlignLeft, h.LeftColor);
@@ -126,24 +127,24 @@ void DrawMatchTime() {
 void PanelLeftPress() {
   // Every button but Cancel acts whether or not it is shown: the order itself does
   // nothing when nothing fits it.
-  if (PointerOn(0, 5)) Order(3);
-  if (PointerOn(1, 5)) Order(4);
-  if (PointerOn(2, 5)) Order(5);
-  if (PointerOn(3, 5)) Order(6);
-  if (PointerOn(0, 6)) Order(7);
-  if (PointerOn(3, 6) && Producing()) Order(9);
-  if (PointerOn(1, 7)) {
+  if (PointerOn(ButtonFactory)) Order(3);
+  if (PointerOn(ButtonTurel)) Order(4);
+  if (PointerOn(ButtonTick)) Order(5);
+  if (PointerOn(ButtonTank)) Order(6);
+  if (PointerOn(ButtonUpgrade)) Order(7);
+  if (PointerOn(ButtonCancel) && Producing()) Order(9);
+  if (PointerOn(ButtonSoundVolume)) {
     const uint8_t v = uint8_t(SoundVolume + VolumeStep);
     SetVolume(v > MaxVolume ? MaxVolume : v);
   }
-  if (PointerOn(2, 7)) MouseScroll = !MouseScroll;
-  if (PointerOn(3, 7)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
+  if (PointerOn(ButtonMouseScroll)) MouseScroll = !MouseScroll;
+  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
 }
 
 void PanelRightPress() {
-  if (PointerOn(1, 7)) {
+  if (PointerOn(ButtonSoundVolume)) {
     const uint8_t v = uint8_t(SoundVolume - VolumeStep);
     SetVolume(v > 200 ? 0 : v);  // above 200 it went below 0
   }
-  if (PointerOn(3, 7)) ScrollSpeed = uint8_t(ScrollSpeed - ScrollStep);  // 0 gives 251
+  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed - ScrollStep);  // 0 gives 251
 }

@@ -6,18 +6,18 @@
 
 #include <cstdint>
 
-// The descriptions, in the order of DrawButtonHint's index.
+// The buttons, in the order of DrawButtonHint's index.
 enum : uint8_t {
-  HintFactory,
-  HintTurel,
-  HintTick,
-  HintTank,
-  HintUpgrade,
-  HintSoundVolume,
-  HintMouseScroll,
-  HintScrollSpeed,
-  HintCancel,
-  HintCount
+  ButtonFactory,
+  ButtonTurel,
+  ButtonTick,
+  ButtonTank,
+  ButtonUpgrade,
+  ButtonSoundVolume,
+  ButtonMouseScroll,
+  ButtonScrollSpeed,
+  ButtonCancel,
+  ButtonCount
 };
 
 // The whole panel on PanelSurface, lobby included; run when Phase4 is 0.
