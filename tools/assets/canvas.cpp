@@ -190,8 +190,8 @@ void FillDome(TCanvas& c, double x, double y, double r, uint32_t colour, double 
     double nz = std::sqrt(1 - d2);
     double lambert = std::max(0.0, nx * Light3X + ny * Light3Y + nz * Light3Z);
     double shade = 1 + relief * (0.35 + 0.85 * lambert - 1);
-    double spec = relief * 0.7 * std::pow(lambert, 18);
-    WriteSubpixel(c, i, j, Mix(Shade(colour, shade), Rgb(255, 255, 255), spec));
+    double specular = relief * 0.7 * std::pow(lambert, 18);
+    WriteSubpixel(c, i, j, Mix(Shade(colour, shade), Rgb(255, 255, 255), specular));
   });
 }
 
