@@ -193,6 +193,8 @@ void DrawFog() {
 void SkipFrame() {
   DrawCount = 0;
   BeamCount = 0;
+  // A panel frame would have taken this tick's minimap marks; they must not pile up.
+  if (Phase4 == 0 && MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);
   for (int i = 1; i <= EffectCount; ++i)
     if (Effects[i].Timer > 0) --Effects[i].Timer;
 }

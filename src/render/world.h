@@ -22,6 +22,7 @@ void DrawEffects();
 // A rally-point mark: a square with its diagonals, centred on the world point.
 void DrawMarker(int16_t x, int16_t y, uint32_t color);
 void DrawFog();
-// What a frame does to the shared lists, without drawing them: for a headless run that
-// composes only its last frame, so that lists and effect timers stay as in the game.
+// What a frame does to the shared lists and the minimap, without drawing them: for a
+// headless run that composes only its last frame, so that lists, effect timers and the
+// minimap stay as in the game.
 void SkipFrame();

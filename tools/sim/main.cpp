@@ -155,8 +155,14 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   uint32_t ticks = 0, outcomeTick = 0;
   while (ticks < options.Ticks) {
-    // The frame of the previous tick, undrawn: only the last tick's frame is composed.
-    if (shooting) SkipFrame();
+    // The frame of the previous tick goes undrawn, except the last one that rebuilds the
+    // side panel: the shot, composed after the last tick, shows that panel as the game would.
+    if (shooting) {
+      if (Phase4 == 0 && options.Ticks - ticks < 4)
+        ComposeFrame();
+      else
+        SkipFrame();
+    }
     SimTick();
     ++ticks;
     if (Outcome != 0 && outcomeTick == 0) outcomeTick = ticks;
