@@ -10,6 +10,13 @@ namespace {
 
 constexpr uint16_t LastGeneratorSlot = 21;  // match setup puts every generator in slots 1..21
 
+// Near its waypoint, a unit takes the next one of a fixed walk over the whole map.
+void WalkOn(TUnit& n) {
+  if (Distance(n.X, n.Y, n.DestX, n.DestY) >= n.Range) return;
+  n.DestX = Wrap(int16_t(n.DestX + n.DestY));
+  n.DestY = Wrap(int16_t(n.DestX + n.DestY));  // with the new DestX
+}
+
 // Returns true when the call must stop here.
 bool FactoryDecides(uint16_t u) {
   TUnit& n = Units[u];
@@ -36,11 +43,7 @@ void TankDecides(uint16_t u) {
   const TPlayer& p = Players[n.Owner];
   n.Forced = 0;
   if ((n.Owner == 0 && n.Phase > 6) || (n.Owner > 0 && p.Army / 10 < n.Phase)) HuntSighting(u);
-  if (Distance(n.DestX, n.DestY, n.X, n.Y) < n.Range) {
-    // patrollers walk a fixed pattern over the whole map
-    n.DestX = Wrap(int16_t(n.DestX + n.DestY));
-    n.DestY = Wrap(int16_t(n.DestY + n.DestX));
-  }
+  WalkOn(n);
 }
 
 bool TickDecides(uint16_t u) {
@@ -100,9 +103,8 @@ void SeekGenerator(uint16_t u) {
   if (best > 0) {
     n.DestX = Units[best].X;
     n.DestY = Units[best].Y;
-  } else if (Distance(n.X, n.Y, n.DestX, n.DestY) < n.Range) {
-    n.DestX = Wrap(int16_t(n.DestX + n.DestY));
-    n.DestY = Wrap(int16_t(n.DestX + n.DestY));
+  } else {
+    WalkOn(n);
   }
   n.Forced = 0;
 }
