@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fog.h"
+#include "core/movement.h"
 #include "core/services.h"
 
 void ComputeStats(uint16_t u) {
@@ -65,8 +66,7 @@ void ResetUnitState(uint16_t u) {
   n.Flash = 30;
   ComputeStats(u);
   UpdateCell(u);
-  n.MiniX = MiniCoord(n.X);
-  n.MiniY = MiniCoord(n.Y);
+  UpdateMini(u);
 }
 
 uint16_t CreateUnit(int16_t x, int16_t y, uint8_t kind, uint8_t owner) {
