@@ -140,7 +140,7 @@ void OrderTank(uint16_t f) { StartProduct(f, KindTank, TankBuildTime); }
 
 void CancelProduction(uint16_t f) {
   TUnit& n = Units[f];
-  if (n.Product == KindTick || n.Product == KindTank) Players[n.Owner].Energy += Costs[n.Product];
+  Players[n.Owner].Energy += ProductPrice(n);
   n.Product = 0;
   n.Timer = 0;
 }
@@ -181,7 +181,7 @@ void Dismantle(uint16_t u) {
   switch (n.Kind) {
     case KindFactory: {
       uint32_t refund = HealthShare(n, 150);
-      if (n.Timer > 0 && (n.Product == KindTick || n.Product == KindTank)) refund += Costs[n.Product];
+      if (n.Timer > 0) refund += ProductPrice(n);
       p.BuildCooldown = BuildCooldownTicks;
       AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindFactory]);
       RevertToTick(u);

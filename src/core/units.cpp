@@ -92,13 +92,16 @@ uint16_t CreateUnit(int16_t x, int16_t y, uint8_t kind, uint8_t owner) {
 void KillUnit(uint16_t u) {
   TUnit& n = Units[u];
   TPlayer& p = Players[n.Owner];
-  if (n.Kind == KindFactory && n.Timer > 0 && (n.Product == 1 || n.Product == 2))
-    p.Energy += Costs[n.Product];
+  if (n.Kind == KindFactory && n.Timer > 0) p.Energy += ProductPrice(n);
   n.Hp = 0;
   AddEffect(n.DrawX, n.DrawY, 0, BlastSize[n.Kind]);
   if (n.Kind > KindTick) PlaySound(SoundExplode, u);
   if (n.Kind != KindGenerator) p.Army -= 1;
   p.Count[n.Kind] -= 1;
+}
+
+uint32_t ProductPrice(const TUnit& f) {
+  return f.Product == KindTick || f.Product == KindTank ? Costs[f.Product] : 0;
 }
 
 void BuyUpgrade(uint8_t p) {

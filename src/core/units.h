@@ -13,6 +13,9 @@ void ResetUnitState(uint16_t u);
 // Returns the new slot, or 0 when the seat is at its army limit or the table is full.
 uint16_t CreateUnit(int16_t x, int16_t y, uint8_t kind, uint8_t owner);
 void KillUnit(uint16_t u);
+// The price paid for the product a Factory has under way (0 for none): what it gives
+// back when the product is cancelled or the Factory is destroyed or dismantled.
+uint32_t ProductPrice(const TUnit& f);
 void BuyUpgrade(uint8_t p);
 // On a client, after the server's record for slot u was written over `previous`.
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous);
