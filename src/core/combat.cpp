@@ -90,6 +90,7 @@ void Act(uint16_t u) {
       if (p.Army >= ArmyLimit) {
         n.Timer = 59;  // the product waits and is tried again
       } else if (GameType != GameClient && (n.Product == KindTick || n.Product == KindTank)) {
+        // only a Tick or a Tank ever comes out; any other kind would spoil the counters
         const uint16_t c = CreateUnit(n.X, n.Y, n.Product, n.Owner);
         if (c > 0) {
           Units[c].DestX = n.DestX;
