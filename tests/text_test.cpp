@@ -82,12 +82,15 @@ TEST_F(TextTest, ZeroBackgroundMeansNoBoxAndEmptyTextNothing) {
   FillScreen(Backdrop);
   DrawText(ScreenSurface, 400, 300, "LOADING...", AlignCenter, ColorWhite, 0);
   EXPECT_EQ(RowSpan(308, ColorBlack).first, -1);
+  bool drawn = false;
   for (int y = 290; y < 320; ++y)
     for (int x = 300; x < 500; ++x)
       if (ScreenColor(x, y) != Backdrop) {
         ASSERT_TRUE(Near(ScreenColor(x, y), ColorWhite)) << x << "," << y;
         ASSERT_TRUE(x >= 360 && x < 440 && y >= 300 && y < 308) << x << "," << y;
+        drawn = true;
       }
+  EXPECT_TRUE(drawn) << "the text itself is drawn";
 
   FillScreen(Backdrop);
   DrawText(ScreenSurface, 100, 100, "", AlignLeft, ColorWhite, ColorBlack);

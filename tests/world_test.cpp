@@ -289,6 +289,54 @@ TEST_F(WorldTest, OwnSelectionShowsRingsAndRallyPoint) {
   EXPECT_EQ(ScreenColor(603, 100), Backdrop);
 }
 
+// Labels on black boxes: a control group's number centred on the ring's top-left, and
+// a selected generator's hit points centred 38 pixels above it; only for own units.
+TEST_F(WorldTest, OwnSelectionShowsGroupNumberAndGeneratorPoints) {
+  const uint32_t own = Players[LocalPlayer].Color;
+  // The bottom row of a box is free of glyphs: black exactly from left to right, with
+  // nothing below it.
+  auto boxRow = [](int left, int right, int y) {
+    bool inside = true;
+    for (int x = left; x <= right; ++x) inside = inside && ScreenColor(x, y) == ColorBlack;
+    return inside && ScreenColor(left - 1, y) == Backdrop && ScreenColor(right + 1, y) == Backdrop &&
+           ScreenColor(left, y + 1) == Backdrop;
+  };
+  auto anyIn = [](uint32_t color, int left, int right, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (ScreenColor(x, y) == color) return true;
+    return false;
+  };
+  struct Case {
+    uint8_t kind, owner, group;
+    bool groupBox, pointsBox;
+  } cases[] = {
+      {KindTank, LocalPlayer, 3, true, false},
+      {KindTank, LocalPlayer, 0, false, false},  // group 0 is no group
+      {KindTank, 2, 3, false, false},
+      {KindGenerator, LocalPlayer, 0, false, true},
+      {KindGenerator, 2, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " owner " << int(c.owner) << " group " << int(c.group));
+    FillScreen(Backdrop);
+    TUnit& u = Place(4, c.kind, c.owner, 240, 300);  // screen (400, 300), select radius 16
+    u.Selected = 1;
+    u.Group = c.group;
+    DrawUnit(4);
+    // "3" centred on x 384 with its top at 284: the box spans x 380..388, y 284..292.
+    EXPECT_EQ(boxRow(380, 388, 292), c.groupBox);
+    if (c.groupBox) {
+      EXPECT_TRUE(anyIn(own, 380, 388, 284, 291));
+    }
+    // "100" centred on x 400 with its top at 262: x 388..412, y 262..270.
+    EXPECT_EQ(boxRow(388, 412, 270), c.pointsBox);
+    if (c.pointsBox) {
+      EXPECT_TRUE(anyIn(own, 388, 412, 262, 269));
+    }
+  }
+}
+
 TEST_F(WorldTest, ShotsShowWhileTheCooldownIsFresh) {
   struct Case {
     uint8_t kind;

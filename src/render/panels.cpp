@@ -98,6 +98,8 @@ void DrawOverlays() {
   if (PausedBy > 0 && PausedBy <= MaxSeat)
     DrawText(ScreenSurface, ViewCentreX, 290, "Pause!", AlignCenter, Players[PausedBy].Color, ColorBlack);
   if (ExitPrompt)
+    // Too long for a string's own buffer: joined into the reused one, so that showing
+    // the prompt allocates nothing.
     DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter, ColorYellow,
              ColorBlack);
   if (Outcome == 1 || Outcome == 2)

@@ -94,7 +94,7 @@ void DrawUnit(uint16_t slot) {
       DrawSprite(FactoryImage, sx, sy, FactoryHalf);
       if (u.Timer > 0) {
         if (u.Product == 1 || u.Product == 2) BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
-        // Seconds left at 60 ticks each, rounded up.
+        // Whole seconds left at 60 ticks each, plus one: 60 ticks show 2, 59 show 1.
         DrawText(screen, int16_t(sx + 5), int16_t(sy - 22), S16ToText(int16_t(u.Timer / 60 + 1)), AlignCenter,
                  ColorWhite, 0);
       }

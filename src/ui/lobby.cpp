@@ -52,6 +52,10 @@ bool TeamChangeable(uint8_t s) {
          (GameType == GameSingle || s == LocalPlayer || Players[s].Controller == ControllerComputer);
 }
 
+// Teams cycle through 1..12 both ways.
+uint8_t NextTeam(uint8_t team) { return team >= MaxSeat ? 1 : uint8_t(team + 1); }
+uint8_t PreviousTeam(uint8_t team) { return team <= 1 ? MaxSeat : uint8_t(team - 1); }
+
 // One step of an 8-bit count on the client's NU button; it is never 0.
 void StepUnitsPerUpdate(int step) {
   UnitsPerUpdate = uint8_t(UnitsPerUpdate + step);
@@ -87,7 +91,7 @@ void StartOrReset() {
 void SeatLeftPress(uint8_t s) {
   TPlayer& P = Players[s];
   if (HalfCol == 0 && TeamChangeable(s)) {
-    P.Team = P.Team >= MaxSeat ? 1 : uint8_t(P.Team + 1);
+    P.Team = NextTeam(P.Team);
   } else if (HalfCol == 1 && s != LocalPlayer) {
     // Coop has no empty seats, so a computer seat stays one there.
     if (P.Controller == ControllerComputer)
@@ -110,7 +114,7 @@ void ButtonRowLeftPress() {
   if (MatchRunning) {
     StepUnitsPerUpdate(10);
   } else if (HalfCol < 7) {
-    ClientTeam = ClientTeam >= MaxSeat ? 1 : uint8_t(ClientTeam + 1);
+    ClientTeam = NextTeam(ClientTeam);
   } else if (HalfCol == 7) {
     ClientReady = !ClientReady;
   }
@@ -209,14 +213,14 @@ void LobbyRightPress() {
     if (MatchRunning)
       StepUnitsPerUpdate(-10);
     else if (HalfCol < 7)
-      ClientTeam = ClientTeam <= 1 ? MaxSeat : uint8_t(ClientTeam - 1);
+      ClientTeam = PreviousTeam(ClientTeam);
   }
   if (MatchRunning || GameType == GameClient) return;
   const uint8_t s = SeatUnderPointer();
   if (s == 0) return;
   if (HalfCol == 0 && TeamChangeable(s)) {
     TPlayer& P = Players[s];
-    P.Team = P.Team <= 1 ? MaxSeat : uint8_t(P.Team - 1);
+    P.Team = PreviousTeam(P.Team);
   } else if (HalfCol >= 2) {
     // The local player moves to seat s and takes its colour and start position.
     SwapSeats(s, LocalPlayer);
