@@ -330,9 +330,10 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 }
 
 TEST_F(ClientStateTest, TheBatchSizeSetsTheSlideTime) {
+  // 0 follows a larger batch, so that a 0 left unstored would show in the slide time
   const struct {
     int batch, stored, interval;
-  } cases[] = {{80, 80, 20}, {255, 255, 6}, {1, 1, 1602}, {0, 1, 1602}};
+  } cases[] = {{80, 80, 20}, {0, 1, 1602}, {255, 255, 6}, {1, 1, 1602}};
   for (const auto& c : cases) {
     TStateMessage m;
     m.Batch = c.batch;

@@ -35,7 +35,8 @@ extern int NetCursor;
 // Bytes in the datagram last received. A get never reads beyond them, so a short
 // datagram cannot make its reader see the bytes of an earlier, longer one.
 extern int NetLength;
-// Set when a get ran past the end of the received datagram: its fields read 0.
+// Set when a get ran past the end of the received datagram: such a field reads 0, a
+// string only the characters that arrived.
 extern bool NetOverrun;
 
 void NetResetCursor();

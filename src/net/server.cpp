@@ -71,7 +71,9 @@ void TakeJoin(uint8_t s, const TJoin& j) {
 }
 
 // A datagram from a machine without a seat. Only a whole join of our version, in the
-// lobby, takes a seat; a machine still playing a match that has ended here is told so.
+// lobby, takes a seat, so that a stray datagram or a machine we cannot speak with never
+// takes a seat from the computer; a machine still playing a match that has ended here
+// is told so.
 void TakeStranger(uint8_t code, uint32_t host, uint16_t port) {
   if (MatchRunning) return;
   if (code == MsgJoin) {

@@ -14,5 +14,6 @@ uint8_t FindPeerSeat(uint32_t host, uint16_t port);
 // confirmed, no sweep asked for.
 uint8_t AssignSeat(uint32_t host, uint16_t port);
 // The server's network step, last in every tick: drains the socket, then, every second
-// tick, sends each remote human its state and, every 30 ticks, the lines it lacks.
+// tick, sends each remote human its state (during a match) and, every 30 ticks, the
+// lines it lacks.
 void ServerTick();
