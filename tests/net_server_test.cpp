@@ -392,6 +392,18 @@ TEST_F(ServerTest, ChatLinesEnterTheListAndGoOutUntilConfirmed) {
   EXPECT_EQ(l.Lines, std::vector<std::string>{"\x01new"});
 }
 
+// Nobody can type more than 8 characters of a name or 79 of a chat line; longer ones
+// from a peer are cut, so that relaying them never overflows a string's length byte.
+TEST_F(ServerTest, OverlongNamesAndChatLinesAreCut) {
+  Deliver(a, Join(std::string(20, 'n'), 2, true, 0));
+  const uint8_t s = 2;
+  ASSERT_EQ(Players[s].Controller, ControllerHuman);
+  EXPECT_EQ(Players[s].Name, std::string(8, 'n'));
+  Deliver(a, Chat(std::string(255, 'c')));
+  ASSERT_EQ(MessageCount, 1u);
+  EXPECT_EQ(MessageLines[0], std::string(1, char(s)) + std::string(79, 'c'));
+}
+
 TEST_F(ServerTest, StateMessagesSweepTheUnitTableForEachSeat) {
   ASSERT_EQ(Seat(a, "Ann"), 2);
   ASSERT_EQ(Seat(b, "Bob"), 3);

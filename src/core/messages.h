@@ -6,6 +6,7 @@
 #include <string>
 
 constexpr int MessageLineCount = 16;
+constexpr uint8_t ChatLineLength = 79;  // the longest chat line a player can type or send
 
 extern std::string MessageLines[MessageLineCount];
 extern uint32_t MessageCount;  // lines ever added since the last match reset

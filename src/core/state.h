@@ -129,6 +129,7 @@ extern bool MatchRunning;
 extern uint8_t PausedBy;
 extern uint8_t LocalPlayer;
 extern std::string PlayerName;
+constexpr uint8_t PlayerNameLength = 8;  // the longest name a player can type or send
 extern uint32_t MatchTime;
 extern uint8_t Phase4;
 extern uint8_t Phase30;

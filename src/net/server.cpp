@@ -25,7 +25,10 @@ struct TJoin {
 // Reads the rest of a join; false when it is not whole or asks for a team no player
 // can have (team 0 would be the neutral seat's).
 bool ReadJoin(TJoin& j) {
-  j.Name = NetGetString();
+  // A name or a line longer than any player can type is cut to that length: the
+  // roster and the message lines relay them, and a 256-character line would go out
+  // with a length byte of 0.
+  j.Name = NetGetString().substr(0, PlayerNameLength);
   j.Team = NetGetByte();
   j.Ready = NetGetBool();
   j.Confirmed = NetGetLong();
@@ -92,7 +95,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
   TPlayer& P = Players[s];
   switch (code) {
     case MsgChat: {
-      const std::string text = NetGetString();
+      const std::string text = NetGetString().substr(0, ChatLineLength);
       // the first character of every line names the seat that wrote it
       if (NetReadExactly()) AddMessage(std::string(1, char(s)) + text);
       break;

@@ -16,7 +16,6 @@
 namespace {
 
 const char SettingsFile[] = "cfg";
-constexpr size_t NameLength = 8;
 
 // An input or output error once the file is open leaves the settings in an unknown
 // state: the program stops rather than run or save on half of them.
@@ -79,7 +78,7 @@ void LoadSettings() {
   }
   if (SoundVolume > 127) SoundVolume = 127;
   if (UnitsPerUpdate == 0) UnitsPerUpdate = 1;
-  if (PlayerName.size() > NameLength) PlayerName.resize(NameLength);
+  if (PlayerName.size() > PlayerNameLength) PlayerName.resize(PlayerNameLength);
   NormalisePort();
   ParseServerAddress();
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/messages.h"
+
 // The characters a text field accepts, by character code.
 struct TCharSet {
   bool Allowed[256];
@@ -17,7 +19,7 @@ extern const TCharSet DigitChars;
 extern const TCharSet AddressChars;  // digits, '.' and ':'
 
 constexpr uint8_t KeyRepeatThreshold = 15;
-constexpr uint8_t ChatLength = 79;
+constexpr uint8_t ChatLength = ChatLineLength;
 
 extern bool ChatActive;       // the chat line is open
 extern std::string ChatText;  // what is typed on it

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint8_t NameField = 1;
 constexpr uint8_t AddressField = 2;  // the port on a server, the address on a client
-constexpr uint8_t NameLength = 8;
 constexpr uint8_t PortLength = 5;
 constexpr uint8_t AddressLength = 21;
 
@@ -169,7 +168,7 @@ void DrawLobby() {
 
 void EditLobbyField() {
   if (EditField == NameField) {
-    EditText(PlayerName, NameChars, NameLength);
+    EditText(PlayerName, NameChars, PlayerNameLength);
   } else if (EditField == AddressField) {
     if (GameType == GameServer && !ServerOpen) {
       EditText(PortText, DigitChars, PortLength);
