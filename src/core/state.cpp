@@ -4,20 +4,18 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/palette.h"
+
 TUnit Units[MaxUnits + 1];
 TPlayer Players[MaxSeat + 1];
 uint8_t Fog[FogCells * FogCells];
 TSighting Sightings[MaxSeat + 1][MaxSeat + 1];
 int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];
 
-// A seat's colour belongs to the seat number: grey, red, orange, yellow, light green,
-// cyan, blue, magenta, white, violet, sky blue, olive, sand.
+// A seat's colour belongs to the seat number.
 uint32_t PlayerColors[MaxSeat + 1] = {
-    PackColor(120, 120, 120, 255), PackColor(255, 0, 0, 255),     PackColor(255, 128, 0, 255),
-    PackColor(255, 255, 0, 255),   PackColor(128, 255, 64, 255),  PackColor(0, 230, 230, 255),
-    PackColor(0, 0, 255, 255),     PackColor(255, 0, 255, 255),   PackColor(255, 255, 255, 255),
-    PackColor(128, 0, 255, 255),   PackColor(136, 172, 255, 255), PackColor(120, 160, 60, 255),
-    PackColor(240, 200, 140, 255),
+    ColorGrey,    ColorRed,  ColorOrange, ColorYellow,  ColorLightGreen, ColorCyan, ColorBlue,
+    ColorMagenta, ColorWhite, ColorViolet, ColorSkyBlue, ColorOlive,      ColorSand,
 };
 
 uint16_t DrawList[DrawListSize + 1];

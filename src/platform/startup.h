@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/palette.h"
 #include "core/state.h"
 
 constexpr int ScreenWidth = 800;
@@ -25,24 +26,6 @@ extern bool Fullscreen;  // the mode in use once start-up has run
 // program survives a display that refuses a mode.
 using TSetVideoMode = SDL_Surface* (*)(int width, int height, int bpp, Uint32 flags);
 extern TSetVideoMode SetVideoMode;
-
-// The palette, SDL_gfx colour values 0xRRGGBBAA. Fixed for the whole run, so they are
-// constants and nothing can read them before they are made.
-constexpr uint32_t ColorRed = PackColor(255, 0, 0, 255);
-constexpr uint32_t ColorOrange = PackColor(255, 128, 0, 255);
-constexpr uint32_t ColorYellow = PackColor(255, 255, 0, 255);
-constexpr uint32_t ColorSand = PackColor(240, 200, 140, 255);
-constexpr uint32_t ColorLightGreen = PackColor(128, 255, 64, 255);
-constexpr uint32_t ColorOlive = PackColor(120, 160, 60, 255);
-constexpr uint32_t ColorCyan = PackColor(0, 230, 230, 255);
-constexpr uint32_t ColorSkyBlue = PackColor(136, 172, 255, 255);
-constexpr uint32_t ColorBlue = PackColor(0, 0, 255, 255);
-constexpr uint32_t ColorMagenta = PackColor(255, 0, 255, 255);
-constexpr uint32_t ColorViolet = PackColor(128, 0, 255, 255);
-constexpr uint32_t ColorWhite = PackColor(255, 255, 255, 255);
-constexpr uint32_t ColorGrey = PackColor(120, 120, 120, 255);
-constexpr uint32_t ColorBlack = PackColor(0, 0, 0, 255);
-constexpr uint32_t ColorShade = PackColor(0, 0, 0, 127);  // half-transparent black
 
 // Indexed by the match outcome 1 (defeat) or 2 (victory).
 constexpr uint32_t OutcomeColors[3] = {0, ColorRed, ColorLightGreen};
