@@ -2,6 +2,7 @@
 // opened and closed by Enter, and the four typed commands.
 #include "ui/chat.h"
 
+#include "net/client.h"
 #include "net/codec.h"
 #include "ui_fixture.h"
 
@@ -129,7 +130,14 @@ TEST_F(ChatTest, AClientsLineGoesToTheServerAndComesBackFromIt) {
 
   Enter("-nofog");  // a command is run, not sent: the next datagram is the next line
   EXPECT_FALSE(FogEnabled);
-  Enter("ok");
+  Enter("ok");  // once the line before it has come back relayed, so that lines keep their order
+  TBytes relayed = {MsgLines, 1, 0, 0, 0, 1};
+  Text(relayed, std::string(1, char(LocalPlayer)) + "gg");
+  server.SendTo(BoundPort(NetSocket), relayed);
+  ASSERT_TRUE(WaitForDatagram(NetSocket));
+  Phase30 = 1;
+  ClientTick();
+  EXPECT_EQ(MessageLines[0], std::string(1, char(LocalPlayer)) + "gg");
   ASSERT_TRUE(server.Receive(sent));
   chat = {MsgChat};
   Text(chat, "ok");

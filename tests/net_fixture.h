@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "net/client.h"
 #include "net/codec.h"
+#include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "net_peer.h"
@@ -57,5 +59,7 @@ class NetTest : public GameTest {
     ServerHost = 0;
     ServerPortNet = 0;
     for (TPlayer& p : Players) p.PeerHost = 0, p.PeerPort = 0, p.MessagesAcked = 0;
+    ResetServerMemory();
+    ResetClientSession();
   }
 };

@@ -11,8 +11,35 @@
 #include "net/transport.h"
 
 TUnit PreviousUnit;
+int16_t ServerSilence = 0;
 
 namespace {
+
+// Chat lines typed on this machine that have not yet come back relayed, oldest first.
+// Only the oldest is on its way, so that the lines reach the list in the order typed.
+constexpr int ChatQueueSize = 8;
+std::string ChatQueue[ChatQueueSize];
+int ChatQueued = 0;
+// The oldest line goes out again halfway between two syncs while it has not come back:
+// far enough from the sync that confirms it that the server never sees a copy of it
+// after the confirmation, even when the network reorders the two.
+constexpr uint8_t ChatResendPhase = 15;
+
+void SendChat(const std::string& text) {
+  NetResetCursor();
+  NetPutByte(MsgChat);
+  NetPutString(text);
+  NetSend(ServerHost, ServerPortNet);
+}
+
+// A relayed line that is the oldest waiting line of this machine takes it off the queue,
+// and the next one goes out at once.
+void SeeRelayedLine(const std::string& line) {
+  if (ChatQueued == 0 || line != std::string(1, char(LocalPlayer)) + ChatQueue[0].substr(0, ChatLineLength)) return;
+  for (int i = 1; i < ChatQueued; ++i) ChatQueue[i - 1] = ChatQueue[i];
+  ChatQueued -= 1;
+  if (ChatQueued > 0) SendChat(ChatQueue[0]);
+}
 
 constexpr uint8_t GroupCount = 10;
 constexpr uint8_t ProductCount = 3;  // nothing, a Tick, a Tank
@@ -43,7 +70,8 @@ void TakeRoster() {
     e.Controller = NetGetByte();
     e.Ready = NetGetBool();
     e.Silence = int16_t(NetGetWord());
-    if (e.Team > MaxSeat || e.Controller > ControllerComputer) return;
+    // team 0 is the neutral seat's alone: a player in it would share its fog and its fate
+    if (e.Team < 1 || e.Team > MaxSeat || e.Controller > ControllerComputer) return;
   }
   const uint8_t seat = NetGetByte();
   if (!NetReadExactly() || seat < 1 || seat > MaxSeat) return;
@@ -63,13 +91,17 @@ void TakeLines() {
   const uint32_t t = NetGetLong();
   if (t <= MessageCount) return;  // nothing this machine lacks
   const uint8_t n = NetGetByte();
-  if (n > LinesPerMessage) return;
+  // a count that grows with no line would confirm lines this machine never had
+  if (n < 1 || n > LinesPerMessage) return;
   for (int i = 0; i < n; ++i) ReceivedLines[i] = NetGetString();
   if (!NetReadExactly()) return;
   // The lines come oldest first and may overlap those already here when the server
   // has not yet heard this machine's count: only the newest t - MessageCount are new.
   const uint32_t lacking = std::min<uint32_t>(n, t - MessageCount);
-  for (uint32_t i = n - lacking; i < n; ++i) AddMessage(ReceivedLines[i]);
+  for (uint32_t i = n - lacking; i < n; ++i) {
+    AddMessage(ReceivedLines[i]);
+    SeeRelayedLine(ReceivedLines[i]);
+  }
   MessageCount = t;
   MessageShowTimer = 255;
 }
@@ -131,11 +163,40 @@ void TakeState() {
   PausedBy = pausedBy;
 }
 
+void SendJoin() {
+  NetResetCursor();
+  NetPutByte(MsgJoin);
+  NetPutByte(ProtocolVersion);
+  NetPutString(PlayerName);
+  NetPutByte(ClientTeam);
+  NetPutBool(ClientReady);
+  NetPutLong(MessageCount);  // confirms the lines this machine holds
+  NetSend(ServerHost, ServerPortNet);
+}
+
+void SendSync() {
+  NetResetCursor();
+  NetPutByte(MsgSync);
+  NetPutByte(UnitsPerUpdate);
+  NetPutLong(MessageCount);
+  NetSend(ServerHost, ServerPortNet);
+}
+
 }  // namespace
 
+bool ServerLost() { return ServerSilence >= ServerSilenceLimit; }
+
+void ResetClientSession() {
+  ServerSilence = 0;
+  ChatQueued = 0;
+}
+
 void ClientTick() {
-  while (NetReceive() > 0) {
+  if (ServerSilence < ServerSilenceLimit) ServerSilence += 1;
+  // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
+  for (int i = 0; i < MaxDatagramsPerTick && NetReceive() > 0; ++i) {
     if (NetSenderHost() != ServerHost || NetSenderPort() != ServerPortNet) continue;
+    ServerSilence = 0;
     switch (NetGetByte()) {
       case MsgRoster:
         TakeRoster();
@@ -159,20 +220,12 @@ void ClientTick() {
         break;  // not a message a client handles
     }
   }
+  if (Phase30 == ChatResendPhase && ChatQueued > 0) SendChat(ChatQueue[0]);
   if (Phase30 != 0) return;
-  NetResetCursor();
-  if (!MatchRunning) {
-    NetPutByte(MsgJoin);
-    NetPutByte(ProtocolVersion);
-    NetPutString(PlayerName);
-    NetPutByte(ClientTeam);
-    NetPutBool(ClientReady);
-  } else {
-    NetPutByte(MsgSync);
-    NetPutByte(UnitsPerUpdate);
-  }
-  NetPutLong(MessageCount);  // confirms the lines this machine holds
-  NetSend(ServerHost, ServerPortNet);
+  // A machine that has lost its server asks for its seat again, and also syncs: a
+  // server still in the match gives the seat back, one that has ended it says so.
+  if (!MatchRunning || ServerLost()) SendJoin();
+  if (MatchRunning) SendSync();
 }
 
 void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
@@ -195,9 +248,7 @@ void SendPauseRequest() {
 }
 
 void SendChatLine(const std::string& text) {
-  if (!ClientConnected) return;
-  NetResetCursor();
-  NetPutByte(MsgChat);
-  NetPutString(text);
-  NetSend(ServerHost, ServerPortNet);
+  if (!ClientConnected || ChatQueued == ChatQueueSize) return;  // a full queue: the server is long gone
+  ChatQueue[ChatQueued++] = text;
+  if (ChatQueued == 1) SendChat(text);
 }

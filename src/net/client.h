@@ -12,11 +12,23 @@
 // The slot as it was just before a state message wrote over it; ApplyUnitUpdate
 // compares the two.
 extern TUnit PreviousUnit;
+// Ticks since the last datagram from the server, counted up to the limit at which the
+// connection shows as lost.
+extern int16_t ServerSilence;
+constexpr int16_t ServerSilenceLimit = 300;
 
+// Nothing has come from the server for ServerSilenceLimit ticks: the match shown is
+// not live, and the client keeps asking for its seat.
+bool ServerLost();
+// A connection begins afresh: nothing unheard, no chat line waiting.
+void ResetClientSession();
 // The client's network step, early in every tick: applies what the server sent, then,
-// every 30 ticks, sends the join (in the lobby) or the sync (in a match).
+// every 30 ticks, sends the join (in the lobby, or when the server is lost) or the sync
+// (in a match), and resends the chat line that has not come back.
 void ClientTick();
 // Each sends one message to the server while connected; a lost one is not resent.
 void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code);
 void SendPauseRequest();  // the pause itself comes back with the next state message
-void SendChatLine(const std::string& text);  // the line comes back relayed by the server
+// The line goes out, and again every 30 ticks until it comes back relayed by the
+// server; lines typed meanwhile wait their turn.
+void SendChatLine(const std::string& text);

@@ -1,7 +1,10 @@
 // The server side of a LAN match. Remote machines hold seats of the player table,
 // named by their host and port; the server takes in their joins, orders, pause
 // requests and chat lines, and sends them the roster, the match state and the lines
-// of the message list. It reads and writes the simulation's tables directly.
+// of the message list. It reads and writes the simulation's tables directly, and
+// keeps its own memory of seats (who held them in the match, recent orders and chat
+// lines, machines sent away) so that a lossy network or a restarted game cost no seat
+// and no copy acts twice.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,12 @@ uint8_t FindPeerSeat(uint32_t host, uint16_t port);
 // 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
 // confirmed, no sweep asked for.
 uint8_t AssignSeat(uint32_t host, uint16_t port);
+// The server's player took seat s away from its machine in the lobby: that machine's
+// own joins do not seat it again for a minute, or until the port is opened anew.
+void RefuseMachine(uint8_t s);
+// Forgets what the server remembers of machines and seats beyond the player table;
+// the port is (re)opened.
+void ResetServerMemory();
 // The server's network step, last in every tick: drains the socket, then, every second
 // tick, sends each remote human its state (during a match) and, every 30 ticks, the
 // lines it lacks.

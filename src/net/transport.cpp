@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__unix__)
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 #include "core/state.h"
 #include "net/codec.h"
 
@@ -14,6 +19,58 @@ std::string AddressText = "127.0.0.1:10666";
 uint32_t ServerHost = 0;
 uint16_t ServerPortNet = 0;
 
+namespace {
+
+// A flood of datagrams must not crowd the seated machines' out of the socket between
+// two ticks: at 150,000 a second, one 16 ms tick sees 2,400 of them.
+constexpr int ReceiveBufferBytes = 8 << 20;
+
+// SDL_net keeps its descriptor to itself, so it is found by the port it is bound to.
+// Asks for the larger buffer, beyond the system's default limit where the process is
+// allowed to; a system that grants neither keeps its default.
+void EnlargeReceiveBuffer() {
+#if defined(__unix__)
+  const IPaddress* bound = SDLNet_UDP_GetPeerAddress(NetSocket, -1);
+  if (bound == nullptr) return;
+  for (int fd = 0; fd < 1024; ++fd) {
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM) continue;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 || address.sin_family != AF_INET ||
+        address.sin_port != bound->port)
+      continue;
+    const int bytes = ReceiveBufferBytes;
+#if defined(SO_RCVBUFFORCE)
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
+#endif
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    return;
+  }
+#endif
+}
+
+// The text as a signed 32-bit decimal number, or 0 when it is not one.
+int32_t TextToNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return 0;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    v = v * 10 + (text[i] - '0');
+    if (v > int64_t(INT32_MAX) + 1) return 0;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return 0;
+  return int32_t(v);
+}
+
+}  // namespace
+
 bool NetOpen() {
   NetClose();  // never leak an endpoint opened before
   NetPacket = SDLNet_AllocPacket(NetBufferSize);
@@ -21,7 +78,9 @@ bool NetOpen() {
   NetCursor = NetLength = 0;
   NetOverrun = false;
   NetSocket = SDLNet_UDP_Open(GameType == GameClient ? 0 : ServerPort);
-  return NetSocket != nullptr;
+  if (NetSocket == nullptr) return false;
+  EnlargeReceiveBuffer();
+  return true;
 }
 
 void NetClose() {
@@ -56,28 +115,6 @@ int16_t NetReceive() {
 uint32_t NetSenderHost() { return NetPacket != nullptr ? NetPacket->address.host : 0; }
 
 uint16_t NetSenderPort() { return NetPacket != nullptr ? NetPacket->address.port : 0; }
-
-namespace {
-
-// The text as a signed 32-bit decimal number, or 0 when it is not one.
-int32_t TextToNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return 0;
-  int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    v = v * 10 + (text[i] - '0');
-    if (v > int64_t(INT32_MAX) + 1) return 0;
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX) return 0;
-  return int32_t(v);
-}
-
-}  // namespace
 
 uint16_t TextToWord(const std::string& text) { return uint16_t(uint32_t(TextToNumber(text))); }
 

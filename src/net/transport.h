@@ -9,6 +9,9 @@
 #include <string>
 
 extern UDPsocket NetSocket;  // null while closed
+// The most datagrams one tick takes in: far more than twelve machines send, and few
+// enough that a flood cannot stretch a tick.
+constexpr int MaxDatagramsPerTick = 4096;
 extern std::string PortText;     // the server's port as typed
 extern uint16_t ServerPort;      // host byte order; from PortText
 extern std::string AddressText;  // "host:port" of the server, as typed on a client
@@ -17,7 +20,8 @@ extern uint32_t ServerHost;     // network byte order
 extern uint16_t ServerPortNet;  // network byte order
 
 // Allocates the packet and opens the socket: on a system-chosen port for a client,
-// on ServerPort otherwise. False when either fails; the caller then calls NetClose.
+// on ServerPort otherwise, with as large a receive buffer as the system grants. False
+// when either fails; the caller then calls NetClose.
 bool NetOpen();
 // Frees whatever is open; harmless when nothing is.
 void NetClose();

@@ -33,7 +33,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
   else if (key == "vmm")
     MouseScroll = value != "N";
   else if (key == "name")
-    PlayerName = value;
+    // A name ends at a NUL byte, as it does when the settings are saved again.
+    PlayerName = value.substr(0, value.find('\0'));
   else if (key == "sndv")
     SoundVolume = uint8_t(TextToWord(value));
   else if (key == "plnu")

@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "net/client.h"
 #include "platform/startup.h"
 #include "render/assets.h"
 #include "render/text.h"
@@ -97,6 +98,10 @@ void DrawDragBox() {
 void DrawOverlays() {
   if (PausedBy > 0 && PausedBy <= MaxSeat)
     DrawText(ScreenSurface, ViewCentreX, 290, "Pause!", AlignCenter, Players[PausedBy].Color, ColorBlack);
+  // A client that no longer hears its server shows so, and never a frozen match as if live.
+  if (GameType == GameClient && MatchRunning && ServerLost())
+    DrawText(ScreenSurface, ViewCentreX, 270, JoinText("Connection to the server lost", ""), AlignCenter, ColorYellow,
+             ColorBlack);
   if (ExitPrompt)
     // Too long for a string's own buffer: joined into the reused one, so that showing
     // the prompt allocates nothing.

@@ -5,6 +5,8 @@
 
 #include "core/setup.h"
 #include "core/state.h"
+#include "net/client.h"
+#include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/startup.h"
@@ -63,12 +65,14 @@ void StepUnitsPerUpdate(int step) {
 
 void ToggleServer() {
   ServerOpen = !ServerOpen;
+  if (ServerOpen) ResetServerMemory();  // machines sent away may come again
   if (ServerOpen) ServerOpen = NetOpen();
   if (!ServerOpen) NetClose();
 }
 
 void ToggleClient() {
   ClientConnected = !ClientConnected;
+  ResetClientSession();
   if (ClientConnected) ClientConnected = NetOpen();
   if (!ClientConnected) {
     // Disconnecting, or a failed connect, always returns to a fresh lobby.
@@ -92,6 +96,7 @@ void SeatLeftPress(uint8_t s) {
   if (HalfCol == 0 && TeamChangeable(s)) {
     P.Team = NextTeam(P.Team);
   } else if (HalfCol == 1 && s != LocalPlayer) {
+    if (GameType == GameServer) RefuseMachine(s);  // or its next join would take the seat again
     // Coop has no empty seats, so a computer seat stays one there.
     if (P.Controller == ControllerComputer)
       P.Controller = GameMode == ModeMelee ? ControllerClosed : ControllerComputer;
