@@ -173,6 +173,8 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
   truncated.pop_back();
   TBytes trailing = Roster(names, 3);
   trailing.push_back(0);
+  TBytes neutralTeam = Roster(names, 3);  // seat 1 in the neutral seat's team 0
+  neutralTeam[1 + 1 + std::strlen(names[1])] = 0;
   const struct {
     const char* name;
     TBytes bytes;
@@ -180,6 +182,7 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
       {"seat 0", Roster(names, 0)},      {"seat 13", Roster(names, 13)},
       {"team 13", Roster(names, 3, 13)}, {"controller 3", Roster(names, 3, 0, 3)},
       {"truncated", truncated},          {"a byte too many", trailing},
+      {"team 0", neutralTeam},
   };
   for (const auto& c : cases) {
     Deliver(c.bytes);
@@ -242,11 +245,47 @@ TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
   TBytes truncated = Lines(41, {"\x02lost"});
   truncated.pop_back();
   TBytes tooMany = Lines(60, std::vector<std::string>(16, "x"));
-  for (const TBytes& bad : {truncated, tooMany}) {
+  const TBytes none = Lines(45, {});  // would count lines that never came
+  for (const TBytes& bad : {truncated, tooMany, none}) {
     Deliver(bad);
     EXPECT_EQ(MessageCount, 40u);
     EXPECT_EQ(MessageLines[0], "\x02" "b");
   }
+}
+
+TEST_F(ClientTest, ALostServerIsShownAndAskedForTheSeatAgain) {
+  MatchRunning = true;
+  UnitsPerUpdate = 80;
+  for (int i = 0; i < ServerSilenceLimit - 1; ++i) Step(1);
+  Deliver(stranger, {0});  // only the server's own datagrams count
+  EXPECT_TRUE(ServerLost());
+  Step(0);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 6, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 80, 0, 0, 0, 0}));
+  Deliver({0});
+  EXPECT_FALSE(ServerLost());
+  Step(0);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 80, 0, 0, 0, 0}));
+  ExpectNothingSent();
+}
+
+TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
+  const TBytes first = {MsgChat, 1, 'a'}, second = {MsgChat, 1, 'b'};
+  SendChatLine("a");
+  SendChatLine("b");
+  EXPECT_EQ(NextAtServer(), first);
+  ExpectNothingSent();
+  Step(15);
+  EXPECT_EQ(NextAtServer(), first) << "not back yet: sent again";
+  Deliver(Lines(1, {"\x01" "a"}));
+  EXPECT_EQ(NextAtServer(), second) << "the first is back: the next goes out at once";
+  Deliver(Lines(1, {"\x01" "a"}));  // the same lines again
+  Step(15);
+  EXPECT_EQ(NextAtServer(), second);
+  Deliver(Lines(3, {"\x01" "a", "\x02" "b", "\x01" "b"}));  // another seat's equal line is not ours
+  EXPECT_EQ(MessageCount, 3u);
+  Step(15);
+  ExpectNothingSent();
 }
 
 class ClientStateTest : public ClientTest {

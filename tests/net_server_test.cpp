@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "core/messages.h"
 #include "core/orders.h"
 #include "net_fixture.h"
@@ -480,6 +483,184 @@ TEST_F(ServerTest, ASilentMachineLosesItsSeatAfterThreeHundredTicks) {
     EXPECT_EQ(Players[2].Controller, match ? ControllerComputer : ControllerClosed);
     EXPECT_EQ(Players[2].Name, match ? "AI" : "-");
   }
+}
+
+// A network that loses, repeats and reorders datagrams, and games that are restarted.
+
+// Frames until the server's silence rule hands seat s to the computer.
+void FallSilent(uint8_t s) {
+  for (int i = 0; i < 300 && Players[s].Controller == ControllerHuman; ++i) {
+    SimTick();
+    ServerTick();
+  }
+}
+
+TEST_F(ServerTest, TheMachineThatLostItsSeatInAMatchTakesItBack) {
+  ASSERT_EQ(Seat(a, "Ann", 4), 2);
+  MatchRunning = true;
+  const uint16_t tank = Make(KindTank, 2, 1000, 1000);
+  Step(1);
+  FallSilent(2);
+  ASSERT_EQ(Players[2].Controller, ControllerComputer);
+  Units[tank].DestX = 1500;  // what the computer did with the seat meanwhile
+
+  TPeer restarted;  // the same machine and name, on a new port
+  restarted.Open();
+  Deliver(b, Join("Bob", 4, true, 0));  // another name: no seat
+  ExpectNothingSentTo(b);
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  Deliver(restarted, Join("Ann", 9, false, 0));
+  const TRoster r = NextRoster(restarted);
+  EXPECT_EQ(r.Receiver, 2);
+  EXPECT_EQ(r.Seats[2].Controller, ControllerHuman);
+  EXPECT_EQ(Next(restarted), TBytes{MsgStarted});
+  EXPECT_EQ(Players[2].PeerPort, restarted.Port());
+  EXPECT_EQ(Players[2].Name, "Ann");
+  EXPECT_EQ(Players[2].Team, 4) << "a join during a match changes no team";
+  EXPECT_EQ(Units[tank].Owner, 2);
+  EXPECT_EQ(Units[tank].DestX, 1500);
+
+  // The seat now moves only with the machine of that host and name: the old port is
+  // a stranger, and a repeated join is answered at most once a second.
+  Deliver(a, Sync(120, 0));
+  EXPECT_EQ(Players[2].SyncBatch, 0);
+  Deliver(restarted, Join("Ann", 4, true, 0));
+  ExpectNothingSentTo(restarted);
+  EXPECT_EQ(Players[2].Ready, 1) << "the join is still taken in";
+  for (int i = 0; i < 62; ++i) Step(1);
+  Deliver(restarted, Join("Ann", 4, true, 0));
+  EXPECT_EQ(NextRoster(restarted).Receiver, 2);
+  EXPECT_EQ(Next(restarted), TBytes{MsgStarted});
+  restarted.Close();
+}
+
+TEST_F(ServerTest, ARestartedGameTakesItsSeatAtOnceAndNoOtherMachineCan) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  MatchRunning = true;
+  Step(1);
+  TPeer restarted;
+  restarted.Open();
+  Deliver(restarted, Join("Bob", 3, true, 0));  // Bob's game, started again before its seat fell silent
+  EXPECT_EQ(NextRoster(restarted).Receiver, 3);
+  EXPECT_EQ(Players[3].PeerPort, restarted.Port());
+  EXPECT_EQ(Players[3].Controller, ControllerHuman);
+  EXPECT_EQ(Players[2].PeerPort, a.Port()) << "Ann keeps hers";
+  restarted.Close();
+
+  // After the match nothing of it is remembered: a seat is taken as in any lobby.
+  MatchRunning = false;
+  ResetMatch();
+  Step(1);
+  MatchRunning = true;
+  TPeer late;
+  late.Open();
+  Deliver(late, Join("Ann", 2, true, 0));
+  ExpectNothingSentTo(late);
+  late.Close();
+}
+
+TEST_F(ServerTest, AJoinOfAnotherVersionDuringAMatchHandsTheSeatToTheComputer) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  MatchRunning = true;
+  Step(1);
+  Deliver(a, Join("Ann", 2, true, 0, 17));
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  EXPECT_EQ(Players[2].Name, "AI");
+  ExpectNothingSentTo(a);
+  Deliver(a, Join("Ann", 2, true, 0));  // the game of our version again
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+}
+
+TEST_F(ServerTest, AMachineSentAwayInTheLobbyIsNotSeatedAgainForAMinute) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  RefuseMachine(2);  // as the lobby does when the server's player takes the seat
+  Players[2].Controller = ControllerComputer;
+  SetSeatController(2);
+  for (int i = 0; i < 3740; ++i) Step(1);
+  Deliver(a, Join("Ann", 2, true, 0));
+  ExpectNothingSentTo(a);
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  EXPECT_EQ(Seat(b, "Bob"), 2) << "other machines are seated as ever";
+  for (int i = 0; i < 10; ++i) Step(1);
+  EXPECT_EQ(Seat(a, "Ann"), 3) << "a minute later";
+
+  RefuseMachine(3);
+  Players[3].Controller = ControllerComputer;
+  SetSeatController(3);
+  ResetServerMemory();  // the port opened anew
+  EXPECT_EQ(Seat(a, "Ann"), 3);
+}
+
+TEST_F(ServerTest, ACopyOfAnOrderIsCarriedOutOnce) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  MatchRunning = true;
+  const TBytes upgrade = Command(0, 0, 0, 0, 7);
+  const TBytes other = Command(0, 0, 0, 0, 6);
+  // (gap in server ticks before the datagram, taken as an order)
+  const struct {
+    int gap;
+    const TBytes* order;
+    bool taken;
+  } arrivals[] = {
+      {1, &upgrade, true}, {2, &upgrade, false},  // the network's copy
+      {1, &other, true},   {1, &upgrade, false},  // still within the window, reordered
+      {7, &upgrade, true},                        // a new press of the button
+      {1, &other, true},                          // the other order's first copy is long gone
+  };
+  for (const auto& arrival : arrivals) {
+    for (int i = 1; i < arrival.gap; ++i) Step(1);
+    Players[2].Command = 0;
+    Deliver(a, *arrival.order);
+    EXPECT_EQ(Players[2].Command != 0, arrival.taken) << "code " << int(arrival.order->back());
+  }
+
+  // Through the tick: every datagram twice, one level bought.
+  Players[2].Command = 0;
+  Players[2].Energy = 100000;
+  for (int i = 0; i < 10; ++i) Step(1);
+  Deliver(a, upgrade);
+  Frame();
+  Deliver(a, upgrade);
+  Frame();
+  EXPECT_EQ(Players[2].Level, 1);
+}
+
+TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  Deliver(a, Chat("gg"));
+  Deliver(a, Chat("gg"));  // resent, or repeated by the network
+  EXPECT_EQ(MessageCount, 1u);
+  Deliver(a, Chat("ok"));
+  Deliver(a, Chat("ok"));
+  EXPECT_EQ(MessageCount, 2u);
+  Deliver(a, Join("Ann", 2, true, 2));  // the machine has both lines now
+  NextRoster(a);
+  Deliver(a, Chat("ok"));  // typed again: a new line
+  EXPECT_EQ(MessageCount, 3u);
+  EXPECT_EQ(MessageLines[0], "\x02ok");
+  EXPECT_EQ(MessageLines[1], "\x02ok");
+  EXPECT_EQ(MessageLines[2], "\x02gg");
+}
+
+// A flood from a machine without a seat: everything waiting is taken in each tick, up
+// to the bound, and the socket holds far more than a tick of it.
+TEST_F(ServerTest, AFloodIsTakenInWithoutCrowdingOutTheSeatedMachines) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  MatchRunning = true;
+  int granted = 0;  // what the system lets any process ask for
+  std::ifstream("/proc/sys/net/core/rmem_max") >> granted;
+  EXPECT_GE(NetReceiveBuffer(), std::min(granted, 8 << 20)) << "the receive buffer was not enlarged";
+  const int flood = MaxDatagramsPerTick + 100;
+  if (NetReceiveBuffer() < flood * 2048) GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
+  for (int i = 0; i < flood; ++i) b.Send({uint8_t(i), 0xFF, 0x00});
+  Arrive(a, Sync(120, 0));
+  Step(1);
+  EXPECT_EQ(Players[2].SyncBatch, 0) << "the sync waits beyond the bound";
+  Step(1);
+  EXPECT_EQ(Players[2].SyncBatch, 120) << "the seated machine's sync was lost in the flood";
+  ExpectNothingSentTo(b);
 }
 
 }  // namespace

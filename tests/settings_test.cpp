@@ -103,6 +103,17 @@ TEST_F(SettingsTest, LinesEndAtLfCrLfOrCrAndTheLastValueWins) {
   EXPECT_EQ(PlayerName, "Bo");
 }
 
+// A hand-edited name holding a NUL byte: the name played under is the one saved.
+TEST_F(SettingsTest, ANameEndsAtANulByte) {
+  WriteCfg(std::string("name=Ab\0cdefghij\r\n", 18));
+  LoadSettings();
+  EXPECT_EQ(PlayerName, "Ab");
+  SaveSettings();
+  std::ifstream in("cfg", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("\r\nname=Ab\r\n"), std::string::npos) << saved;
+}
+
 TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   Fullscreen = true, ScrollSpeed = 45, MouseScroll = false, PlayerName = "Kes", SoundVolume = 0;
   UnitsPerUpdate = 200, PortText = "4000", AddressText = "10.1.2.3:4000";

@@ -25,29 +25,37 @@ namespace {
 // two ticks: at 150,000 a second, one 16 ms tick sees 2,400 of them.
 constexpr int ReceiveBufferBytes = 8 << 20;
 
-// SDL_net keeps its descriptor to itself, so it is found by the port it is bound to.
-// Asks for the larger buffer, beyond the system's default limit where the process is
-// allowed to; a system that grants neither keeps its default.
-void EnlargeReceiveBuffer() {
+// SDL_net keeps its descriptor to itself, so it is found by the port it is bound to;
+// -1 when there is none, or on a system without such descriptors.
+int SocketDescriptor() {
 #if defined(__unix__)
-  const IPaddress* bound = SDLNet_UDP_GetPeerAddress(NetSocket, -1);
-  if (bound == nullptr) return;
+  const IPaddress* bound = NetSocket != nullptr ? SDLNet_UDP_GetPeerAddress(NetSocket, -1) : nullptr;
+  if (bound == nullptr) return -1;
   for (int fd = 0; fd < 1024; ++fd) {
     int type = 0;
     socklen_t typeLength = sizeof type;
     sockaddr_in address{};
     socklen_t addressLength = sizeof address;
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM) continue;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 || address.sin_family != AF_INET ||
-        address.sin_port != bound->port)
-      continue;
-    const int bytes = ReceiveBufferBytes;
-#if defined(SO_RCVBUFFORCE)
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
-#endif
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-    return;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) == 0 && type == SOCK_DGRAM &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) == 0 && address.sin_family == AF_INET &&
+        address.sin_port == bound->port)
+      return fd;
   }
+#endif
+  return -1;
+}
+
+// Asks for the larger buffer, beyond the system's default limit where the process is
+// allowed to; a system that grants neither keeps its default.
+void EnlargeReceiveBuffer() {
+#if defined(__unix__)
+  const int fd = SocketDescriptor();
+  if (fd < 0) return;
+  const int bytes = ReceiveBufferBytes;
+#if defined(SO_RCVBUFFORCE)
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
+#endif
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 #endif
 }
 
@@ -110,6 +118,16 @@ int16_t NetReceive() {
   // the receive cuts a longer datagram to the buffer; the length is checked all the same
   if (r > 0 && NetPacket->len > 0) NetLength = std::min(NetPacket->len, NetBufferSize);
   return int16_t(r);
+}
+
+int NetReceiveBuffer() {
+  int bytes = 0;
+#if defined(__unix__)
+  const int fd = SocketDescriptor();
+  socklen_t length = sizeof bytes;
+  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0) bytes = 0;
+#endif
+  return bytes;
 }
 
 uint32_t NetSenderHost() { return NetPacket != nullptr ? NetPacket->address.host : 0; }

@@ -30,6 +30,8 @@ void NetSend(uint32_t host, uint16_t port);
 // 1 when a datagram was received into the packet (read it from the cursor 0),
 // 0 when none is waiting, -1 on error.
 int16_t NetReceive();
+// The bytes the system holds for the socket's incoming datagrams, 0 when unknown.
+int NetReceiveBuffer();
 // The source of the datagram last received, network byte order.
 uint32_t NetSenderHost();
 uint16_t NetSenderPort();
