@@ -1,13 +1,16 @@
 // LAN play end to end: a server and a client, each in its own process with its own
 // tables, talking over UDP on 127.0.0.1 from the join to the end of the match.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/orders.h"
@@ -31,13 +34,84 @@ void Pace() {
   std::this_thread::sleep_until(next);
 }
 
+// A LAN that loses, repeats and delays datagrams, between one client and the server:
+// the client sends to the front socket, and the server sees the back one as the client.
+// Each datagram is lost with a chance of one in ten, sent twice with the chance its
+// direction has (one in fifty, or always), and held back 0 to 5 server frames, so
+// that copies arrive reordered.
+struct TLossyLink {
+  TPeer Front, Back;
+  uint16_t ServerPort = 0;  // network order
+  uint16_t ClientPort = 0;  // where the client's datagrams came from
+  bool Cut = false;         // nothing gets through either way
+  double CopyToServer = 0.02, CopyToClient = 0.02;
+  std::mt19937 Random{7};
+  int Frame = 0;
+  struct TQueued {
+    int Due;
+    bool ToServer;
+    TBytes Bytes;
+  };
+  std::vector<TQueued> Queue;
+
+  void Open(uint16_t serverPort) {
+    Front.Open();
+    Back.Open();
+    ServerPort = serverPort;
+  }
+  void Close() {
+    Front.Close();
+    Back.Close();
+  }
+  double Chance() { return std::uniform_real_distribution<double>(0, 1)(Random); }
+  void Take(bool toServer, const TBytes& bytes) {
+    if (Cut) return;
+    const double copy = toServer ? CopyToServer : CopyToClient;
+    for (int i = 0; i < 2 && (i == 0 || Chance() < copy); ++i)
+      if (Chance() >= 0.1) Queue.push_back({Frame + int(Random() % 6), toServer, bytes});
+  }
+  static bool ReceiveNow(TPeer& p, TBytes& bytes) {
+    if (SDLNet_UDP_Recv(p.Socket, p.Packet) <= 0) return false;
+    bytes.assign(p.Packet->data, p.Packet->data + p.Packet->len);
+    return true;
+  }
+  // One frame of the link: takes in both ways, sends on what is due.
+  void Pump() {
+    Frame += 1;
+    TBytes bytes;
+    while (ReceiveNow(Front, bytes)) {
+      ClientPort = Front.Packet->address.port;
+      Take(true, bytes);
+    }
+    while (ReceiveNow(Back, bytes)) Take(false, bytes);
+    for (size_t i = 0; i < Queue.size();) {
+      if (Queue[i].Due > Frame) {
+        ++i;
+        continue;
+      }
+      if (Queue[i].ToServer)
+        Back.SendTo(ServerPort, Queue[i].Bytes);
+      else
+        Front.SendTo(ClientPort, Queue[i].Bytes);
+      Queue.erase(Queue.begin() + long(i));
+    }
+  }
+};
+TLossyLink* Lossy = nullptr;  // pumped with every server frame while set
+
 class PlayTest : public NetTest {
  protected:
+  void TearDown() override {
+    Lossy = nullptr;
+    NetTest::TearDown();
+  }
+
   // The frames of the two machines, their network steps where the game's tick has them:
   // the client's before its seats and units are processed, the server's after.
   static void ServerFrame() {
     SimTick();
     ServerTick();
+    if (Lossy) Lossy->Pump();
     Pace();
   }
   static void ClientFrame() {
@@ -127,7 +201,147 @@ class PlayTest : public NetTest {
     NetClose();
     return "";
   }
+
+  // Opens a client machine on the way to `port` named "Cli", in team 5 and ready.
+  static bool OpenClient(uint16_t port) {
+    GameType = GameClient;
+    PlayerName = "Cli";
+    ClientTeam = 5;
+    ClientReady = true;
+    ResetMatch();
+    ServerHost = Loopback();
+    ServerPortNet = port;
+    ResetClientSession();
+    ClientConnected = NetOpen();
+    return ClientConnected;
+  }
+  static bool InItsMatch() {
+    return MatchRunning && LocalPlayer == 2 && Players[2].Controller == ControllerHuman && Players[2].Army > 0;
+  }
+
+  // A client behind the lossy link: chat, upgrades, then the link cut and restored.
+  static std::string LossySession(uint16_t port) {
+    if (!OpenClient(port)) return "the client could not open its endpoint";
+    if (!Until(ClientFrame, InItsMatch)) return "the match never arrived";
+
+    // Lines typed faster than they come back: each shows once, in the order typed.
+    constexpr int LineCount = 10;
+    for (int k = 1; k <= LineCount; ++k) {
+      SendChatLine("line " + std::to_string(k));
+      for (int i = 0; i < 45; ++i) ClientFrame();
+    }
+    std::vector<std::string> shown;
+    if (!Until(ClientFrame, [&] {
+          shown.clear();
+          for (int i = MessageLineCount - 1; i >= 0; --i)
+            if (MessageLines[i].rfind("\x02line ", 0) == 0) shown.push_back(MessageLines[i].substr(1));
+          return int(shown.size()) >= LineCount;
+        }))
+      return "lines never came back";
+    for (int k = 1; k <= LineCount; ++k)
+      if (shown[size_t(k - 1)] != "line " + std::to_string(k)) return "line " + std::to_string(k) + " shown as " + shown[size_t(k - 1)];
+    if (shown.size() != LineCount) return "a line was shown twice";
+
+    // Now every datagram to the server goes twice: a click buys one level, never two
+    // (a click lost both times buys none).
+    int bought = 0;
+    for (int click = 0; click < 4; ++click) {
+      const uint8_t before = Players[2].Level;
+      SendOrder(0, 0, 0, 0, 7);
+      for (int i = 0; i < 150; ++i) ClientFrame();
+      const int levels = Players[2].Level - before;
+      if (levels > 1) return "one upgrade click bought " + std::to_string(levels) + " levels";
+      bought += levels;
+    }
+    if (bought < 3) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
+
+    SendChatLine("cut");  // the server cuts the link when it has this line
+    if (!Until(ClientFrame, ServerLost)) return "the lost server was never shown";
+    if (!Until(ClientFrame, [] { return !ServerLost() && InItsMatch(); })) return "never back in the match";
+    NetClose();
+    return "";
+  }
+
+  // The same player's game started again, straight to the server.
+  static std::string RestartedSession(uint16_t port) {
+    if (!OpenClient(port)) return "the client could not open its endpoint";
+    if (!Until(ClientFrame, InItsMatch)) return "not back in the match";
+    NetClose();
+    return "";
+  }
+
+  // Runs `session` in a machine of its own; its report comes back through `Report`.
+  static pid_t Spawn(std::string (*session)(uint16_t), uint16_t port, int report[2]) {
+    if (pipe(report) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(report[0]);
+      NetClose();  // the server's socket belongs to the parent
+      const std::string result = session(port);
+      const ssize_t written = write(report[1], result.data(), result.size());
+      _exit(written == ssize_t(result.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    return child;
+  }
+  // Serves frames until that machine has ended; its report, empty when all went well.
+  static std::string Finish(pid_t child, int report[2]) {
+    int status = -1;
+    if (!Until(ServerFrame, [&] { return waitpid(child, &status, WNOHANG) == child; })) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    std::string result(256, '\0');
+    result.resize(size_t(std::max<ssize_t>(0, read(report[0], result.data(), result.size()))));
+    close(report[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the client process failed: " + result;
+    return result;
+  }
 };
+
+TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
+  GameType = GameServer;
+  ResetMatch();
+  ASSERT_TRUE(NetOpen());
+  ServerOpen = true;
+  TLossyLink link;
+  link.Open(BoundPort(NetSocket));
+  Lossy = &link;
+  int report[2];
+  const pid_t child = Spawn(LossySession, link.Front.Port(), report);
+  ASSERT_GT(child, 0);
+
+  // On a failure the client's own report says what it saw.
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman && Players[2].Ready; }))
+      << Finish(child, report);
+  MatchRunning = true;
+  StartMatch();
+  Players[2].Energy = 1000000;
+  ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\x02line 10"; })) << Finish(child, report);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(MessageLines[10 - k], "\x02line " + std::to_string(k)) << "the server's list";
+  link.CopyToServer = 1.0;  // for the upgrade clicks
+  ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\x02" "cut"; })) << Finish(child, report);
+
+  link.Cut = true;  // a Wi-Fi hiccup: the seat falls silent and the computer takes it over
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerComputer; })) << Finish(child, report);
+  for (int i = 0; i < 100; ++i) ServerFrame();
+  link.Cut = false;
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman; })) << Finish(child, report);
+  EXPECT_EQ(Players[2].Name, "Cli");
+  EXPECT_EQ(Players[2].Team, 5);
+  EXPECT_EQ(MessageLines[0], "\x02" "cut") << "the line resent after the rejoin is a copy";
+  EXPECT_EQ(Finish(child, report), "");
+  Lossy = nullptr;
+  const uint16_t behindTheLink = link.Back.Port();
+  link.Close();
+
+  // The player's game crashed and starts again on a new port, before the seat falls silent.
+  const pid_t restarted = Spawn(RestartedSession, BoundPort(NetSocket), report);
+  ASSERT_GT(restarted, 0);
+  EXPECT_TRUE(Until(ServerFrame, [&] { return Players[2].PeerPort != behindTheLink; })) << "the seat never moved";
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+  EXPECT_EQ(Finish(restarted, report), "");
+}
 
 TEST_F(PlayTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {
   GameType = GameServer;
