@@ -8,6 +8,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #endif
+#if defined(__linux__)
+#include <cerrno>
+#endif
 
 #include "core/state.h"
 #include "net/codec.h"
@@ -44,6 +47,41 @@ int SocketDescriptor() {
 #endif
   return -1;
 }
+
+#if defined(__linux__)
+// SDL_net asks the system twice for every datagram (is one waiting, then the datagram):
+// too slow for a flood. Where the system hands over many datagrams in one call, they
+// are taken that way into this batch, then passed to the packet one at a time.
+constexpr int ReceiveBatch = 64;
+struct TReceiveBatch {
+  mmsghdr Headers[ReceiveBatch];
+  iovec Parts[ReceiveBatch];
+  sockaddr_in Sources[ReceiveBatch];
+  uint8_t Data[ReceiveBatch][NetBufferSize];
+  int Count, Next;  // datagrams in the batch, and the next one to hand over
+};
+TReceiveBatch Batch;
+int NetDescriptor = -1;  // the socket's descriptor, when found
+
+// 1 when the batch has a datagram to hand over, 0 when none is waiting, -1 on error.
+int FillBatch() {
+  if (Batch.Next < Batch.Count) return 1;
+  for (int i = 0; i < ReceiveBatch; ++i) {
+    Batch.Parts[i] = iovec{Batch.Data[i], NetBufferSize};
+    msghdr& m = Batch.Headers[i].msg_hdr;
+    m = msghdr{};
+    m.msg_name = &Batch.Sources[i];
+    m.msg_namelen = sizeof Batch.Sources[i];
+    m.msg_iov = &Batch.Parts[i];
+    m.msg_iovlen = 1;
+  }
+  const int n = recvmmsg(NetDescriptor, Batch.Headers, ReceiveBatch, MSG_DONTWAIT, nullptr);
+  Batch.Next = 0;
+  Batch.Count = n > 0 ? n : 0;
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return n > 0 ? 1 : 0;
+}
+#endif
 
 // Asks for the larger buffer, beyond the system's default limit where the process is
 // allowed to; a system that grants neither keeps its default.
@@ -88,6 +126,10 @@ bool NetOpen() {
   NetSocket = SDLNet_UDP_Open(GameType == GameClient ? 0 : ServerPort);
   if (NetSocket == nullptr) return false;
   EnlargeReceiveBuffer();
+#if defined(__linux__)
+  NetDescriptor = SocketDescriptor();
+  Batch.Count = Batch.Next = 0;
+#endif
   return true;
 }
 
@@ -100,6 +142,10 @@ void NetClose() {
     SDLNet_UDP_Close(NetSocket);
     NetSocket = nullptr;
   }
+#if defined(__linux__)
+  NetDescriptor = -1;
+  Batch.Count = Batch.Next = 0;  // what was taken from the closed socket is gone with it
+#endif
 }
 
 void NetSend(uint32_t host, uint16_t port) {
@@ -114,6 +160,19 @@ int16_t NetReceive() {
   if (NetSocket == nullptr || NetPacket == nullptr) return -1;
   NetCursor = NetLength = 0;
   NetOverrun = false;
+#if defined(__linux__)
+  if (NetDescriptor >= 0) {
+    const int r = FillBatch();
+    if (r <= 0) return int16_t(r);
+    const int i = Batch.Next++;
+    NetLength = std::min(int(Batch.Headers[i].msg_len), NetBufferSize);
+    std::memcpy(NetPacket->data, Batch.Data[i], size_t(NetLength));
+    NetPacket->len = NetLength;
+    NetPacket->address.host = Batch.Sources[i].sin_addr.s_addr;
+    NetPacket->address.port = Batch.Sources[i].sin_port;
+    return 1;
+  }
+#endif
   const int r = SDLNet_UDP_Recv(NetSocket, NetPacket);
   // the receive cuts a longer datagram to the buffer; the length is checked all the same
   if (r > 0 && NetPacket->len > 0) NetLength = std::min(NetPacket->len, NetBufferSize);
