@@ -51,7 +51,10 @@ int SocketDescriptor() {
 #if defined(__linux__)
 // SDL_net asks the system twice for every datagram (is one waiting, then the datagram):
 // too slow for a flood. Where the system hands over many datagrams in one call, they
-// are taken that way into this batch, then passed to the packet one at a time.
+// are taken that way into this batch, then passed to the packet one at a time. The
+// first receive of a drain takes one datagram only, and what follows it in the same
+// drain is taken in batches, so that a lone datagram leaves the rest waiting on the
+// socket as before.
 constexpr int ReceiveBatch = 64;
 struct TReceiveBatch {
   mmsghdr Headers[ReceiveBatch];
@@ -59,6 +62,7 @@ struct TReceiveBatch {
   sockaddr_in Sources[ReceiveBatch];
   uint8_t Data[ReceiveBatch][NetBufferSize];
   int Count, Next;  // datagrams in the batch, and the next one to hand over
+  bool Draining;    // the last receive found a datagram
 };
 TReceiveBatch Batch;
 int NetDescriptor = -1;  // the socket's descriptor, when found
@@ -75,9 +79,10 @@ int FillBatch() {
     m.msg_iov = &Batch.Parts[i];
     m.msg_iovlen = 1;
   }
-  const int n = recvmmsg(NetDescriptor, Batch.Headers, ReceiveBatch, MSG_DONTWAIT, nullptr);
+  const int n = recvmmsg(NetDescriptor, Batch.Headers, Batch.Draining ? ReceiveBatch : 1, MSG_DONTWAIT, nullptr);
   Batch.Next = 0;
   Batch.Count = n > 0 ? n : 0;
+  Batch.Draining = n > 0;
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
   return n > 0 ? 1 : 0;
 }
@@ -129,6 +134,7 @@ bool NetOpen() {
 #if defined(__linux__)
   NetDescriptor = SocketDescriptor();
   Batch.Count = Batch.Next = 0;
+  Batch.Draining = false;
 #endif
   return true;
 }
@@ -145,6 +151,7 @@ void NetClose() {
 #if defined(__linux__)
   NetDescriptor = -1;
   Batch.Count = Batch.Next = 0;  // what was taken from the closed socket is gone with it
+  Batch.Draining = false;
 #endif
 }
 
