@@ -270,7 +270,7 @@ class PlayTest : public NetTest {
     return "";
   }
 
-  // Runs `session` in a machine of its own; its report comes back through `Report`.
+  // Runs `session` in a machine of its own; its report comes back through the pipe.
   static pid_t Spawn(std::string (*session)(uint16_t), uint16_t port, int report[2]) {
     if (pipe(report) != 0) return -1;
     const pid_t child = fork();
@@ -351,17 +351,8 @@ TEST_F(PlayTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {
   const uint16_t port = BoundPort(NetSocket);
 
   int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    NetClose();  // the server's socket belongs to the parent
-    const std::string result = ClientSession(port);
-    const ssize_t written = write(report[1], result.data(), result.size());
-    _exit(written == ssize_t(result.size()) ? 0 : 1);
-  }
-  close(report[1]);
+  const pid_t child = Spawn(ClientSession, port, report);
+  ASSERT_GT(child, 0);
   int status = -1;
   auto clientGone = [&] { return waitpid(child, &status, WNOHANG) == child; };
   bool gone = false;
