@@ -5,6 +5,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "net/client.h"
 #include "render/assets.h"
 #include "render/world.h"
 #include "ui_fixture.h"
@@ -179,6 +180,18 @@ TEST_F(PanelsTest, BannersShowPauseExitAndTheOutcome) {
   EXPECT_TRUE(Banner(480, 10, "VICTORY!", ColorLightGreen));
   EXPECT_EQ(Screen(480, 294), Backdrop);
   EXPECT_EQ(Screen(480, 304), Backdrop);
+}
+
+TEST_F(PanelsTest, AClientThatNoLongerHearsItsServerSaysSo) {
+  GameType = GameClient;
+  MatchRunning = true;
+  ServerSilence = ServerSilenceLimit - 1;
+  DrawOverlays();
+  EXPECT_EQ(Screen(480, 274), Backdrop);
+  ServerSilence = ServerSilenceLimit;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 270, "Connection to the server lost", ColorYellow));
+  ServerSilence = 0;
 }
 
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
