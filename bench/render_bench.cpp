@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "core/state.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/panels.h"
 #include "render/world.h"
 #include "ui/chat.h"

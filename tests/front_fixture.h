@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/state.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/assets.h"
 
 namespace front {

@@ -1,10 +1,10 @@
 // Start-up and shutdown, the display-mode switch and its failures, and the main loop.
-#include "platform/startup.h"
+#include "render/screen.h"
 
 #include <cstdlib>
 
 #include "front_fixture.h"
-#include "platform/loop.h"
+#include "app/loop.h"
 #include "render/world.h"
 
 using front::ScreenColor;

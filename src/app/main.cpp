@@ -1,6 +1,6 @@
 // Kestrune: start up, run the main loop, shut down. The program takes no arguments.
-#include "platform/loop.h"
-#include "platform/startup.h"
+#include "app/loop.h"
+#include "render/screen.h"
 
 int main(int, char**) {
   StartUp();

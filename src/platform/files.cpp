@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/text.h"
 
 bool FileExists(const std::string& name) {

@@ -9,7 +9,7 @@
 #include "net/transport.h"
 #include "platform/files.h"
 #include "platform/sound.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/text.h"
 #include "ui/input.h"
 

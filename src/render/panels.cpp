@@ -6,7 +6,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/assets.h"
 #include "render/text.h"
 #include "ui/buildpanel.h"

@@ -5,7 +5,7 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/assets.h"
 #include "render/panels.h"
 #include "render/text.h"

@@ -9,7 +9,7 @@
 #include "core/state.h"
 #include "net/client.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/lobby.h"

@@ -9,7 +9,7 @@
 
 #include "core/state.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/world.h"
 
 bool OpenShot() {

@@ -1,5 +1,5 @@
 // Start-up, shutdown and the display-mode switch.
-#include "platform/startup.h"
+#include "render/screen.h"
 
 #include <SDL_net.h>
 
