@@ -13,9 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup.h"
 #include "core/state.h"
-#include "render/screen.h"
+#include "platform/settings.h"
 #include "render/assets.h"
+#include "render/screen.h"
 
 namespace front {
 

@@ -1,10 +1,11 @@
 // Start-up and shutdown, the display-mode switch and its failures, and the main loop.
-#include "render/screen.h"
+#include "app/startup.h"
 
 #include <cstdlib>
 
-#include "front_fixture.h"
 #include "app/loop.h"
+#include "front_fixture.h"
+#include "render/screen.h"
 #include "render/world.h"
 
 using front::ScreenColor;

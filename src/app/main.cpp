@@ -1,6 +1,6 @@
 // Kestrune: start up, run the main loop, shut down. The program takes no arguments.
 #include "app/loop.h"
-#include "render/screen.h"
+#include "app/startup.h"
 
 int main(int, char**) {
   StartUp();

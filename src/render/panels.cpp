@@ -6,8 +6,8 @@
 
 #include "core/messages.h"
 #include "core/state.h"
-#include "render/screen.h"
 #include "render/assets.h"
+#include "render/screen.h"
 #include "render/text.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"

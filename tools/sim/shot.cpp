@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/startup.h"
 #include "core/state.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "render/screen.h"
 #include "render/world.h"
 
