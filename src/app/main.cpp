@@ -1,10 +1,23 @@
-// Kestrune: start up, run the main loop, shut down. The program takes no arguments.
+// Kestrune: read the command line, start up, run the main loop, shut down.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cmdline.h"
 #include "app/loop.h"
+#include "app/options.h"
 #include "app/startup.h"
 
-int main(int, char**) {
-  StartUp();
+int main(int argc, char** argv) {
+  TCommandLine line;
+  std::string text;
+  const int status = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, text);
+  if (status != OptionsRun) {
+    std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
+    return status;
+  }
+  const bool shown = StartUp(line);
   MainLoop();
   ShutDown();
-  return 0;
+  return shown ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The window: the video set-up, the display-mode switch and the surfaces.
 #include "render/screen.h"
 
+#include "core/version.h"
 #include "platform/settings.h"
 
 SDL_Surface* ScreenSurface = nullptr;
@@ -54,7 +55,7 @@ bool OpenVideo() {
   MinimapSurface = CreateSurface(159, 159);
   if (!MinimapSurface) MinimapSurface = PlaceholderSurface;
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
-  SDL_WM_SetCaption("Kestrune 3.55", nullptr);
+  SDL_WM_SetCaption(GameTitle, nullptr);
   EventBuffer = new SDL_Event;
   BlitRect = new SDL_Rect;
   return true;
