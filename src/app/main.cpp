@@ -1,9 +1,11 @@
-// Kestrune: read the command line, start up, run the main loop, shut down.
+// Kestrune: read the command line, enter the play folder, start up, run the main loop,
+// shut down.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/cmdline.h"
+#include "app/home.h"
 #include "app/loop.h"
 #include "app/options.h"
 #include "app/startup.h"
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
   if (status != OptionsRun) {
     std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
     return status;
+  }
+  if (!EnterPlayFolder(text)) {
+    std::fprintf(stderr, "kestrune: no folder to play in: %s\n", text.c_str());
+    return 1;
   }
   const bool shown = StartUp(line);
   MainLoop();
