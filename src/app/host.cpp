@@ -25,6 +25,7 @@ struct TSeatView {
 TSeatView SeatViews[MaxSeat + 1];
 uint16_t OutcomeTimer = 0;  // counts down from an outcome to the lobby; 0 while none
 uint16_t LobbyTimer = 0;    // counts down from the return to the lobby to the next start
+bool OneSideLogged = false;  // the lobby is ready but on one team, and the log has said so
 
 bool Port(THostOptions& o, const std::string& value, std::string& fault) {
   uint32_t port = 0;
@@ -147,7 +148,17 @@ void StartWhenReady() {
     --LobbyTimer;
     return;
   }
-  if (RemoteCount() < HostOptions.StartWhen || !AllReady() || !TwoSidesSeated()) return;
+  if (RemoteCount() < HostOptions.StartWhen || !AllReady()) {
+    OneSideLogged = false;
+    return;
+  }
+  if (!TwoSidesSeated()) {
+    // Players are given team 1 until they choose: say why nothing starts, once.
+    if (!OneSideLogged) HostLog("everyone is ready but on one team; the match starts once two teams are seated");
+    OneSideLogged = true;
+    return;
+  }
+  OneSideLogged = false;
   MatchRunning = true;
   StartMatch();
   HostLog("match started: " + MatchText());
