@@ -39,8 +39,9 @@ bool OpenVideo();
 // placeholder, so CloseVideo frees that once they are gone.
 void ReleaseScreens();
 void CloseVideo();
-// Flips Fullscreen (kept with the settings) and sets that mode. When a switch at run time fails, the previous
-// mode is set again; if that fails too, Running is cleared and the loop ends.
+// Flips Fullscreen (kept with the settings) and sets that mode. When a switch at run
+// time fails, the previous mode is set again; if that fails too, Running is cleared
+// and the loop ends.
 void ToggleVideoMode();
 // Frees the surface unless it is null or the placeholder.
 void ReleaseSurface(SDL_Surface* surface);
