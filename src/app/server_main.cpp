@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
     return status;
   }
-  // Only the timer, for the pace; no parachute, so that the signals stay ours.
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0 || SDLNet_Init() != 0) {
+  // No subsystem at all: the clock that paces the ticks runs whatever the flags, and
+  // without the parachute the signals stay ours.
+  if (SDL_Init(SDL_INIT_NOPARACHUTE) != 0 || SDLNet_Init() != 0) {
     std::fprintf(stderr, "kestrune-server: SDL cannot start: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
