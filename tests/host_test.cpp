@@ -166,7 +166,13 @@ TEST_F(HostTest, WhenEveryPlayerHasLeftTheLobbyReturns) {
   Tick();
   ASSERT_TRUE(MatchRunning);
   Players[2].Controller = Players[3].Controller = ControllerComputer;  // both fell silent
+  HostOptions.Quiet = false;
+  ::testing::internal::CaptureStdout();
   Tick();
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  for (const char* line : {"seat 2 (Ann) left; the computer plays on\n", "seat 3 (Bob) left; the computer plays on\n",
+                           "every player has left; back to the lobby\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_FALSE(MatchRunning);
   EXPECT_EQ(Players[11].Controller, ControllerComputer);
   EXPECT_EQ(Players[2].Controller, ControllerClosed);

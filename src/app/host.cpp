@@ -90,13 +90,14 @@ uint8_t RemoteCount() {
   return n;
 }
 
-std::string SeatText(uint8_t s) {
-  const std::string& name = s == LocalPlayer ? HostOptions.Name : Players[s].Name;
+// "seat 3 (Bob)", or "seat 3" before its machine has sent a name.
+std::string SeatText(uint8_t s, const std::string& name) {
   return "seat " + std::to_string(s) + (name.empty() ? "" : " (" + name + ")");
 }
+std::string SeatText(uint8_t s) { return SeatText(s, Players[s].Name); }
 
 std::string PeerText(uint32_t host, uint16_t port) {
-  return FormatIPv4(host) + ":" + std::to_string(unsigned(uint16_t(port >> 8 | port << 8)));
+  return FormatIPv4(host) + ":" + std::to_string(unsigned(SDL_SwapBE16(port)));
 }
 
 // Joins, leaves, names and ready flags, read from the player table as the server's
@@ -108,10 +109,9 @@ void WatchSeats() {
     const bool remote = RemoteSeat(s);
     const bool same = remote && seen.Remote && seen.Host == P.PeerHost && seen.Port == P.PeerPort;
     if (seen.Remote && !same)
-      HostLog("seat " + std::to_string(s) + (seen.Name.empty() ? "" : " (" + seen.Name + ")") + " left" +
-              (remote ? "" : MatchRunning ? "; the computer plays on" : ""));
+      HostLog(SeatText(s, seen.Name) + " left" + (remote ? "" : MatchRunning ? "; the computer plays on" : ""));
     if (remote && !same) HostLog(SeatText(s) + " joined from " + PeerText(P.PeerHost, P.PeerPort));
-    if (same && seen.Name != P.Name) HostLog("seat " + std::to_string(s) + " is called " + P.Name);
+    if (same && seen.Name != P.Name) HostLog(SeatText(s, "") + " is called " + P.Name);
     if (remote && (!same || seen.Ready != P.Ready) && !MatchRunning)
       HostLog(SeatText(s) + (P.Ready ? " is ready" : " is not ready"));
     seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready};
