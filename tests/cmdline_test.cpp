@@ -62,7 +62,9 @@ TEST(CommandLineTest, EachListStartsOrEndsWithItsStatusAndMessage) {
       const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
       EXPECT_NE(last.find(c.Says), std::string::npos) << joined << "\n" << text;
     }
-    if (c.Status == OptionsRun) EXPECT_TRUE(text.empty()) << joined;
+    if (c.Status == OptionsRun) {
+      EXPECT_TRUE(text.empty()) << joined;
+    }
   }
 }
 
