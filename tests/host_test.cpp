@@ -94,6 +94,17 @@ TEST_F(HostTest, TheLobbyKeepsTheServersSeatOutAndTheComputersLast) {
   EXPECT_EQ(Players[11].Controller, ControllerComputer);
   EXPECT_EQ(Players[12].Controller, ControllerComputer);
 
+  // A player who finds no empty seat takes a computer's; it goes back to the computer
+  // once that player has left.
+  for (uint8_t s = 2; s <= 11; ++s) Remote(s, "P", false);
+  Tick();
+  EXPECT_EQ(Players[11].Controller, ControllerHuman);
+  EXPECT_EQ(Players[12].Controller, ControllerComputer);
+  Players[11].Controller = ControllerClosed;  // silent: the seat was closed
+  SetSeatController(11);
+  Tick();
+  EXPECT_EQ(Players[11].Controller, ControllerComputer);
+
   // In Coop every seat is played: the server's own by the computer.
   GameMode = ModeCoop;
   HostReset();

@@ -39,7 +39,7 @@ fs::path UserData() {
 }  // namespace
 
 bool EnterPlayFolder(std::string& fault) {
-  if (HoldsAssets(fs::current_path())) return true;
+  if (HoldsAssets(".")) return true;
   const fs::path data = InstalledData();
   if (data.empty() || !HoldsAssets(data)) return true;
   const fs::path user = UserData();

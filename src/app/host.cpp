@@ -142,6 +142,21 @@ bool TwoSidesSeated() {
   return false;
 }
 
+// In a Melee lobby the computers take the last empty seats, so that joining players,
+// who get the first seat no human holds, fill the empty ones before them; a computer
+// seat a player took is given back once that player has left.
+void KeepComputers() {
+  if (GameMode != ModeMelee) return;
+  uint8_t computers = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) computers += s != LocalPlayer && Players[s].Controller == ControllerComputer;
+  for (uint8_t s = MaxSeat; s >= 1 && computers < HostOptions.Computers; --s)
+    if (s != LocalPlayer && Players[s].Controller == ControllerClosed) {
+      Players[s].Controller = ControllerComputer;
+      SetSeatController(s);
+      ++computers;
+    }
+}
+
 // The lobby's Start, with the test its button makes on a server.
 void StartWhenReady() {
   if (LobbyTimer > 0) {
@@ -219,14 +234,13 @@ void HostReset() {
   own.Controller = GameMode == ModeCoop ? ControllerComputer : ControllerClosed;
   SetSeatController(LocalPlayer);
   own.Name = HostOptions.Name;
-  // In Melee the computers take the last seats, so that joining players, who get the
-  // first seat no human holds, fill the empty ones before them.
   if (GameMode == ModeMelee)
-    for (uint8_t s = 1; s <= MaxSeat; ++s) {
-      if (s == LocalPlayer) continue;
-      Players[s].Controller = s > MaxSeat - HostOptions.Computers ? ControllerComputer : ControllerClosed;
-      SetSeatController(s);
-    }
+    for (uint8_t s = 1; s <= MaxSeat; ++s)
+      if (s != LocalPlayer) {
+        Players[s].Controller = ControllerClosed;
+        SetSeatController(s);
+      }
+  KeepComputers();
   // A reset gives every remote seat back to the computer; each machine takes a seat
   // anew with its next datagram, so the host forgets them without logging a leave.
   for (TSeatView& seen : SeatViews) seen = TSeatView{false, 0, 0, "", 0};
@@ -235,6 +249,7 @@ void HostReset() {
 void HostTick() {
   WatchSeats();
   if (!MatchRunning) {
+    KeepComputers();
     StartWhenReady();
   } else if (OutcomeTimer > 0) {
     if (--OutcomeTimer == 0) {
