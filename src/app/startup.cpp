@@ -41,15 +41,20 @@ void OpenEndpoint(const TCommandLine& line) {
     PortText = *line.Server;
     NormalisePort();
     ServerOpen = NetOpen();
-    if (!ServerOpen) std::fprintf(stderr, "kestrune: port %s cannot be opened\n", PortText.c_str());
+    if (!ServerOpen) {
+      NetClose();
+      std::fprintf(stderr, "kestrune: port %s cannot be opened\n", PortText.c_str());
+    }
   } else if (line.Connect) {
     GameType = GameClient;
     AddressText = *line.Connect;
     ParseServerAddress();
     ClientConnected = NetOpen();
-    if (!ClientConnected) std::fprintf(stderr, "kestrune: no endpoint could be opened to reach %s\n", AddressText.c_str());
+    if (!ClientConnected) {
+      NetClose();
+      std::fprintf(stderr, "kestrune: no endpoint could be opened to reach %s\n", AddressText.c_str());
+    }
   }
-  if (!ServerOpen && !ClientConnected) NetClose();
 }
 
 }  // namespace
