@@ -11,9 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/startup.h"
 #include "core/state.h"
-#include "platform/startup.h"
 #include "render/panels.h"
+#include "render/screen.h"
 #include "render/world.h"
 #include "ui/chat.h"
 #include "ui/input.h"

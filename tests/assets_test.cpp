@@ -365,8 +365,18 @@ TEST_F(AssetsTest, SoundsLoadInTheGameFormat) {
   SDL_Quit();
 }
 
+// The desktop icon is a PNG file of 64 x 64 RGB pixels: the signature, then the header.
+TEST_F(AssetsTest, TheIconIsA64PixelPng) {
+  const std::string png = ReadFile(Output(0) / "kestrune.png");
+  ASSERT_GT(png.size(), 64u * 64 * 3);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+  EXPECT_EQ(png.substr(8, 8), std::string("\0\0\0\x0DIHDR", 8));
+  EXPECT_EQ(png.substr(16, 13), std::string("\0\0\0\x40\0\0\0\x40\x08\x02\0\0\0", 13));
+  EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+}
+
 TEST_F(AssetsTest, TwoRunsWriteTheSameBytes) {
-  std::vector<fs::path> files = {"contact-sheet.bmp"};
+  std::vector<fs::path> files = {"contact-sheet.bmp", "kestrune.png"};
   for (const std::string& name : BitmapNames()) files.push_back(fs::path("graphics") / (name + ".bmp"));
   for (const char* sound : SoundFiles) files.push_back(fs::path("sounds") / (std::string(sound) + ".wav"));
   for (const fs::path& file : files) {

@@ -32,8 +32,8 @@ TEST_F(FilesTest, AssetPathsUseThePlatformSeparator) {
 
 TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
   front::FillScreen(ColorBlue);
-  SaveScreenshot();
-  SaveScreenshot();
+  SaveScreenshot(ScreenSurface);
+  SaveScreenshot(ScreenSurface);
   EXPECT_TRUE(FileExists("KRScr1.bmp"));
   EXPECT_TRUE(FileExists("KRScr2.bmp"));
   EXPECT_FALSE(FileExists("KRScr3.bmp"));
@@ -41,9 +41,9 @@ TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
   // A gap is filled first, then numbering goes on past the highest.
   std::filesystem::remove("KRScr1.bmp");
   { std::ofstream("KRScr3.bmp") << "taken"; }
-  SaveScreenshot();
+  SaveScreenshot(ScreenSurface);
   EXPECT_TRUE(FileExists("KRScr1.bmp"));
-  SaveScreenshot();
+  SaveScreenshot(ScreenSurface);
   EXPECT_TRUE(FileExists("KRScr4.bmp"));
   EXPECT_EQ(ReadFile("KRScr3.bmp"), "taken");
 

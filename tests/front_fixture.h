@@ -13,9 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup.h"
 #include "core/state.h"
-#include "platform/startup.h"
+#include "platform/settings.h"
 #include "render/assets.h"
+#include "render/screen.h"
 
 namespace front {
 
@@ -37,12 +39,12 @@ inline void LeaveWorkFolder() {
 }
 
 // Starts the program as the game does, windowed, with no settings file.
-inline void Start(TSetVideoMode setMode = SDL_SetVideoMode) {
+inline void Start(TSetVideoMode setMode = SDL_SetVideoMode, const TCommandLine& line = {}) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SetVideoMode = setMode;
   Fullscreen = true;  // no settings file: the first switch opens a window
-  StartUp();
+  StartUp(line);
 }
 
 inline std::string ReadFile(const std::string& name) {

@@ -1,10 +1,13 @@
 // Start-up and shutdown, the display-mode switch and its failures, and the main loop.
-#include "platform/startup.h"
+#include "app/startup.h"
 
 #include <cstdlib>
 
+#include "app/loop.h"
 #include "front_fixture.h"
-#include "platform/loop.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "render/screen.h"
 #include "render/world.h"
 
 using front::ScreenColor;
@@ -20,7 +23,10 @@ int ModesGranted = 0;
 SDL_Surface* OneModeOnly(int w, int h, int bpp, Uint32 flags) {
   return ModesGranted++ == 0 ? SDL_SetVideoMode(w, h, bpp, flags) : nullptr;
 }
-SDL_Surface* NoMode(int, int, int, Uint32) { return nullptr; }
+SDL_Surface* NoMode(int, int, int, Uint32) {
+  SDL_SetError("a refused mode");
+  return nullptr;
+}
 
 }  // namespace
 
@@ -105,6 +111,12 @@ class StartupFailureTest : public ::testing::Test {
     ShutDown();
     EXPECT_EQ(BlitRect, nullptr);
     SetVideoMode = SDL_SetVideoMode;
+    GameType = GameSingle;
+    GameMode = ModeMelee;
+    ServerOpen = ClientConnected = false;
+    PlayerName = "Player";
+    PortText = "10666";
+    AddressText = "127.0.0.1:10666";
     front::LeaveWorkFolder();
   }
 };
@@ -114,7 +126,8 @@ TEST_F(StartupFailureTest, NoModeAtStartUpSkipsTheRest) {
   EXPECT_FALSE(Running);
   EXPECT_EQ(ScreenSurface, nullptr);
   EXPECT_EQ(PlaceholderSurface, nullptr);
-  EXPECT_FALSE(std::filesystem::exists("log.txt"));  // the graphics were never loaded
+  // The graphics were never loaded: the log holds the failure alone.
+  EXPECT_EQ(front::ReadFile("log.txt"), "kestrune: the video set-up failed: a refused mode\r\n");
 }
 
 // The settings file is read before the first mode is set and written at shutdown,
@@ -127,6 +140,71 @@ TEST_F(StartupFailureTest, SettingsDecideTheFirstModeAndAreSavedInEveryCase) {
   ShutDown();
   EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
   std::filesystem::remove("cfg");
+}
+
+TEST_F(StartupFailureTest, AFailedVideoSetUpIsReportedAndKeepsTheSavedMode) {
+  std::ofstream("cfg", std::ios::binary) << "fscr=N\r\n";
+  TCommandLine line;
+  line.Fullscreen = true;
+  ::testing::internal::CaptureStderr();
+  front::Start(NoMode, line);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(Running);
+  EXPECT_EQ(said, "kestrune: the video set-up failed: a refused mode\n");
+  EXPECT_EQ(front::ReadFile("log.txt"), "kestrune: the video set-up failed: a refused mode\r\n");
+  ShutDown();
+  // The switch toward full screen was tried and failed; the file keeps its window.
+  EXPECT_NE(front::ReadFile("cfg").find("fscr=N\r\n"), std::string::npos);
+  std::filesystem::remove("cfg");
+}
+
+// --windowed and --fullscreen choose this run's mode; only a switch with F4 away from
+// it reaches the settings file.
+TEST_F(StartupFailureTest, TheCommandLinesModeIsForThisRunOnly) {
+  std::ofstream("cfg", std::ios::binary) << "fscr=Y\r\n";
+  TCommandLine line;
+  line.Fullscreen = false;
+  front::Start(WindowOnly, line);
+  ASSERT_TRUE(Running);
+  EXPECT_FALSE(Fullscreen);
+  ShutDown();
+  EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
+
+  std::ofstream("cfg", std::ios::binary) << "fscr=N\r\n";
+  front::Start(SDL_SetVideoMode, line);
+  ASSERT_TRUE(Running);
+  ToggleVideoMode();  // F4: the player asks for full screen
+  EXPECT_TRUE(Fullscreen);
+  ShutDown();
+  EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
+  std::filesystem::remove("cfg");
+}
+
+// The name, the mode and the endpoint are applied as the lobby's controls would.
+TEST_F(StartupFailureTest, TheCommandLineSetsTheLobby) {
+  TCommandLine line;
+  line.Name = "Kes";
+  line.Mode = ModeCoop;
+  line.Server = "0";  // a port the system chooses, so that tests never collide
+  front::Start(SDL_SetVideoMode, line);
+  ASSERT_TRUE(Running);
+  EXPECT_EQ(GameType, GameServer);
+  EXPECT_TRUE(ServerOpen);
+  EXPECT_NE(NetSocket, nullptr);
+  EXPECT_EQ(Players[LocalPlayer].Name, "Kes");
+  EXPECT_EQ(Players[LocalPlayer].Controller, ControllerHuman);
+  EXPECT_EQ(GameMode, ModeCoop);
+  EXPECT_EQ(Players[7].Team, 1);
+  ShutDown();
+  EXPECT_EQ(NetSocket, nullptr);
+
+  TCommandLine client;
+  client.Connect = "127.0.0.1:010666";
+  front::Start(SDL_SetVideoMode, client);
+  EXPECT_EQ(GameType, GameClient);
+  EXPECT_TRUE(ClientConnected);
+  EXPECT_EQ(AddressText, "127.0.0.1:10666");  // rewritten as the address field does
+  EXPECT_EQ(ServerPortNet, SDL_SwapBE16(10666));
 }
 
 TEST_F(StartupFailureTest, SwitchThatCannotComeBackEndsTheLoop) {

@@ -1,10 +1,29 @@
-// Kestrune: start up, run the main loop, shut down. The program takes no arguments.
-#include "platform/loop.h"
-#include "platform/startup.h"
+// Kestrune: read the command line, enter the play folder, start up, run the main loop,
+// shut down.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main(int, char**) {
-  StartUp();
+#include "app/cmdline.h"
+#include "app/home.h"
+#include "app/loop.h"
+#include "app/options.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  TCommandLine line;
+  std::string text;
+  const int status = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, text);
+  if (status != OptionsRun) {
+    std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
+    return status;
+  }
+  if (!EnterPlayFolder(text)) {
+    std::fprintf(stderr, "kestrune: no folder to play in: %s\n", text.c_str());
+    return 1;
+  }
+  const bool shown = StartUp(line);
   MainLoop();
   ShutDown();
-  return 0;
+  return shown ? 0 : 1;
 }

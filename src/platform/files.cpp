@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-#include "platform/startup.h"
-#include "render/text.h"
+#include <string>
 
 bool FileExists(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "r+b");
@@ -30,12 +28,12 @@ void LogLine(const std::string& text) {
   if (std::fclose(log) != 0 || !written) std::exit(1);
 }
 
-static std::string ScreenshotName(uint32_t n) { return "KRScr" + U32ToText(n) + ".bmp"; }
+static std::string ScreenshotName(uint32_t n) { return "KRScr" + std::to_string(n) + ".bmp"; }
 
-void SaveScreenshot() {
-  if (!ScreenSurface) return;
+void SaveScreenshot(SDL_Surface* screen) {
+  if (!screen) return;
   // The search starts at 1 every time, so the number of a deleted shot is used again.
   uint32_t n = 1;
   while (FileExists(ScreenshotName(n))) ++n;
-  SDL_SaveBMP(ScreenSurface, ScreenshotName(n).c_str());  // a shot that cannot be written is lost
+  SDL_SaveBMP(screen, ScreenshotName(n).c_str());  // a shot that cannot be written is lost
 }

@@ -2,6 +2,8 @@
 // ("log.txt") and numbered screenshots. They keep no state of their own.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 
 // True when the file can be opened for both reading and writing; a read-only file
@@ -12,5 +14,6 @@ std::string AssetPath(const char* folder, const std::string& file);
 // Appends one line (CR LF) to "log.txt", opening and closing the file each time; a
 // failure to write it ends the program with status 1.
 void LogLine(const std::string& text);
-// Saves the screen as "KRScr" + n + ".bmp" under the first n from 1 up that is free.
-void SaveScreenshot();
+// Saves the screen as "KRScr" + n + ".bmp" under the first n from 1 up that is free;
+// nothing without a screen.
+void SaveScreenshot(SDL_Surface* screen);

@@ -9,9 +9,10 @@
 #include "net/transport.h"
 #include "platform/files.h"
 #include "platform/sound.h"
-#include "platform/startup.h"
-#include "render/text.h"
-#include "ui/input.h"
+
+bool Fullscreen = true;
+uint8_t ScrollSpeed = 30;
+bool MouseScroll = true;
 
 namespace {
 
@@ -22,6 +23,7 @@ const char SettingsFile[] = "cfg";
 [[noreturn]] void Fail() { std::exit(1); }
 
 const char* YesNo(bool v) { return v ? "Y" : "N"; }
+std::string Decimal(uint8_t v) { return std::to_string(unsigned(v)); }
 
 }  // namespace
 
@@ -88,8 +90,8 @@ void SaveSettings() {
   std::FILE* f = std::fopen(SettingsFile, "wb");
   if (!f) Fail();
   const std::string lines[] = {
-      "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + U8ToText(ScrollSpeed), "vmm=" + std::string(YesNo(MouseScroll)),
-      "name=" + PlayerName,                     "sndv=" + U8ToText(SoundVolume),  "plnu=" + U8ToText(UnitsPerUpdate),
+      "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + Decimal(ScrollSpeed),   "vmm=" + std::string(YesNo(MouseScroll)),
+      "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
   };
   bool written = true;

@@ -1,9 +1,17 @@
 // The eight user settings kept between runs in the text file "cfg" in the working
-// folder: read first at start-up, written first at shutdown. The variables belong to
-// the modules that use them; this module only reads and writes them.
+// folder: read first at start-up, written first at shutdown. Most variables belong to
+// the modules below that use them; the three front-end preferences that no module
+// below the window and the input owns are kept here.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The display mode: the one in use once start-up has run. The loader stores the
+// opposite of the saved mode, since start-up reaches the first mode by one switch.
+extern bool Fullscreen;
+extern uint8_t ScrollSpeed;  // camera step in pixels per frame
+extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
 
 void LoadSettings();
 // Writes the eight lines; an error ends the program with a non-zero status.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/text.h"
 
 SDL_Surface* PanelImage = nullptr;

@@ -4,7 +4,7 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;

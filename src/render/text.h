@@ -1,6 +1,6 @@
 // Text and number drawing: whole-surface blits, aligned text in the 8 x 8 font of
 // SDL_gfx with an optional box, message-list lines, and decimal number texts.
-// The only state used is the shared BlitRect of the start-up module and the one
+// The only state used is the shared BlitRect of the window module and the one
 // buffer that JoinText reuses.
 #pragma once
 

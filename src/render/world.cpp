@@ -5,9 +5,9 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
-#include "platform/startup.h"
 #include "render/assets.h"
 #include "render/panels.h"
+#include "render/screen.h"
 #include "render/text.h"
 #include "ui/input.h"
 

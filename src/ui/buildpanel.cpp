@@ -5,9 +5,10 @@
 
 #include "core/orders.h"
 #include "core/state.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
-#include "platform/startup.h"
 #include "render/assets.h"
+#include "render/screen.h"
 #include "render/text.h"
 #include "ui/input.h"
 #include "ui/lobby.h"

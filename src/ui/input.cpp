@@ -9,7 +9,8 @@
 #include "core/state.h"
 #include "net/client.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "platform/settings.h"
+#include "render/screen.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/lobby.h"
@@ -25,8 +26,6 @@ uint8_t PanelCol = 0, PanelRow = 0;
 int16_t HalfCol = 0, HalfRow = 0;
 int16_t DragStartX = -1, DragStartY = 0;
 uint8_t LeftClickTimer = 0, RightClickTimer = 0;
-uint8_t ScrollSpeed = 30;
-bool MouseScroll = true;
 uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
 bool StatsAllowed = false;
@@ -111,7 +110,7 @@ void KeyDown(const SDL_keysym& key) {
       ToggleVideoMode();
       break;
     case SDLK_F12:
-      SaveScreenshot();
+      SaveScreenshot(ScreenSurface);
       break;
     default:
       // The digits of the main row only; the keypad's are not group keys.

@@ -23,8 +23,6 @@ extern int16_t HalfCol, HalfRow;
 // World point where an open left drag began; DragStartX = -1 while none is open.
 extern int16_t DragStartX, DragStartY;
 extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-click windows
-extern uint8_t ScrollSpeed;                      // camera step in pixels per frame
-extern bool MouseScroll;                         // the camera scrolls when the pointer touches a screen edge
 extern uint8_t LobbyScroll;                      // the seat list starts at seat LobbyScroll + 1, 0..4
 extern bool ExitPrompt;                          // "space" now ends the program
 extern bool StatsAllowed;                        // Tab may show the statistics overlay

@@ -9,7 +9,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 #include "render/text.h"
 #include "ui/chat.h"
 #include "ui/input.h"

@@ -1,7 +1,9 @@
 // kestrune-assets OUTDIR: draws every bitmap and synthesises every sound the game loads,
-// into OUTDIR/graphics/*.bmp and OUTDIR/sounds/*.wav, plus OUTDIR/contact-sheet.bmp for
-// review. Needs no display and no audio device; every run writes the same bytes.
+// into OUTDIR/graphics/*.bmp and OUTDIR/sounds/*.wav, the desktop icon OUTDIR/kestrune.png,
+// and OUTDIR/contact-sheet.bmp for review. Needs no display and no audio device; every
+// run writes the same bytes.
 #include "catalog.h"
+#include "icon.h"
 #include "sheet.h"
 #include "sounds.h"
 
@@ -37,6 +39,13 @@ bool WriteAll(const std::string& out) {
       std::fprintf(stderr, "kestrune-assets: cannot write %s\n", path.c_str());
       return false;
     }
+  }
+  SDL_Surface* icon = MakeDesktopIcon();
+  const bool iconWritten = WritePng(icon, out + "/kestrune.png");
+  SDL_FreeSurface(icon);
+  if (!iconWritten) {
+    std::fprintf(stderr, "kestrune-assets: cannot write %s/kestrune.png\n", out.c_str());
+    return false;
   }
   SDL_Surface* sheet = MakeContactSheet();
   bool saved = SaveBitmap(sheet, out + "/contact-sheet.bmp");

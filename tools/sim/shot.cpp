@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/startup.h"
 #include "core/state.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "platform/settings.h"
+#include "render/screen.h"
 #include "render/world.h"
 
 bool OpenShot() {

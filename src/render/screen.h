@@ -1,5 +1,5 @@
-// Start-up and shutdown of the whole program, the display-mode switch, the surfaces
-// and scratch records that live from start-up to shutdown, and the colour palette.
+// The window: the video set-up, the display-mode switch, the surfaces and scratch
+// records that live from start-up to shutdown, and the colour tables drawn with.
 // This module owns the surfaces below; the graphics loader owns the bitmaps.
 #pragma once
 
@@ -20,7 +20,6 @@ extern SDL_Surface* MinimapSurface;      // 159 x 159
 extern SDL_Surface* PlaceholderSurface;  // 1 x 1, stands in for every surface that failed
 extern SDL_Event* EventBuffer;
 extern SDL_Rect* BlitRect;
-extern bool Fullscreen;  // the mode in use once start-up has run
 
 // The call that sets the video mode. A test puts a failing one here to see how the
 // program survives a display that refuses a mode.
@@ -32,12 +31,17 @@ constexpr uint32_t OutcomeColors[3] = {0, ColorRed, ColorLightGreen};
 // Indexed by whether a label is active: grey or white.
 constexpr uint32_t StateColors[2] = {ColorGrey, ColorWhite};
 
-// Brings everything up; on return Running says whether the main loop may run.
-void StartUp();
-// Releases everything in a fixed order; safe after a start-up that failed anywhere.
-void ShutDown();
-// Flips Fullscreen and sets that mode. When a switch at run time fails, the previous
-// mode is set again; if that fails too, Running is cleared and the loop ends.
+// SDL's video, the window in the mode after Fullscreen (the settings hold the opposite
+// of the saved mode), the off-screen surfaces and the scratch records; false when
+// there is nothing to show anything on.
+bool OpenVideo();
+// Frees the screen, panel and minimap surfaces; the bitmaps may still share the
+// placeholder, so CloseVideo frees that once they are gone.
+void ReleaseScreens();
+void CloseVideo();
+// Flips Fullscreen (kept with the settings) and sets that mode. When a switch at run
+// time fails, the previous mode is set again; if that fails too, Running is cleared
+// and the loop ends.
 void ToggleVideoMode();
 // Frees the surface unless it is null or the placeholder.
 void ReleaseSurface(SDL_Surface* surface);

@@ -8,7 +8,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "platform/sound.h"
-#include "platform/startup.h"
+#include "render/screen.h"
 
 void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
 

@@ -1,5 +1,5 @@
 // The main loop.
-#include "platform/loop.h"
+#include "app/loop.h"
 
 #include <SDL.h>
 

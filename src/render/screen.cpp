@@ -1,14 +1,8 @@
-// Start-up, shutdown and the display-mode switch.
-#include "platform/startup.h"
+// The window: the video set-up, the display-mode switch and the surfaces.
+#include "render/screen.h"
 
-#include <SDL_net.h>
-
-#include "core/setup.h"
-#include "net/transport.h"
+#include "core/version.h"
 #include "platform/settings.h"
-#include "platform/sound.h"
-#include "render/assets.h"
-#include "render/panels.h"
 
 SDL_Surface* ScreenSurface = nullptr;
 SDL_Surface* PanelSurface = nullptr;
@@ -16,7 +10,6 @@ SDL_Surface* MinimapSurface = nullptr;
 SDL_Surface* PlaceholderSurface = nullptr;
 SDL_Event* EventBuffer = nullptr;
 SDL_Rect* BlitRect = nullptr;
-bool Fullscreen = true;
 TSetVideoMode SetVideoMode = SDL_SetVideoMode;
 
 // putenv keeps the string itself, so both live for the whole run. A name without a
@@ -49,9 +42,7 @@ void ReleaseSurface(SDL_Surface* surface) {
   if (surface && surface != PlaceholderSurface) SDL_FreeSurface(surface);
 }
 
-// The window, the off-screen surfaces and the scratch records; false when the
-// program cannot show anything at all.
-static bool StartVideo() {
+bool OpenVideo() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_putenv(WindowPosUnset);
   SDL_putenv(WindowCentred);
@@ -64,43 +55,24 @@ static bool StartVideo() {
   MinimapSurface = CreateSurface(159, 159);
   if (!MinimapSurface) MinimapSurface = PlaceholderSurface;
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
-  SDL_WM_SetCaption("Kestrune 3.55", nullptr);
+  SDL_WM_SetCaption(GameTitle, nullptr);
   EventBuffer = new SDL_Event;
   BlitRect = new SDL_Rect;
   return true;
 }
 
-void StartUp() {
-  LoadSettings();  // first: it decides Fullscreen and the sound volume
-  if (!StartVideo()) {
-    Running = false;
-    return;
-  }
-  // Audio writes Running too, and the network library below has the last word, so a
-  // machine without sound still plays.
-  OpenAudio();
-  Running = SDLNet_Init() == 0;
-  SDL_EnableUNICODE(1);  // key events carry the typed character for the text fields
-  LoadGraphics();
-  ResetMatch();
-  ShowLoadingScreen();
-}
-
-void ShutDown() {
-  SaveSettings();
+void ReleaseScreens() {
   ReleaseSurface(ScreenSurface);
   ReleaseSurface(MinimapSurface);
   ReleaseSurface(PanelSurface);
-  ReleaseGraphics();
-  // Every stand-in has been dropped by now, so the placeholder itself can go.
+  ScreenSurface = MinimapSurface = PanelSurface = nullptr;
+}
+
+void CloseVideo() {
   SDL_FreeSurface(PlaceholderSurface);
-  ScreenSurface = MinimapSurface = PanelSurface = PlaceholderSurface = nullptr;
+  PlaceholderSurface = nullptr;
   delete EventBuffer;
   delete BlitRect;
   EventBuffer = nullptr;
   BlitRect = nullptr;
-  NetClose();
-  CloseAudio();
-  SDLNet_Quit();
-  SDL_Quit();
 }

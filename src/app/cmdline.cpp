@@ -1,0 +1,85 @@
+// The game's options.
+#include "app/cmdline.h"
+
+#include "app/options.h"
+#include "core/state.h"
+#include "core/version.h"
+#include "ui/chat.h"
+
+namespace {
+
+template <bool FullScreen>
+bool DisplayMode(TCommandLine& line, const std::string&, std::string& fault) {
+  if (line.Fullscreen) return fault = "--windowed and --fullscreen exclude each other", false;
+  line.Fullscreen = FullScreen;
+  return true;
+}
+
+// The name field's own rule: its characters, at most PlayerNameLength of them.
+bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (value.size() > PlayerNameLength)
+    return fault = "a name has at most " + std::to_string(PlayerNameLength) + " characters", false;
+  for (char c : value)
+    if (!NameChars.Allowed[uint8_t(c)]) return fault = "a name cannot hold the character '" + std::string(1, c) + "'", false;
+  line.Name = value;
+  return true;
+}
+
+// Numeric IPv4 and a port: "a.b.c.d:port", octets 0..255, port 1..65535. The address
+// field would wrap what is out of range; on a command line that is a mistake to report.
+bool Connect(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (line.Server) return fault = "--connect and --server exclude each other", false;
+  fault = "not a numeric address HOST:PORT such as 192.168.1.5:10666";
+  const size_t colon = value.find(':');
+  if (colon == std::string::npos) return false;
+  uint32_t n = 0;
+  if (!DecimalInRange(value.substr(colon + 1), 1, 65535, n)) return fault = "the port must be 1..65535", false;
+  size_t from = 0;
+  for (int octet = 0; octet < 4; ++octet) {
+    const size_t end = octet < 3 ? value.find('.', from) : colon;
+    if (end == std::string::npos || end > colon) return false;
+    if (!DecimalInRange(value.substr(from, end - from), 0, 255, n)) return false;
+    from = end + 1;
+  }
+  line.Connect = value;
+  return true;
+}
+
+bool Server(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (line.Connect) return fault = "--connect and --server exclude each other", false;
+  uint32_t port = 0;
+  if (!DecimalInRange(value, 1, 65535, port)) return fault = "the port must be 1..65535", false;
+  line.Server = value;
+  return true;
+}
+
+bool Mode(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (value == "melee")
+    line.Mode = ModeMelee;
+  else if (value == "coop")
+    line.Mode = ModeCoop;
+  else
+    return fault = "the mode is melee or coop", false;
+  return true;
+}
+
+const TOption<TCommandLine> GameOptions[] = {
+    {"--windowed", nullptr, "play in a window this time; the saved mode is kept", DisplayMode<false>},
+    {"--fullscreen", nullptr, "play full screen this time; the saved mode is kept", DisplayMode<true>},
+    {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
+    {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
+    {"--server", "PORT", "host a match, the port open at once", Server},
+    {"--mode", "melee|coop", "the mode of the match", Mode},
+};
+
+}  // namespace
+
+int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, std::string& text) {
+  const int status = ReadOptions("kestrune", GameTitle, GameOptions, args, line, text);
+  // A client plays the server's mode; a mode asked for there would be silently lost.
+  if (status == OptionsRun && line.Mode && line.Connect) {
+    text = FaultText("kestrune", GameOptions, "--mode is the server's choice, not a client's");
+    return OptionsFault;
+  }
+  return status;
+}

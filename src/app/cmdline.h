@@ -1,0 +1,21 @@
+// The game's command line. Every option is for this start only, and an option left
+// out keeps what the settings file says; StartUp applies them where the lobby's own
+// controls would.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TCommandLine {
+  std::optional<bool> Fullscreen;      // --windowed / --fullscreen; the saved mode is kept
+  std::optional<std::string> Name;     // --name, a name the name field would take
+  std::optional<std::string> Connect;  // --connect HOST:PORT, checked, not yet rewritten
+  std::optional<std::string> Server;   // --server PORT, 1..65535
+  std::optional<uint8_t> Mode;         // --mode melee|coop: ModeMelee or ModeCoop
+};
+
+// Reads the arguments after the program's name: OptionsRun to start the game with
+// `line`, otherwise the exit status with the text to print (see app/options.h).
+int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, std::string& text);

@@ -1,0 +1,266 @@
+// The dedicated server's host.
+#include "app/host.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/options.h"
+#include "core/setup.h"
+#include "core/state.h"
+#include "core/version.h"
+#include "net/transport.h"
+
+THostOptions HostOptions;
+
+namespace {
+
+// What the host last saw of each seat, to tell joins and leaves from the player table.
+struct TSeatView {
+  bool Remote;
+  uint32_t Host;
+  uint16_t Port;
+  std::string Name;
+  uint8_t Ready;
+};
+TSeatView SeatViews[MaxSeat + 1];
+uint16_t OutcomeTimer = 0;  // counts down from an outcome to the lobby; 0 while none
+uint16_t LobbyTimer = 0;    // counts down from the return to the lobby to the next start
+bool OneSideLogged = false;  // the lobby is ready but on one team, and the log has said so
+
+bool Port(THostOptions& o, const std::string& value, std::string& fault) {
+  uint32_t port = 0;
+  if (!DecimalInRange(value, 1, 65535, port)) return fault = "the port must be 1..65535", false;
+  o.Port = uint16_t(port);
+  return true;
+}
+
+bool Mode(THostOptions& o, const std::string& value, std::string& fault) {
+  if (value == "melee")
+    o.Mode = ModeMelee;
+  else if (value == "coop")
+    o.Mode = ModeCoop;
+  else
+    return fault = "the mode is melee or coop", false;
+  return true;
+}
+
+bool Computers(THostOptions& o, const std::string& value, std::string& fault) {
+  uint32_t n = 0;
+  if (!DecimalInRange(value, 0, MaxSeat - 2, n)) return fault = "the computers are 0..10", false;
+  o.Computers = uint8_t(n);
+  return true;
+}
+
+bool StartWhen(THostOptions& o, const std::string& value, std::string& fault) {
+  uint32_t n = 0;
+  if (!DecimalInRange(value, 1, MaxSeat - 1, n)) return fault = "the players are 1..11", false;
+  o.StartWhen = uint8_t(n);
+  return true;
+}
+
+// The seat's name goes out in every roster: printable characters, as many as a name holds.
+bool Name(THostOptions& o, const std::string& value, std::string& fault) {
+  if (value.empty() || value.size() > PlayerNameLength)
+    return fault = "a name has 1.." + std::to_string(PlayerNameLength) + " characters", false;
+  for (char c : value)
+    if (c < ' ' || c > '~') return fault = "a name holds printable characters only", false;
+  o.Name = value;
+  return true;
+}
+
+bool Quiet(THostOptions& o, const std::string&, std::string&) {
+  o.Quiet = true;
+  return true;
+}
+
+const TOption<THostOptions> HostTable[] = {
+    {"--port", "PORT", "the UDP port to serve on (default 10666)", Port},
+    {"--mode", "melee|coop", "the mode of every match (default melee)", Mode},
+    {"--computers", "N", "computer seats beside the players in Melee (default 0)", Computers},
+    {"--start-when", "N", "start once N players are seated and all ready (default 2)", StartWhen},
+    {"--name", "NAME", "the name on the server's own seat (default Server)", Name},
+    {"--quiet", nullptr, "log nothing on standard output", Quiet},
+};
+
+bool RemoteSeat(uint8_t s) { return s != LocalPlayer && Players[s].Controller == ControllerHuman; }
+
+uint8_t RemoteCount() {
+  uint8_t n = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) n += RemoteSeat(s);
+  return n;
+}
+
+// "seat 3 (Bob)", or "seat 3" before its machine has sent a name.
+std::string SeatText(uint8_t s, const std::string& name) {
+  return "seat " + std::to_string(s) + (name.empty() ? "" : " (" + name + ")");
+}
+std::string SeatText(uint8_t s) { return SeatText(s, Players[s].Name); }
+
+std::string PeerText(uint32_t host, uint16_t port) {
+  return FormatIPv4(host) + ":" + std::to_string(unsigned(SDL_SwapBE16(port)));
+}
+
+// Joins, leaves, names and ready flags, read from the player table as the server's
+// network step and the silence rule left it this tick.
+void WatchSeats() {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    const TPlayer& P = Players[s];
+    TSeatView& seen = SeatViews[s];
+    const bool remote = RemoteSeat(s);
+    const bool same = remote && seen.Remote && seen.Host == P.PeerHost && seen.Port == P.PeerPort;
+    if (seen.Remote && !same)
+      HostLog(SeatText(s, seen.Name) + " left" + (remote ? "" : MatchRunning ? "; the computer plays on" : ""));
+    if (remote && !same) HostLog(SeatText(s) + " joined from " + PeerText(P.PeerHost, P.PeerPort));
+    if (same && seen.Name != P.Name) HostLog(SeatText(s, "") + " is called " + P.Name);
+    if (remote && (!same || seen.Ready != P.Ready) && !MatchRunning)
+      HostLog(SeatText(s) + (P.Ready ? " is ready" : " is not ready"));
+    seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready};
+  }
+}
+
+std::string MatchText() {
+  std::string players;
+  uint8_t computers = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    if (RemoteSeat(s)) players += (players.empty() ? "" : ", ") + Players[s].Name;
+    computers += Players[s].Controller == ControllerComputer;
+  }
+  return std::string(GameMode == ModeCoop ? "Coop" : "Melee") + " with " + std::to_string(RemoteCount()) +
+         " players (" + players + ") and " + std::to_string(computers) + " computer seats";
+}
+
+// In Melee the seats in play must hold two teams at least, or the match would be over
+// at its first outcome test and start again at once.
+bool TwoSidesSeated() {
+  if (GameMode == ModeCoop) return true;  // the centre is always the other side
+  int16_t first = -1;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    if (Players[s].Controller == ControllerClosed) continue;
+    if (first >= 0 && first != Players[s].Team) return true;
+    first = Players[s].Team;
+  }
+  return false;
+}
+
+// In a Melee lobby the computers take the last empty seats, so that joining players,
+// who get the first seat no human holds, fill the empty ones before them; a computer
+// seat a player took is given back once that player has left.
+void KeepComputers() {
+  if (GameMode != ModeMelee) return;
+  uint8_t computers = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) computers += s != LocalPlayer && Players[s].Controller == ControllerComputer;
+  for (uint8_t s = MaxSeat; s >= 1 && computers < HostOptions.Computers; --s)
+    if (s != LocalPlayer && Players[s].Controller == ControllerClosed) {
+      Players[s].Controller = ControllerComputer;
+      SetSeatController(s);
+      ++computers;
+    }
+}
+
+// The lobby's Start, with the test its button makes on a server.
+void StartWhenReady() {
+  if (LobbyTimer > 0) {
+    --LobbyTimer;
+    return;
+  }
+  if (RemoteCount() < HostOptions.StartWhen || !AllReady()) {
+    OneSideLogged = false;
+    return;
+  }
+  if (!TwoSidesSeated()) {
+    // Players are given team 1 until they choose: say why nothing starts, once.
+    if (!OneSideLogged) HostLog("everyone is ready but on one team; the match starts once two teams are seated");
+    OneSideLogged = true;
+    return;
+  }
+  OneSideLogged = false;
+  MatchRunning = true;
+  StartMatch();
+  HostLog("match started: " + MatchText());
+}
+
+// The match is over once the armies left all belong to one team, or none is left.
+void CheckForOutcome() {
+  int16_t winner = -1;
+  bool several = false;
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    if (Players[p].Army == 0) continue;
+    if (winner >= 0 && winner != Players[p].Team) several = true;
+    winner = Players[p].Team;
+  }
+  if (several) return;
+  const uint32_t seconds = MatchTime * 16 / 1000;
+  std::string outcome;
+  if (winner < 0) {
+    outcome = "no army is left";
+  } else {
+    for (uint8_t p = 0; p <= MaxSeat; ++p)
+      if (Players[p].Army > 0) outcome += (outcome.empty() ? "" : ", ") + (p == 0 ? std::string("the centre") : SeatText(p));
+    outcome = "team " + std::to_string(winner) + " won: " + outcome;
+  }
+  HostLog("match over after " + std::to_string(MatchTime) + " ticks (about " + std::to_string(seconds / 60) + " min " +
+          std::to_string(seconds % 60) + " s): " + outcome);
+  OutcomeTimer = OutcomeHoldTicks;
+}
+
+}  // namespace
+
+int ReadHostCommandLine(const std::vector<std::string>& args, std::string& text) {
+  HostOptions = THostOptions{};
+  const int status = ReadOptions("kestrune-server", GameTitle, HostTable, args, HostOptions, text);
+  if (status == OptionsRun && HostOptions.Computers + HostOptions.StartWhen > MaxSeat - 1) {
+    text = FaultText("kestrune-server", HostTable,
+                     "--computers and --start-when together need more than the 11 seats beside the server's");
+    return OptionsFault;
+  }
+  return status;
+}
+
+void HostLog(const std::string& text) {
+  if (HostOptions.Quiet) return;
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  std::printf("%s %s\n", stamp, text.c_str());
+  std::fflush(stdout);  // a host reading the log through a pipe sees each line at once
+}
+
+void HostReset() {
+  MatchRunning = false;
+  OutcomeTimer = 0;
+  ResetMatch();
+  // Coop has no empty seats: the server's seat is played by the computer there.
+  TPlayer& own = Players[LocalPlayer];
+  own.Controller = GameMode == ModeCoop ? ControllerComputer : ControllerClosed;
+  SetSeatController(LocalPlayer);
+  own.Name = HostOptions.Name;
+  if (GameMode == ModeMelee)
+    for (uint8_t s = 1; s <= MaxSeat; ++s)
+      if (s != LocalPlayer) {
+        Players[s].Controller = ControllerClosed;
+        SetSeatController(s);
+      }
+  KeepComputers();
+  // A reset gives every remote seat back to the computer; each machine takes a seat
+  // anew with its next datagram, so the host forgets them without logging a leave.
+  for (TSeatView& seen : SeatViews) seen = TSeatView{false, 0, 0, "", 0};
+}
+
+void HostTick() {
+  WatchSeats();
+  if (!MatchRunning) {
+    KeepComputers();
+    StartWhenReady();
+  } else if (OutcomeTimer > 0) {
+    if (--OutcomeTimer == 0) {
+      HostReset();
+      LobbyTimer = LobbyHoldTicks;
+      HostLog("back to the lobby");
+    }
+  } else if (RemoteCount() == 0) {
+    HostLog("every player has left; back to the lobby");
+    HostReset();
+  } else if (Phase30 == 0) {
+    CheckForOutcome();  // armies are counted by the unit pass; read them as the outcome test does
+  }
+}

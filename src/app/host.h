@@ -1,0 +1,37 @@
+// The dedicated server's host: the lobby that no player sits at. It lays out the seats
+// for a new party, starts a match by the lobby's own rules once enough remote players
+// are seated and ready, sees a match to its end and back to the lobby, and logs who
+// joins and leaves. It runs beside the simulation's tick and the server's network step;
+// this module owns the host's options and its view of the seats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct THostOptions {
+  uint16_t Port = 10666;
+  uint8_t Mode = 0;          // ModeMelee or ModeCoop
+  uint8_t Computers = 0;     // computer seats beside the remote players (Melee)
+  uint8_t StartWhen = 2;     // remote players seated and ready before a match starts
+  std::string Name = "Server";  // shown on the server's own seat
+  bool Quiet = false;        // no log on standard output
+};
+
+extern THostOptions HostOptions;
+// Ticks from an outcome to the return to the lobby, while clients show it.
+constexpr uint16_t OutcomeHoldTicks = 312;  // about five seconds at 16 ms a tick
+// Ticks after the return to the lobby before the next match may start, so that the
+// players, still ready from the last one, can step back or leave.
+constexpr uint16_t LobbyHoldTicks = 625;  // about ten seconds
+
+// Reads the arguments after the program's name into HostOptions: OptionsRun to serve,
+// otherwise the exit status with the text to print (see app/options.h).
+int ReadHostCommandLine(const std::vector<std::string>& args, std::string& text);
+// One line on standard output, after the date and time; nothing when Quiet.
+void HostLog(const std::string& text);
+// A fresh lobby: the match reset, the server's own seat out of play (closed in Melee,
+// the computer's in Coop, where every seat is played), the computer seats last.
+void HostReset();
+// The host's part of a tick, after SimTick: logs seat changes, starts a match, ends it.
+void HostTick();

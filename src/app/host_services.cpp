@@ -1,0 +1,18 @@
+// The dedicated server's versions of the simulation's outward calls: no sound, no
+// minimap, and only the server's side of the network.
+#include "core/services.h"
+
+#include "net/server.h"
+#include "net/session.h"
+
+void PlaySound(TSound, uint16_t) {}
+
+void MinimapMark(uint16_t) {}
+
+void ClientNetworkStep() {}  // a dedicated server is never a client
+
+void ServerNetworkStep() {
+  if (ServerOpen) ServerTick();
+}
+
+void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}

@@ -1,0 +1,98 @@
+// Start-up and shutdown.
+#include "app/startup.h"
+
+#include <SDL_net.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/setup.h"
+#include "core/state.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "render/assets.h"
+#include "render/panels.h"
+#include "render/screen.h"
+
+namespace {
+
+// The display mode the settings file holds, and whether shutdown writes it back
+// instead of the mode in use: when the window never opened (the flag was never
+// switched to a mode), or while the run is still in the mode its command line chose.
+bool SavedFullscreen = false;
+bool KeepSavedMode = false;
+std::optional<bool> RunFullscreen;
+
+void ReportVideoFailure() {
+  const char* reason = SDL_GetError();
+  const std::string line = std::string("kestrune: the video set-up failed: ") + (*reason ? reason : "no reason given");
+  std::fprintf(stderr, "%s\n", line.c_str());
+  LogLine(line);
+}
+
+// The endpoint of --server or --connect, opened as the lobby's Up or Connect opens it;
+// a port that cannot be opened leaves the lobby showing it closed, as there.
+void OpenEndpoint(const TCommandLine& line) {
+  if (line.Server) {
+    GameType = GameServer;
+    PortText = *line.Server;
+    NormalisePort();
+    ServerOpen = NetOpen();
+    if (!ServerOpen) {
+      NetClose();
+      std::fprintf(stderr, "kestrune: port %s cannot be opened\n", PortText.c_str());
+    }
+  } else if (line.Connect) {
+    GameType = GameClient;
+    AddressText = *line.Connect;
+    ParseServerAddress();
+    ClientConnected = NetOpen();
+    if (!ClientConnected) {
+      NetClose();
+      std::fprintf(stderr, "kestrune: no endpoint could be opened to reach %s\n", AddressText.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+bool StartUp(const TCommandLine& line) {
+  LoadSettings();  // first: it decides Fullscreen and the sound volume
+  SavedFullscreen = !Fullscreen;
+  RunFullscreen = line.Fullscreen;
+  KeepSavedMode = false;
+  if (RunFullscreen) Fullscreen = !*RunFullscreen;  // start-up's one switch reaches it
+  if (!OpenVideo()) {
+    ReportVideoFailure();
+    KeepSavedMode = true;
+    Running = false;
+    return false;
+  }
+  // Audio writes Running too, and the network library below has the last word, so a
+  // machine without sound still plays.
+  OpenAudio();
+  Running = SDLNet_Init() == 0;
+  SDL_EnableUNICODE(1);  // key events carry the typed character for the text fields
+  LoadGraphics();
+  if (line.Name) PlayerName = *line.Name;
+  if (line.Mode) GameMode = *line.Mode;
+  ResetMatch();  // seats the local player under that name, with the mode's teams
+  if (Running) OpenEndpoint(line);
+  ShowLoadingScreen();
+  return true;
+}
+
+void ShutDown() {
+  if (KeepSavedMode || (RunFullscreen && Fullscreen == *RunFullscreen)) Fullscreen = SavedFullscreen;
+  SaveSettings();
+  ReleaseScreens();
+  ReleaseGraphics();
+  CloseVideo();  // every stand-in has been dropped by now, so the placeholder can go
+  NetClose();
+  CloseAudio();
+  SDLNet_Quit();
+  SDL_Quit();
+}

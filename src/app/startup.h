@@ -1,0 +1,14 @@
+// Start-up and shutdown of the game: every service of the front end brought up in a
+// fixed order before the main loop, and released in a fixed order after it.
+#pragma once
+
+#include "app/cmdline.h"
+
+// Brings everything up, with the command line's choices applied where the lobby would
+// apply them; on return Running says whether the main loop may run. False when the
+// video set-up failed, which has then been reported on standard error and in log.txt.
+bool StartUp(const TCommandLine& line = {});
+// Releases everything in a fixed order; safe after a start-up that failed anywhere.
+// The settings are saved first, with the display mode the file had unless the player
+// switched away from the one this run was started in.
+void ShutDown();

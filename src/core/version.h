@@ -1,0 +1,4 @@
+// The game's name and version, as the window's caption and the programs' --version show it.
+#pragma once
+
+constexpr char GameTitle[] = "Kestrune 3.55";

@@ -1,0 +1,92 @@
+// The game's command line: what each argument list starts, or the status and the
+// message it ends with before anything is opened.
+#include "app/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "core/state.h"
+
+namespace {
+
+struct TCase {
+  std::vector<std::string> Args;
+  int Status;
+  const char* Says;  // a line the printed text holds; the fault's line for status 2
+};
+
+const TCase Cases[] = {
+    {{}, OptionsRun, ""},
+    {{"--windowed", "--name", "Kes #2", "--server", "10666", "--mode", "coop"}, OptionsRun, ""},
+    {{"--fullscreen", "--connect", "010.0.0.7:010666"}, OptionsRun, ""},
+    {{"--name", ""}, OptionsRun, ""},  // the name field can be emptied too
+    {{"--help"}, OptionsDone, "  --connect HOST:PORT   join the server at that address at once\n"},
+    {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
+    {{"--mode", "coop", "--help", "--bogus"}, OptionsDone, "usage: kestrune [options]\n"},
+    {{"--bogus"}, OptionsFault, "kestrune: unknown option --bogus\n"},
+    {{"server"}, OptionsFault, "kestrune: unexpected argument server\n"},
+    {{"--name"}, OptionsFault, "kestrune: --name needs a value: NAME\n"},
+    {{"--name", "Ninechars"}, OptionsFault, "kestrune: --name Ninechars: a name has at most 8 characters\n"},
+    {{"--name", "a!b"}, OptionsFault, "kestrune: --name a!b: a name cannot hold the character '!'\n"},
+    {{"--name", "a", "--name", "b"}, OptionsFault, "kestrune: --name is given twice\n"},
+    {{"--windowed", "--fullscreen"}, OptionsFault, "kestrune: --fullscreen: --windowed and --fullscreen exclude each other\n"},
+    {{"--server", "0"}, OptionsFault, "kestrune: --server 0: the port must be 1..65535\n"},
+    {{"--server", "65536"}, OptionsFault, "kestrune: --server 65536: the port must be 1..65535\n"},
+    {{"--server", "99999999999999999999"}, OptionsFault, "the port must be 1..65535\n"},
+    {{"--server", "-5"}, OptionsFault, "kestrune: --server -5: the port must be 1..65535\n"},
+    {{"--connect", "10.0.0.7"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "10.0.0:5"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "10.0.0.7.8:5"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "10.0.256.7:5"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "lan-host:5"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "10.0.0.7:70000"}, OptionsFault, "kestrune: --connect 10.0.0.7:70000: the port must be 1..65535\n"},
+    {{"--server", "5", "--connect", "10.0.0.7:5"}, OptionsFault, "--connect and --server exclude each other\n"},
+    {{"--mode", "duel"}, OptionsFault, "kestrune: --mode duel: the mode is melee or coop\n"},
+    {{"--connect", "10.0.0.7:5", "--mode", "melee"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
+};
+
+}  // namespace
+
+TEST(CommandLineTest, EachListStartsOrEndsWithItsStatusAndMessage) {
+  for (const TCase& c : Cases) {
+    std::string joined;
+    for (const std::string& a : c.Args) joined += a + " ";
+    TCommandLine line;
+    std::string text;
+    EXPECT_EQ(ReadCommandLine(c.Args, line, text), c.Status) << joined;
+    EXPECT_NE(text.find(c.Says), std::string::npos) << joined << "\n" << text;
+    // A fault shows the whole usage first and the fault on the last line.
+    if (c.Status == OptionsFault) {
+      EXPECT_EQ(text.rfind("usage: kestrune [options]\n", 0), 0u) << joined;
+      EXPECT_NE(text.find("  --mode melee|coop"), std::string::npos) << joined;
+      const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+      EXPECT_NE(last.find(c.Says), std::string::npos) << joined << "\n" << text;
+    }
+    if (c.Status == OptionsRun) {
+      EXPECT_TRUE(text.empty()) << joined;
+    }
+  }
+}
+
+TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
+  TCommandLine line;
+  std::string text;
+  ASSERT_EQ(ReadCommandLine({"--windowed", "--name", "Kes", "--server", "10777", "--mode", "coop"}, line, text),
+            OptionsRun);
+  EXPECT_EQ(line.Fullscreen, false);
+  EXPECT_EQ(line.Name, "Kes");
+  EXPECT_EQ(line.Server, "10777");
+  EXPECT_FALSE(line.Connect);
+  EXPECT_EQ(line.Mode, ModeCoop);
+
+  TCommandLine client;
+  ASSERT_EQ(ReadCommandLine({"--fullscreen", "--connect", "192.168.1.5:10666"}, client, text), OptionsRun);
+  EXPECT_EQ(client.Fullscreen, true);
+  EXPECT_EQ(client.Connect, "192.168.1.5:10666");
+  EXPECT_FALSE(client.Name);
+  EXPECT_FALSE(client.Mode);
+
+  TCommandLine none;
+  ASSERT_EQ(ReadCommandLine({}, none, text), OptionsRun);
+  EXPECT_FALSE(none.Fullscreen || none.Name || none.Connect || none.Server || none.Mode);
+}

@@ -1,0 +1,218 @@
+// kestrune-server as a process on 127.0.0.1 with no display: two bare sockets play
+// the clients byte for byte, join, get ready, and the match starts by itself; SIGTERM
+// ends it with status 0 and the port closed; a second server on the port is refused.
+#include <SDL_net.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/state.h"
+#include "net/codec.h"
+#include "net_peer.h"
+
+namespace {
+
+// A port that was free a moment ago, host byte order.
+uint16_t FreePort() {
+  UDPsocket s = SDLNet_UDP_Open(0);
+  const uint16_t port = SDL_SwapBE16(BoundPort(s));
+  SDLNet_UDP_Close(s);
+  return port;
+}
+
+struct TServer {
+  pid_t Pid = -1;
+  std::string Log, Errors;  // files of its standard output and error
+
+  void Start(const std::vector<std::string>& args) {
+    const std::string base = (std::filesystem::temp_directory_path() / ("kestrune-server-" + std::to_string(getpid()) + "-")).string();
+    static int runs = 0;
+    Log = base + std::to_string(++runs) + ".out";
+    Errors = base + std::to_string(runs) + ".err";
+    Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+      unsetenv("DISPLAY");  // a machine with no display
+      if (!freopen(Log.c_str(), "w", stdout) || !freopen(Errors.c_str(), "w", stderr)) _exit(99);
+      std::vector<char*> argv{const_cast<char*>(KESTRUNE_SERVER)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(KESTRUNE_SERVER, argv.data());
+      _exit(98);
+    }
+  }
+  // The exit status, or -1 when it has not ended within five seconds.
+  int Wait() {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  int Stop(int signal) {
+    kill(Pid, signal);
+    return Wait();
+  }
+  ~TServer() {
+    if (Pid > 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    std::filesystem::remove(Log);
+    std::filesystem::remove(Errors);
+  }
+  static std::string Read(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TBytes Join(const std::string& name, bool ready) {
+  TBytes b;
+  Byte(b, MsgJoin);
+  Byte(b, ProtocolVersion);
+  Text(b, name);
+  Byte(b, 1);  // team; a Melee seat keeps the team it asks for
+  Byte(b, ready);
+  Long(b, 0);
+  return b;
+}
+
+struct TSeatLine {
+  std::string Name;
+  uint8_t Controller = 0;
+  bool Ready = false;
+};
+
+// The roster's seats 1..12 and the receiver's seat; false for anything else.
+bool ReadRoster(const TBytes& b, TSeatLine (&seats)[MaxSeat + 1], uint8_t& receiver) {
+  TReader in(b);
+  if (in.Byte() != MsgRoster) return false;
+  for (int p = 1; p <= MaxSeat; ++p) {
+    seats[p].Name = in.Text();
+    in.Byte();  // team
+    seats[p].Controller = in.Byte();
+    seats[p].Ready = in.Byte() != 0;
+    in.Word();  // silence
+  }
+  receiver = in.Byte();
+  return in.Whole();
+}
+
+class DedicatedServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDLNet_Init(), 0); }
+  static void TearDownTestSuite() { SDLNet_Quit(); }
+
+  // Sends the join until the server answers with a roster (it may still be starting).
+  static bool Seat(const TPeer& peer, uint16_t port, const std::string& name, bool ready,
+                   TSeatLine (&seats)[MaxSeat + 1], uint8_t& receiver) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      peer.SendTo(SDL_SwapBE16(port), Join(name, ready));
+      TBytes got;
+      while (peer.Receive(got))
+        if (ReadRoster(got, seats, receiver)) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(DedicatedServerTest, TwoClientsJoinGetReadyAndTheMatchStartsByItself) {
+  const uint16_t port = FreePort();
+  TServer server;
+  server.Start({"--port", std::to_string(port), "--start-when", "2", "--computers", "1", "--name", "Hall"});
+  TPeer ann, bob;
+  ann.Open();
+  bob.Open();
+  TSeatLine seats[MaxSeat + 1];
+  uint8_t seat = 0;
+
+  ASSERT_TRUE(Seat(ann, port, "Ann", false, seats, seat)) << TServer::Read(server.Errors);
+  EXPECT_EQ(seat, 2);  // the server's own seat 1 is out of play
+  EXPECT_EQ(seats[1].Name, "Hall");
+  EXPECT_EQ(seats[1].Controller, ControllerClosed);
+  EXPECT_EQ(seats[2].Name, "Ann");
+  EXPECT_EQ(seats[12].Controller, ControllerComputer);  // the computer takes the last seat
+  EXPECT_EQ(seats[11].Controller, ControllerClosed);
+
+  ASSERT_TRUE(Seat(bob, port, "Bob", true, seats, seat));
+  EXPECT_EQ(seat, 3);
+  EXPECT_TRUE(seats[3].Ready);
+  EXPECT_FALSE(seats[2].Ready);
+  // Ann is not ready yet: Bob's next join is still answered with the roster.
+  ASSERT_TRUE(Seat(bob, port, "Bob", true, seats, seat));
+
+  // Ready: the match starts without anyone pressing Start, and the state flows.
+  ann.SendTo(SDL_SwapBE16(port), Join("Ann", true));
+  bool started = false, state = false;
+  for (int i = 0; i < 200 && !(started && state); ++i) {
+    TBytes got;
+    if (!ann.Receive(got)) break;
+    if (got[0] == MsgState) state = true;
+    if (got == TBytes{MsgStarted}) started = true;
+    // A join during a match is answered with MsgStarted, one before it with the roster.
+    if (!started) ann.SendTo(SDL_SwapBE16(port), Join("Ann", true));
+  }
+  EXPECT_TRUE(started) << "the server never said the match had started";
+  EXPECT_TRUE(state) << "no state message came during the match";
+  TBytes got;
+  ASSERT_TRUE(bob.Receive(got));
+  bool bobState = got[0] == MsgState;
+  for (int i = 0; i < 50 && !bobState && bob.Receive(got); ++i) bobState = got[0] == MsgState;
+  EXPECT_TRUE(bobState) << "Bob was sent no state";
+
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  // The port is free again.
+  UDPsocket again = SDLNet_UDP_Open(port);
+  EXPECT_NE(again, nullptr) << "the server left its port open";
+  if (again) SDLNet_UDP_Close(again);
+
+  const std::string log = TServer::Read(server.Log);
+  for (const char* line : {"serving Melee on UDP port ", "seat 2 (Ann) joined from 127.0.0.1:", "seat 3 (Bob) is ready",
+                           "seat 2 (Ann) is ready", "match started: Melee with 2 players (Ann, Bob) and 1 computer seats",
+                           "stopped"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " is not in the log:\n" << log;
+  // Every line begins with its date and time.
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.substr(0, 2), "20") << line;
+  ann.Close();
+  bob.Close();
+}
+
+TEST_F(DedicatedServerTest, SigintEndsTheServerCleanlyAndASecondServerOnThePortIsRefused) {
+  const uint16_t port = FreePort();
+  TServer first;
+  first.Start({"--port", std::to_string(port), "--quiet"});
+  // The first one is serving once it answers.
+  TPeer peer;
+  peer.Open();
+  TSeatLine seats[MaxSeat + 1];
+  uint8_t seat = 0;
+  ASSERT_TRUE(Seat(peer, port, "Ann", false, seats, seat));
+
+  TServer second;
+  second.Start({"--port", std::to_string(port)});
+  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_NE(TServer::Read(second.Errors).find("kestrune-server: UDP port " + std::to_string(port) + " cannot be opened"),
+            std::string::npos)
+      << TServer::Read(second.Errors);
+
+  EXPECT_EQ(first.Stop(SIGINT), 0);
+  EXPECT_EQ(TServer::Read(first.Log), "");  // --quiet
+  peer.Close();
+}

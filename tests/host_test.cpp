@@ -1,0 +1,190 @@
+// The dedicated server's host, in process on the headless services: its command line,
+// the lobby it lays out, the start rule, and the way from an outcome (or an empty
+// server) back to the lobby.
+#include "app/host.h"
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "core/units.h"
+#include "fixture.h"
+
+namespace {
+
+struct TCase {
+  std::vector<std::string> Args;
+  int Status;
+  const char* Says;
+};
+
+const TCase Cases[] = {
+    {{}, OptionsRun, ""},
+    {{"--port", "10777", "--mode", "coop", "--computers", "3", "--start-when", "8", "--name", "Hall 2", "--quiet"},
+     OptionsRun, ""},
+    {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
+    {{"--help"}, OptionsDone, "  --start-when N        start once N players are seated and all ready (default 2)\n"},
+    {{"--port", "0"}, OptionsFault, "kestrune-server: --port 0: the port must be 1..65535\n"},
+    {{"--computers", "11"}, OptionsFault, "kestrune-server: --computers 11: the computers are 0..10\n"},
+    {{"--start-when", "0"}, OptionsFault, "kestrune-server: --start-when 0: the players are 1..11\n"},
+    {{"--start-when", "12"}, OptionsFault, "kestrune-server: --start-when 12: the players are 1..11\n"},
+    {{"--computers", "6", "--start-when", "6"}, OptionsFault, "need more than the 11 seats beside the server's\n"},
+    {{"--name", ""}, OptionsFault, "kestrune-server: --name : a name has 1..8 characters\n"},
+    {{"--name", "Ninechars"}, OptionsFault, "kestrune-server: --name Ninechars: a name has 1..8 characters\n"},
+    {{"--name", "a\tb"}, OptionsFault, "a name holds printable characters only\n"},
+    {{"--mode", "duel"}, OptionsFault, "kestrune-server: --mode duel: the mode is melee or coop\n"},
+    {{"--quiet", "--quiet"}, OptionsFault, "kestrune-server: --quiet is given twice\n"},
+    {{"--windowed"}, OptionsFault, "kestrune-server: unknown option --windowed\n"},
+};
+
+}  // namespace
+
+TEST(HostCommandLineTest, EachListServesOrEndsWithItsStatusAndMessage) {
+  for (const TCase& c : Cases) {
+    std::string joined, text;
+    for (const std::string& a : c.Args) joined += a + " ";
+    EXPECT_EQ(ReadHostCommandLine(c.Args, text), c.Status) << joined;
+    EXPECT_NE(text.find(c.Says), std::string::npos) << joined << "\n" << text;
+    if (c.Status == OptionsFault) {
+      EXPECT_EQ(text.rfind("usage: kestrune-server [options]\n", 0), 0u) << joined;
+    }
+  }
+  std::string text;
+  ASSERT_EQ(ReadHostCommandLine(Cases[1].Args, text), OptionsRun);
+  EXPECT_EQ(HostOptions.Port, 10777);
+  EXPECT_EQ(HostOptions.Mode, ModeCoop);
+  EXPECT_EQ(HostOptions.Computers, 3);
+  EXPECT_EQ(HostOptions.StartWhen, 8);
+  EXPECT_EQ(HostOptions.Name, "Hall 2");
+  EXPECT_TRUE(HostOptions.Quiet);
+}
+
+class HostTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    GameType = GameServer;
+    std::string text;
+    ASSERT_EQ(ReadHostCommandLine({"--computers", "2", "--start-when", "2", "--name", "Hall", "--quiet"}, text),
+              OptionsRun);
+    HostReset();
+  }
+  void TearDown() override { HostOptions = THostOptions{}; }
+
+  // A remote machine seated as the server's network step seats it.
+  static void Remote(uint8_t s, const char* name, bool ready) {
+    TPlayer& P = Players[s];
+    P.Controller = ControllerHuman;
+    P.Name = name;
+    P.Ready = ready;
+    P.PeerHost = 0x0100007F;
+    P.PeerPort = s;
+  }
+  // A tick in which every remote machine was heard from.
+  static void Tick() {
+    for (TPlayer& P : Players) P.Silence = 0;
+    SimTick();
+    HostTick();
+  }
+};
+
+TEST_F(HostTest, TheLobbyKeepsTheServersSeatOutAndTheComputersLast) {
+  EXPECT_EQ(Players[1].Controller, ControllerClosed);
+  EXPECT_EQ(Players[1].Name, "Hall");
+  for (uint8_t s = 2; s <= 10; ++s) EXPECT_EQ(Players[s].Controller, ControllerClosed) << int(s);
+  EXPECT_EQ(Players[11].Controller, ControllerComputer);
+  EXPECT_EQ(Players[12].Controller, ControllerComputer);
+
+  // A player who finds no empty seat takes a computer's; it goes back to the computer
+  // once that player has left.
+  for (uint8_t s = 2; s <= 11; ++s) Remote(s, "P", false);
+  Tick();
+  EXPECT_EQ(Players[11].Controller, ControllerHuman);
+  EXPECT_EQ(Players[12].Controller, ControllerComputer);
+  Players[11].Controller = ControllerClosed;  // silent: the seat was closed
+  SetSeatController(11);
+  Tick();
+  EXPECT_EQ(Players[11].Controller, ControllerComputer);
+
+  // In Coop every seat is played: the server's own by the computer.
+  GameMode = ModeCoop;
+  HostReset();
+  for (uint8_t s = 1; s <= MaxSeat; ++s) EXPECT_EQ(Players[s].Controller, ControllerComputer) << int(s);
+  EXPECT_EQ(Players[1].Name, "Hall");
+}
+
+TEST_F(HostTest, AMatchStartsOnceEnoughPlayersAreSeatedAndAllReady) {
+  Remote(2, "Ann", true);
+  Tick();
+  EXPECT_FALSE(MatchRunning) << "one player of two";
+  Remote(3, "Bob", false);
+  Tick();
+  EXPECT_FALSE(MatchRunning) << "Bob is not ready";
+  Players[3].Ready = 1;
+  Tick();
+  ASSERT_TRUE(MatchRunning);
+  EXPECT_EQ(Players[2].Count[KindFactory], 1);
+  EXPECT_EQ(Players[12].Count[KindFactory], 1);
+  EXPECT_EQ(Players[1].Count[KindFactory], 0) << "the server's seat takes no part";
+}
+
+TEST_F(HostTest, PlayersOfOneTeamAloneDoNotStartAMatch) {
+  std::string text;
+  ASSERT_EQ(ReadHostCommandLine({"--start-when", "2", "--quiet"}, text), OptionsRun);
+  HostReset();
+  Remote(2, "Ann", true);
+  Remote(3, "Bob", true);
+  Players[2].Team = Players[3].Team = 5;
+  Tick();
+  EXPECT_FALSE(MatchRunning);
+  Players[3].Team = 6;
+  Tick();
+  EXPECT_TRUE(MatchRunning);
+}
+
+TEST_F(HostTest, AnOutcomeIsShownForAWhileThenTheLobbyReturns) {
+  Remote(2, "Ann", true);
+  Remote(3, "Bob", true);
+  Tick();
+  ASSERT_TRUE(MatchRunning);
+  // Only Ann's army is left.
+  for (uint16_t i = 1; i <= MaxUnits; ++i)
+    if (Units[i].Hp > 0 && Units[i].Owner != 2 && Units[i].Kind != KindGenerator) KillUnit(i);
+  HostOptions.Quiet = false;
+  ::testing::internal::CaptureStdout();
+  while (Phase30 != 29) Tick();
+  Tick();  // the outcome test's tick
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("team 2 won: seat 2 (Ann)"), std::string::npos) << said;
+  HostOptions.Quiet = true;
+  for (int i = 1; i < OutcomeHoldTicks; ++i) Tick();
+  EXPECT_TRUE(MatchRunning) << "the clients are still shown the outcome";
+  Tick();
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Players[2].Controller, ControllerClosed) << "each machine takes a seat anew";
+  EXPECT_EQ(Players[12].Controller, ControllerComputer);
+  // Ready again at once, but the next match waits for the lobby's pause.
+  Remote(2, "Ann", true);
+  Remote(3, "Bob", true);
+  for (int i = 0; i < LobbyHoldTicks; ++i) Tick();
+  EXPECT_FALSE(MatchRunning);
+  Tick();
+  EXPECT_TRUE(MatchRunning);
+}
+
+TEST_F(HostTest, WhenEveryPlayerHasLeftTheLobbyReturns) {
+  Remote(2, "Ann", true);
+  Remote(3, "Bob", true);
+  Tick();
+  ASSERT_TRUE(MatchRunning);
+  Players[2].Controller = Players[3].Controller = ControllerComputer;  // both fell silent
+  HostOptions.Quiet = false;
+  ::testing::internal::CaptureStdout();
+  Tick();
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  for (const char* line : {"seat 2 (Ann) left; the computer plays on\n", "seat 3 (Bob) left; the computer plays on\n",
+                           "every player has left; back to the lobby\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Players[11].Controller, ControllerComputer);
+  EXPECT_EQ(Players[2].Controller, ControllerClosed);
+}
