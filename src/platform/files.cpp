@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/startup.h"
@@ -28,6 +29,20 @@ void LogLine(const std::string& text) {
   if (!log) std::exit(1);
   bool written = std::fputs(text.c_str(), log) >= 0 && std::fputs("\r\n", log) >= 0;
   if (std::fclose(log) != 0 || !written) std::exit(1);
+}
+
+std::string NewReplayPath() {
+  std::error_code ignored;  // a folder that cannot be made shows when the file cannot be written
+  std::filesystem::create_directory("replays", ignored);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
+  std::string path = AssetPath("replays", std::string(stamp) + ".krr");
+  for (uint32_t n = 2; std::filesystem::exists(path, ignored); ++n)
+    path = AssetPath("replays", std::string(stamp) + "_" + U32ToText(n) + ".krr");
+  return path;
 }
 
 static std::string ScreenshotName(uint32_t n) { return "KRScr" + U32ToText(n) + ".bmp"; }

@@ -3,12 +3,16 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "core/inputs.h"
 #include "core/state.h"
 #include "net/client.h"
 #include "net/server.h"
 #include "net/session.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
 
@@ -36,4 +40,11 @@ void ServerNetworkStep() {
 
 void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
   SendOrder(x1, y1, x2, y2, code);
+}
+
+// Every match this machine runs is recorded, unless the player turned it off; a replay
+// being watched is not recorded again.
+void TakeInput(const TInput& input) {
+  if (input.Kind == InputBegin && RecordMatches && !ReplayPlaying) StartRecording(NewReplayPath());
+  RecordInput(input);
 }

@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "platform/startup.h"
 #include "render/text.h"
+#include "replay/record.h"
 #include "ui/input.h"
 
 namespace {
@@ -42,6 +43,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     PortText = value;
   else if (key == "saddr")
     AddressText = value;
+  else if (key == "rec")
+    RecordMatches = value != "N";
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -90,6 +93,7 @@ void SaveSettings() {
       "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + U8ToText(ScrollSpeed), "vmm=" + std::string(YesNo(MouseScroll)),
       "name=" + PlayerName,                     "sndv=" + U8ToText(SoundVolume),  "plnu=" + U8ToText(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
+      "rec=" + std::string(YesNo(RecordMatches)),
   };
   bool written = true;
   for (const std::string& line : lines)

@@ -3,6 +3,9 @@
 
 #include <SDL_net.h>
 
+#include <string>
+
+#include "core/inputs.h"
 #include "core/setup.h"
 #include "net/transport.h"
 #include "platform/settings.h"
@@ -64,7 +67,7 @@ static bool StartVideo() {
   MinimapSurface = CreateSurface(159, 159);
   if (!MinimapSurface) MinimapSurface = PlaceholderSurface;
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
-  SDL_WM_SetCaption("Kestrune 3.55", nullptr);
+  SDL_WM_SetCaption((std::string("Kestrune ") + GameVersion).c_str(), nullptr);
   EventBuffer = new SDL_Event;
   BlitRect = new SDL_Rect;
   return true;
@@ -87,6 +90,7 @@ void StartUp() {
 }
 
 void ShutDown() {
+  EndInputs();  // a match still under way ends with the program, and its replay with it
   SaveSettings();
   ReleaseSurface(ScreenSurface);
   ReleaseSurface(MinimapSurface);

@@ -1,0 +1,17 @@
+// The recorder: writes the replay of the match under way as it runs, from the inputs
+// the tick hands out, flushing every second of play so that a crash loses at most that
+// second. This module owns the file being written.
+#pragma once
+
+#include <string>
+
+#include "core/inputs.h"
+
+extern bool RecordMatches;         // the game records every match it runs ("rec", on by default)
+extern std::string RecordingPath;  // the file being written; empty while none is
+
+// Opens `path` and writes the header of the match StartMatch has just laid out. False,
+// with a line on standard error, when the file cannot be written; the match plays on.
+bool StartRecording(const std::string& path);
+// Writes the input into the open replay; the end closes it. Nothing while none is open.
+void RecordInput(const TInput& input);
