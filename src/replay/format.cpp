@@ -225,7 +225,7 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, TReplay& replay, std::strin
     if (!DecodeRecord(r, rec, reason)) return false;
     const TInput& in = rec.Input;
     // The inputs that came after a match's last tick belong to the tick after it.
-    if (in.Tick < lastTick || (in.Kind == InputEnd && in.Tick + 1 < lastTick))
+    if (in.Kind == InputEnd ? in.Tick + 1 < lastTick : in.Tick < lastTick)
       return Refuse(reason, "has a record out of tick order" + At(start));
     if (in.Kind == InputEnd) {
       replay.Ended = true;
