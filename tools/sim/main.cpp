@@ -31,7 +31,8 @@ const char Usage[] =
     "  --until-outcome  stop at the first tick with a decided outcome\n"
     "  --quiet          no progress lines\n"
     "  --record FILE    write the replay of the match into FILE\n"
-    "  --replay FILE    play the replay in FILE instead of a match of its own (no match options)\n"
+    "  --replay FILE    play the replay in FILE instead of a match of its own (no match options;\n"
+    "                   with --record, write it anew as the simulation now plays it)\n"
     "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
     "                   the working directory's graphics folder)\n"
     "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
@@ -176,8 +177,7 @@ int main(int argc, char** argv) {
   const bool shooting = !shot.Path.empty();
   const bool replaying = !replayPath.empty();
   if (shotAimed && !shooting) return Fail("--at, --centre, --centre-seat and --fog need --shot");
-  if (replaying && (matchChosen || !recordPath.empty()))
-    return Fail("--replay plays the recorded match: it takes no match options and no --record");
+  if (replaying && matchChosen) return Fail("--replay plays the recorded match: it takes no match options");
   // The tool records only what it is asked to, never into the game's replays folder.
   RecordMatches = false;
   if (replaying) {
@@ -223,6 +223,9 @@ int main(int argc, char** argv) {
   EndInputs();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintSummary(ticks, seconds, outcomeTick);
+  if (replaying)
+    std::printf("\nreplay         %s, version %s, %zu inputs\n", replayPath.c_str(), Replay.Header.Version.c_str(),
+                Replay.Records.size());
   if (options.StopAtOutcome && Outcome == 0) std::printf("\nno outcome within %u ticks\n", options.Ticks);
   const uint64_t digest = StateDigest();
   std::printf("digest %s\n", DigestText(digest).c_str());
@@ -231,7 +234,8 @@ int main(int argc, char** argv) {
   if (replaying && !Replay.Ended)
     std::fprintf(stderr, "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
                  replayPath.c_str());
-  if (replaying && Replay.Ended && digest != Replay.EndDigest)
+  // With --record the replay is being remade for a simulation that changed on purpose.
+  if (replaying && Replay.Ended && digest != Replay.EndDigest && recordPath.empty())
     return FailOnFile(replayPath + " did not play back to its recorded end (digest " + DigestText(Replay.EndDigest) +
                       " recorded)");
   return 0;
