@@ -145,7 +145,12 @@ bool ReplayTick() {
 // as often as in play (every fourth one; at 2x every second frame). The frames of the
 // ticks in between go undrawn, but their lists are emptied as a drawn frame would.
 void PlayFrame() {
-  if (Held || Over) return;
+  if (Held || Over) {
+    // No tick presents the units: show them as they stand, for the view as it is now.
+    for (uint16_t i = 1; i <= MaxUnits; ++i)
+      if (Units[i].Hp > 0) ShowUnit(i);
+    return;
+  }
   const int align = Speed < 4 ? Speed : 4;
   for (int ran = 0; ran < Speed || Phase4 % align != 0; ++ran) {
     if (ran > 0) SkipFrame();
