@@ -194,6 +194,17 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsReason) {
   EXPECT_EQ(reason, "missing.krr cannot be opened");
 }
 
+TEST_F(ReplayTest, AReplayThatCannotBeWrittenIsGivenUpAndTheMatchPlaysOn) {
+  SetUpSimMatch(TSimOptions{});
+  for (const char* path : {"no/such/folder/x.krr", "/dev/full"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(StartRecording(path));
+    EXPECT_TRUE(RecordingPath.empty());
+  }
+  RunTicks(int(ReplayMarkEvery) + 1);
+  EXPECT_EQ(InputTick, ReplayMarkEvery + 1);
+}
+
 TEST_F(ReplayTest, AnOrderRecordCarriesItsCodeAndCorners) {
   SetUpSimMatch(TSimOptions{});
   ASSERT_TRUE(StartRecording("order.krr"));

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "core/fog.h"
-#include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "platform/files.h"
 #include "platform/startup.h"
-#include "render/panels.h"
 #include "render/text.h"
 #include "render/world.h"
 #include "replay/playback.h"
