@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A single-player match played in the real window is recorded into replays/: under an
 # X server of its own, in a working folder with the generated assets, xdotool starts a
-# match, selects and moves the base's units, orders a Tank, pauses, types "-uplvl" and
-# quits. The replay then plays back headless to the digest the game recorded at the
-# end, and plays in the window: the whole map lit, a seat's view on a digit key, faster
-# on "+", Escape then Space to quit. With KEEP=FILE the replay is also copied there.
+# match, selects and moves the base's units, orders a Tank, pauses, types "-uplvl",
+# ends the match with Reset and quits. The replay then plays back headless to the
+# digest the game recorded at the end, and plays in the window: the whole map lit, a
+# seat's view on a digit key, faster on "+", Escape then Space to quit. With KEEP=FILE
+# the replay is also copied there.
 # usage: record_play_test.sh GAME KESTRUNE_SIM
 set -euo pipefail
 game=$(realpath "$1")
@@ -71,6 +72,7 @@ key Return
 xdotool type --delay 50 -- "-uplvl"
 key Return
 sleep 1
+click 120 570 1  # Reset: the match ends, and its replay with it
 quit_game
 
 replays=(replays/*.krr)

@@ -15,6 +15,8 @@
 #include "fixture.h"
 #include "front_fixture.h"
 #include "match.h"
+#include "net/server.h"
+#include "net_fixture.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "ui/chat.h"
@@ -225,6 +227,88 @@ TEST_F(ReplayTest, AnOrderRecordCarriesItsCodeAndCorners) {
   EXPECT_EQ(order->Input.Y1, 4000);
   EXPECT_EQ(order->Input.X2, 32767);
   EXPECT_EQ(order->Input.Y2, -32768);
+}
+
+// A server's match with a remote player on a real socket: what came over the network
+// (an order, a pause and its end) and what the silence rule did (the seat given to the
+// computer) is recorded as the tick took it, and plays back to the same end.
+class ServerReplayTest : public NetTest {
+ protected:
+  void SetUp() override {
+    front::EnterWorkFolder();
+    NetTest::SetUp();
+    ReplayPlaying = false;
+  }
+  void TearDown() override {
+    NetTest::TearDown();
+    front::LeaveWorkFolder();
+  }
+  static void ServerFrame() {
+    SimTick();
+    ServerTick();
+  }
+  static void Send(const TPeer& peer, std::initializer_list<int> bytes) {
+    TBytes b;
+    for (int v : bytes) Byte(b, v);
+    Arrive(peer, b);
+  }
+};
+
+TEST_F(ServerReplayTest, WhatCameOverTheNetworkIsRecorded) {
+  GameType = GameServer;
+  ResetMatch();
+  ASSERT_TRUE(NetOpen());
+  ServerOpen = true;
+  TPeer peer;
+  peer.Open();
+  TBytes join;
+  Byte(join, MsgJoin);
+  Byte(join, ProtocolVersion);
+  Text(join, "Net");
+  Byte(join, 2);
+  Byte(join, 1);
+  Long(join, 0);
+  Arrive(peer, join);
+  ServerFrame();
+  ASSERT_EQ(Players[2].Controller, ControllerHuman);
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(StartRecording("server.krr"));
+  for (int tick = 1; tick <= 700; ++tick) {
+    TBytes order;
+    Byte(order, MsgCommand);
+    for (int v : {0, 0, 0, 0}) Word(order, v);
+    Byte(order, 6);  // a Tank from every Factory of seat 2
+    if (tick == 10) Arrive(peer, order);
+    if (tick == 50 || tick == 90) Send(peer, {MsgPause});
+    ServerFrame();
+  }
+  EXPECT_EQ(Players[2].Controller, ControllerComputer) << "the silent seat should have gone to the computer";
+  MatchRunning = false;  // the server's Reset
+  const uint64_t recorded = StateDigest();
+  ResetMatch();
+  peer.Close();
+
+  std::string reason;
+  ASSERT_TRUE(LoadReplay("server.krr", Replay, reason)) << reason;
+  EXPECT_EQ(Replay.Header.GameType, GameServer);
+  EXPECT_EQ(Replay.EndDigest, recorded);
+  int orders = 0, pauses = 0, handed = 0;
+  for (const TReplayRecord& r : Replay.Records) {
+    orders += r.Input.Kind == InputOrder && r.Input.Seat == 2 && r.Input.Value == 6;
+    pauses += r.Input.Kind == InputPause && (r.Input.Value == 2 || r.Input.Value == 0);
+    handed += r.Input.Kind == InputController && r.Input.Seat == 2 && r.Input.Value == ControllerComputer;
+  }
+  EXPECT_EQ(orders, 1);
+  EXPECT_EQ(pauses, 2);
+  EXPECT_EQ(handed, 1);
+  NetClose();
+  ServerOpen = false;
+  GameType = GameSingle;
+  StartPlayback();
+  while (PlaybackStep()) SimTick();
+  EndInputs();
+  EXPECT_EQ(StateDigest(), recorded);
 }
 
 }  // namespace

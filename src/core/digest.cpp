@@ -58,7 +58,7 @@ uint64_t StateDigest() {
     for (const TSighting& s : Sightings[p])
       for (int v : {int(s.MiniX), int(s.MiniY), int(s.X), int(s.Y), int(s.Timer)}) Mix16(h, v);
   }
-  for (uint8_t v : {GameMode, uint8_t(MatchRunning), PausedBy, LocalPlayer, Phase4, Phase30, Outcome, FogColumn,
+  for (uint8_t v : {GameMode, PausedBy, LocalPlayer, Phase4, Phase30, Outcome, FogColumn,
                     uint8_t(TickOrderBusy), uint8_t(TankOrderBusy)})
     Mix8(h, v);
   Mix32(h, MatchTime);

@@ -10,5 +10,6 @@
 // spectator changes without changing the match: the camera and what it shows (each
 // unit's Visibility, the draw list, effects and beams), the fog grid, the network and
 // lobby bookkeeping of the seats (names, ready flags, silence, addresses, message and
-// sync counters), and the orders still waiting in the seats, which count once executed.
+// sync counters), the orders still waiting in the seats, which count once executed, and
+// MatchRunning, which the lobby's Reset clears just before the match's end is taken.
 uint64_t StateDigest();
