@@ -1,6 +1,7 @@
 // Playback of a replay.
 #include "replay/playback.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/setup.h"
@@ -48,6 +49,9 @@ void Apply(const TReplayRecord& rec) {
 
 void StartPlayback() {
   const TReplayHeader& h = Replay.Header;
+  if (h.Version != GameVersion)
+    std::fprintf(stderr, "kestrune: the replay was recorded by version %s, this is %s; it may play differently\n",
+                 h.Version.c_str(), GameVersion);
   ReplayPlaying = true;
   // The file holds all that the network brought in, so the match plays as a single one.
   GameType = GameSingle;
