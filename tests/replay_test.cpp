@@ -120,7 +120,7 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   EXPECT_EQ(Replay.EndDigest, recorded);
   GameType = GameSingle;
   EXPECT_EQ(PlayBack(), recorded);
-  EXPECT_EQ(Players[1].Level, Replay.Header.Seats[1].Level + 2 + 0) << "two free levels, none bought";
+  EXPECT_EQ(Players[1].Level, Replay.Header.Seats[1].Level + 2) << "two free levels, none bought";
   if (script.Server) EXPECT_EQ(Players[2].Name, "Back");
 
   // The inputs decide the match: without them it ends elsewhere.
