@@ -122,9 +122,9 @@ void SpectatorInput() {
       if (TKeyState* arrow = ArrowOf(e.key.keysym.sym)) *arrow = 1;
     if (e.type == SDL_MOUSEBUTTONDOWN) {
       if (e.button.button == SDL_BUTTON_WHEELUP && LobbyScroll > 0) LobbyScroll -= 1;
-      if (e.button.button == SDL_BUTTON_WHEELDOWN && LobbyScroll < 4) LobbyScroll += 1;
+      if (e.button.button == SDL_BUTTON_WHEELDOWN && LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
       if (e.button.button == SDL_BUTTON_LEFT && MouseX <= PanelRight && MouseY < MinimapBottom)
-        CentreCamera(int16_t(MouseX / MiniScale), int16_t(MouseY / MiniScale));
+        CentreCamera(MinimapToWorld(MouseX), MinimapToWorld(MouseY));
     }
   }
   if (MouseScroll) ScrollByMouse();
@@ -139,14 +139,18 @@ bool ReplayTick() {
   return true;
 }
 
+// No tick presents the units: show them as they stand, for the view as it is now.
+void ShowStandingUnits() {
+  for (uint16_t i = 1; i <= MaxUnits; ++i)
+    if (Units[i].Hp > 0) ShowUnit(i);
+}
+
 // A frame's ticks: as many as the speed asks, ending on a tick that rebuilds the panel
 // as often as in play (every fourth one; at 2x every second frame). The frames of the
 // ticks in between go undrawn, but their lists are emptied as a drawn frame would.
 void PlayFrame() {
   if (Held || Over) {
-    // No tick presents the units: show them as they stand, for the view as it is now.
-    for (uint16_t i = 1; i <= MaxUnits; ++i)
-      if (Units[i].Hp > 0) ShowUnit(i);
+    ShowStandingUnits();
     return;
   }
   const int align = Speed < 4 ? Speed : 4;
@@ -154,6 +158,7 @@ void PlayFrame() {
     if (ran > 0) SkipFrame();
     if (!ReplayTick()) {
       Over = true;
+      ShowStandingUnits();
       return;
     }
   }
