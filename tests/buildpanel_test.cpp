@@ -1,11 +1,12 @@
 // The build and options panel: the orders of its buttons, the volume with its preview,
-// edge scrolling and the scroll speed, and what the panel shows: counts, energy, time,
+// edge scrolling, the scroll speed and replay recording, and what the panel shows: counts, energy, time,
 // level, the button images, the production frames and the button descriptions.
 #include "ui/buildpanel.h"
 
 #include <SDL_mixer.h>
 
 #include "render/assets.h"
+#include "replay/record.h"
 #include "ui_fixture.h"
 
 class BuildPanelTest : public UiTest {
@@ -91,6 +92,21 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
     EXPECT_EQ(ScrollSpeed, c.after) << int(c.before);
     Frames(10);
   }
+}
+
+TEST_F(BuildPanelTest, TheNameStripTurnsTheRecordingOfReplaysOnAndOff) {
+  RecordMatches = true;
+  Redraw();
+  EXPECT_EQ(front::ColorAt(PanelSurface, 42, 242), ColorLightGreen);
+  Click(60, 260);
+  EXPECT_FALSE(RecordMatches);
+  Redraw();
+  EXPECT_NE(front::ColorAt(PanelSurface, 42, 242), ColorLightGreen);
+  Frames(10);
+  Click(100, 260);  // the strip's other half
+  EXPECT_TRUE(RecordMatches);
+  Click(100, 260, SDL_BUTTON_RIGHT);  // no right press
+  EXPECT_TRUE(RecordMatches);
 }
 
 TEST_F(BuildPanelTest, ThePanelShowsCountsEnergyLevelAndTime) {
@@ -182,7 +198,8 @@ TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown)
   } cases[] = {
       {1, 5, "[e] 100", ColorCyan, "Turel"},  {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
       {1, 7, "Sound volume", ColorWhite, ""}, {2, 7, "Mouse scroll", ColorWhite, ""},
-      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "", ColorWhite, ""},
+      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "Record replays", ColorWhite, ""},
+      {2, 6, "Record replays", ColorWhite, ""},
   };
   me.Level = 40;
   for (const Case& c : cases) {

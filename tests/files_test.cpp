@@ -1,7 +1,8 @@
-// The log file and screenshot numbering, in the test's own working folder.
+// The log file, screenshot numbering and replay names, in the test's own working folder.
 #include "platform/files.h"
 
 #include "front_fixture.h"
+#include "replay/record.h"
 
 using front::ReadFile;
 
@@ -53,4 +54,20 @@ TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
   EXPECT_EQ(shot->h, 600);
   EXPECT_EQ(front::ColorAt(shot, 799, 599), ColorBlue);
   SDL_FreeSurface(shot);
+}
+
+TEST_F(FilesTest, ReplaysAreNamedByTheirStartTimeAndNeverOverwritten) {
+  // Two matches begun in the same second: the second gets a number. Should the clock
+  // tick between the two calls, both names are fresh anyway; the test then looks again.
+  std::string first, second;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    first = NewReplayPath();
+    std::ofstream(first) << "x";
+    second = NewReplayPath();
+    if (second.substr(0, first.size() - 4) == first.substr(0, first.size() - 4)) break;
+  }
+  ASSERT_TRUE(std::filesystem::is_directory("replays"));
+  EXPECT_EQ(first.size(), std::string("replays/2026-12-18_153000.krr").size()) << first;
+  EXPECT_EQ(first.rfind("replays/", 0), 0u) << first;
+  EXPECT_EQ(second, first.substr(0, first.size() - 4) + "_2.krr");
 }

@@ -1,5 +1,5 @@
 // The settings file: defaults, the read rules of every key, the fix-ups, and the
-// eight lines written back.
+// lines written back.
 #include "platform/settings.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/sound.h"
+#include "replay/record.h"
 #include "ui/input.h"
 
 namespace {
@@ -32,13 +33,15 @@ class SettingsTest : public ::testing::Test {
     UnitsPerUpdate = 80;
     PortText = "10666";
     AddressText = "127.0.0.1:10666";
+    RecordMatches = true;
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
 };
 
 const char Defaults[] =
-    "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n";
+    "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
+    "rec=Y\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -116,7 +119,7 @@ TEST_F(SettingsTest, ANameEndsAtANulByte) {
 
 TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   Fullscreen = true, ScrollSpeed = 45, MouseScroll = false, PlayerName = "Kes", SoundVolume = 0;
-  UnitsPerUpdate = 200, PortText = "4000", AddressText = "10.1.2.3:4000";
+  UnitsPerUpdate = 200, PortText = "4000", AddressText = "10.1.2.3:4000", RecordMatches = false;
   SaveSettings();
   ResetVariables();
   LoadSettings();
@@ -128,6 +131,17 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   EXPECT_EQ(UnitsPerUpdate, 200);
   EXPECT_EQ(PortText, "4000");
   EXPECT_EQ(AddressText, "10.1.2.3:4000");
+  EXPECT_FALSE(RecordMatches);
+}
+
+TEST_F(SettingsTest, OnlyRecNTurnsTheRecordingOff) {
+  for (const char* line : {"rec=N", "rec=Y", "rec=no", "rec="}) {
+    SCOPED_TRACE(line);
+    ResetVariables();
+    WriteCfg(std::string(line) + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(RecordMatches, std::string(line) != "rec=N");
+  }
 }
 
 TEST_F(SettingsTest, AReadOnlyFileIsNotReadAndCannotBeSaved) {

@@ -63,6 +63,12 @@ bool Mode(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+bool Replay(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (value.empty()) return fault = "the replay's file name is empty", false;
+  line.Replay = value;
+  return true;
+}
+
 const TOption<TCommandLine> GameOptions[] = {
     {"--windowed", nullptr, "play in a window this time; the saved mode is kept", DisplayMode<false>},
     {"--fullscreen", nullptr, "play full screen this time; the saved mode is kept", DisplayMode<true>},
@@ -70,6 +76,7 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
     {"--server", "PORT", "host a match, the port open at once", Server},
     {"--mode", "melee|coop", "the mode of the match", Mode},
+    {"--replay", "FILE", "watch a recorded match instead of playing", Replay},
 };
 
 }  // namespace
@@ -79,6 +86,11 @@ int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, st
   // A client plays the server's mode; a mode asked for there would be silently lost.
   if (status == OptionsRun && line.Mode && line.Connect) {
     text = FaultText("kestrune", GameOptions, "--mode is the server's choice, not a client's");
+    return OptionsFault;
+  }
+  // A replay is watched alone: a match to host, join or set up would be silently lost.
+  if (status == OptionsRun && line.Replay && (line.Connect || line.Server || line.Mode)) {
+    text = FaultText("kestrune", GameOptions, "--replay watches a match; it hosts, joins and sets up none");
     return OptionsFault;
   }
   return status;

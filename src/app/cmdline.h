@@ -14,6 +14,7 @@ struct TCommandLine {
   std::optional<std::string> Connect;  // --connect HOST:PORT, checked, not yet rewritten
   std::optional<std::string> Server;   // --server PORT, 1..65535
   std::optional<uint8_t> Mode;         // --mode melee|coop: ModeMelee or ModeCoop
+  std::optional<std::string> Replay;   // --replay FILE: watch it instead of playing
 };
 
 // Reads the arguments after the program's name: OptionsRun to start the game with

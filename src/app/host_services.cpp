@@ -1,9 +1,11 @@
 // The dedicated server's versions of the simulation's outward calls: no sound, no
-// minimap, and only the server's side of the network.
+// minimap, only the server's side of the network, and every match recorded.
 #include "core/services.h"
 
+#include "core/inputs.h"
 #include "net/server.h"
 #include "net/session.h"
+#include "replay/record.h"
 
 void PlaySound(TSound, uint16_t) {}
 
@@ -16,3 +18,5 @@ void ServerNetworkStep() {
 }
 
 void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
+
+void TakeInput(const TInput& input) { RecordMatchInput(input); }

@@ -1,5 +1,5 @@
 // Kestrune: read the command line, enter the play folder, start up, run the main loop,
-// shut down.
+// shut down; or watch a replay.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "app/loop.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/watch.h"
 
 int main(int argc, char** argv) {
   TCommandLine line;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: no folder to play in: %s\n", text.c_str());
     return 1;
   }
+  if (line.Replay) return WatchReplay(line.Replay->c_str(), line);
   const bool shown = StartUp(line);
   MainLoop();
   ShutDown();

@@ -11,6 +11,7 @@
 
 #include "app/host.h"
 #include "app/options.h"
+#include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "net/session.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   HostLog("serving " + std::string(GameMode == ModeCoop ? "Coop" : "Melee") + " on UDP port " + PortText +
           ", starting when " + std::to_string(HostOptions.StartWhen) + " players are ready");
   Serve();
+  EndInputs();  // a match still under way ends with the server, and its replay with it
   HostLog("stopped");
   NetClose();
   ServerOpen = false;

@@ -3,12 +3,14 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "core/inputs.h"
 #include "core/state.h"
 #include "net/client.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "platform/sound.h"
 #include "render/screen.h"
+#include "replay/record.h"
 
 void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
 
@@ -37,3 +39,5 @@ void ServerNetworkStep() {
 void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
   SendOrder(x1, y1, x2, y2, code);
 }
+
+void TakeInput(const TInput& input) { RecordMatchInput(input); }

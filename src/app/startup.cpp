@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/inputs.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/session.h"
@@ -86,6 +87,7 @@ bool StartUp(const TCommandLine& line) {
 }
 
 void ShutDown() {
+  EndInputs();  // a match still under way ends with the program, and its replay with it
   if (KeepSavedMode || (RunFullscreen && Fullscreen == *RunFullscreen)) Fullscreen = SavedFullscreen;
   SaveSettings();
   ReleaseScreens();

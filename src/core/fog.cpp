@@ -58,6 +58,25 @@ void FadeFog() {
   }
 }
 
+namespace {
+
+// On a client a unit still sliding in from far away is neither drawn nor counted down.
+bool SlidingIn(const TUnit& n) { return GameType == GameClient && Distance(n.X, n.Y, n.DrawX, n.DrawY) > 200; }
+
+}  // namespace
+
+uint8_t ShowUnit(uint16_t u) {
+  const TUnit& n = Units[u];
+  if (Fog[n.CellX * FogCells + n.CellY] == 0 && n.Kind != KindGenerator) return 0;
+  if (Phase4 == 0) MinimapMark(u);
+  if (SlidingIn(n)) return 1;
+  if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
+    AddToDrawList(u);
+    return 2;
+  }
+  return 1;
+}
+
 void Present(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Owner == LocalPlayer && n.Kind == KindFactory && n.Timer > 0) {
@@ -65,17 +84,8 @@ void Present(uint16_t u) {
     if (n.Product == 2) TankOrderBusy = true;
   }
   if (n.Selected) Players[n.Owner].SelCount[n.Kind] += 1;
-  n.Visibility = 0;
-  if (Fog[n.CellX * FogCells + n.CellY] > 0 || n.Kind == KindGenerator) {
-    n.Visibility = 1;
-    if (Phase4 == 0) MinimapMark(u);
-    // On a client a unit still sliding in from far away is neither drawn nor counted down.
-    if (GameType == GameClient && Distance(n.X, n.Y, n.DrawX, n.DrawY) > 200) return;
-    if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
-      AddToDrawList(u);
-      n.Visibility = 2;
-    }
-  }
+  n.Visibility = ShowUnit(u);
+  if (n.Visibility == 1 && SlidingIn(n)) return;
   if (n.Flash == 30) PlaySound(SoundLighting, u);
   if (n.Flash > 0) n.Flash -= 1;
 }

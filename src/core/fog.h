@@ -14,4 +14,7 @@ void RevealDisc(int cx, int cy, int r);
 // Lights the part of the disc that lies in this tick's fog column.
 void RefreshColumn(int cx, int cy, int r);
 void FadeFog();
+// What this machine shows of unit u, changing nothing of it: 0 nothing (it stands in the
+// fog), 1 its minimap mark (made every fourth frame), 2 its sprite too, put on the draw list.
+uint8_t ShowUnit(uint16_t u);
 void Present(uint16_t u);

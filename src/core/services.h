@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct TInput;
+
 // The six effects, in the order the sound module loads them.
 enum TSound : uint8_t { SoundAlarm, SoundExplode, SoundLighting, SoundLighting2, SoundTLaser, SoundTickA };
 constexpr int SoundKinds = 6;
@@ -22,3 +24,8 @@ void ClientNetworkStep();
 void ServerNetworkStep();
 // A client's order for its seat, sent to the server while connected.
 void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code);
+
+// Replays: every input that decides a match, at the point the tick takes it, and the
+// match's begin and end (core/inputs.h). Nothing comes back; a replay gives the inputs
+// back by setting them before the tick, as the world outside it does.
+void TakeInput(const TInput& input);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/inputs.h"
 #include "core/messages.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -35,8 +36,8 @@ void HordePoint(int dx, int dy, int r, int16_t& x, int16_t& y) {
 }  // namespace
 
 void ResetMatch() {
-  RandomGenerator.seed(MillisecondCount());
-  ShuffleStarts();
+  EndInputs();  // the match that ran, if any, is over
+  SeedMatch(MillisecondCount());
   InitSeats();
   std::memset(&Units[1], 0, sizeof(TUnit) * MaxUnits);
   std::memset(Fog, 0, sizeof Fog);
@@ -56,6 +57,13 @@ void ResetMatch() {
 void StartMatch() {
   PlaceGenerators();
   PlaceBases();
+  BeginInputs();
+}
+
+void SeedMatch(uint32_t seed) {
+  MatchSeed = seed;
+  RandomGenerator.seed(seed);
+  ShuffleStarts();
 }
 
 void ShuffleStarts() {

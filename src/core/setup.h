@@ -6,6 +6,9 @@
 
 void ResetMatch();
 void StartMatch();
+// Seeds the one generator and shuffles the start positions with it: the seed is all
+// the chance a match has, so a replay that keeps it plays the match again.
+void SeedMatch(uint32_t seed);
 void ShuffleStarts();
 void InitSeats();
 void SetSeatController(uint8_t p);

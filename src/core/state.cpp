@@ -32,6 +32,7 @@ const char ControllerChars[3] = {'-', 'P', 'C'};
 bool Running = true;
 uint8_t GameType = GameSingle;
 uint8_t GameMode = ModeMelee;
+uint8_t ComputerLevel[MaxSeat + 1] = {LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal};
 bool MatchRunning = false;
 uint8_t PausedBy = 0;
 uint8_t LocalPlayer = 1;
@@ -51,6 +52,7 @@ bool CameraCentred = false;
 bool TickOrderBusy = false, TankOrderBusy = false;
 
 std::mt19937 RandomGenerator;
+uint32_t MatchSeed = 0;
 
 int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int dx = std::abs(int16_t(x2 - x1));

@@ -5,6 +5,7 @@
 
 #include "core/combat.h"
 #include "core/fog.h"
+#include "core/inputs.h"
 #include "core/movement.h"
 #include "core/orders.h"
 #include "core/services.h"
@@ -33,9 +34,9 @@ void SimTick() {
 }
 
 void PlayerPass() {
+  if (MatchRunning) NoteMatchInputs();
   for (uint8_t p = 0; p <= MaxSeat; ++p) {
     TPlayer& P = Players[p];
-    if (P.Controller == ControllerClosed) continue;
     if (P.Controller == ControllerHuman && p != LocalPlayer && GameType == GameServer) {
       P.Silence += 1;
       if (P.Silence >= SilenceLimit) {
@@ -43,9 +44,12 @@ void PlayerPass() {
         SetSeatController(p);
       }
     }
-    if (!MatchRunning) continue;
+    // Here the seat's controller is what this tick plays it with, whoever changed it.
+    if (MatchRunning) NoteSeatInputs(p);
+    if (P.Controller == ControllerClosed || !MatchRunning) continue;
     if (P.Command > 0) {
       // at most one order per seat and tick; a later one written meanwhile replaced it
+      NoteOrder(p);
       ExecuteOrder(P.CmdX1, P.CmdY1, P.CmdX2, P.CmdY2, P.Command, p);
       P.Command = 0;
     }
@@ -63,6 +67,7 @@ void PlayerPass() {
       }
       CheckOutcome();
     }
+    SettleInputs();
     for (auto& team : Sightings)
       for (TSighting& s : team)
         if (s.Timer > 0) s.Timer -= 1;

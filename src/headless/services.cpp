@@ -1,6 +1,8 @@
 // Recording versions of the simulation's outward calls.
 #include "headless/services.h"
 
+#include "replay/record.h"
+
 TSoundRequest SoundLog[SoundLogSize];
 uint32_t SoundRequests = 0;
 uint32_t MinimapMarks = 0;
@@ -31,3 +33,6 @@ void ClearServiceLog() {
   CommandsSent = 0;
   LastCommand = TCommandRequest{};
 }
+
+// Recorded only when a test or tool has opened a replay.
+void TakeInput(const TInput& input) { RecordInput(input); }

@@ -1,5 +1,6 @@
 // Small file services of the front end: asset paths, the log of missing bitmaps
-// ("log.txt") and numbered screenshots. They keep no state of their own.
+// ("log.txt"), numbered screenshots and the names of replays. They keep no state of
+// their own.
 #pragma once
 
 #include <SDL.h>

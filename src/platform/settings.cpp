@@ -9,6 +9,7 @@
 #include "net/transport.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "replay/record.h"
 
 bool Fullscreen = true;
 uint8_t ScrollSpeed = 30;
@@ -45,6 +46,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     PortText = value;
   else if (key == "saddr")
     AddressText = value;
+  else if (key == "rec")
+    RecordMatches = value != "N";
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -93,6 +96,7 @@ void SaveSettings() {
       "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + Decimal(ScrollSpeed),   "vmm=" + std::string(YesNo(MouseScroll)),
       "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
+      "rec=" + std::string(YesNo(RecordMatches)),
   };
   bool written = true;
   for (const std::string& line : lines)

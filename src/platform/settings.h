@@ -1,7 +1,7 @@
-// The eight user settings kept between runs in the text file "cfg" in the working
-// folder: read first at start-up, written first at shutdown. Most variables belong to
-// the modules below that use them; the three front-end preferences that no module
-// below the window and the input owns are kept here.
+// The user settings kept between runs in the text file "cfg" in the working folder:
+// read first at start-up, written first at shutdown. Most variables belong to the
+// modules below that use them; the three front-end preferences that no module below
+// the window and the input owns are kept here.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ extern uint8_t ScrollSpeed;  // camera step in pixels per frame
 extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
 
 void LoadSettings();
-// Writes the eight lines; an error ends the program with a non-zero status.
+// Writes one line per setting; an error ends the program with a non-zero status.
 void SaveSettings();
 // "key=value": the key before the first "=", the value after it.
 void ApplySettingLine(const std::string& line);

@@ -10,6 +10,7 @@
 #include "render/assets.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "replay/record.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
 
@@ -26,6 +27,7 @@ struct TButton {
   const char* Left;  // at x 5
   uint32_t LeftColor;
   const char* Right;  // at x 85, or nullptr
+  uint8_t Cols = 1;   // cells it spans to the right
 };
 
 // The Upgrade's price is computed; its Left is only the prefix.
@@ -34,7 +36,7 @@ constexpr TButton Buttons[ButtonCount] = {
     {2, 5, "[e] 50", ColorCyan, "Tick"},         {3, 5, "[e] 50", ColorCyan, "Tank"},
     {0, 6, "[e] ", ColorCyan, "Upgrade"},        {1, 7, "Sound volume", ColorWhite, nullptr},
     {2, 7, "Mouse scroll", ColorWhite, nullptr}, {3, 7, "Scroll speed", ColorWhite, nullptr},
-    {3, 6, "Cancle", ColorWhite, nullptr},
+    {3, 6, "Cancle", ColorWhite, nullptr},       {1, 6, "Record replays", ColorWhite, nullptr, 2},
 };
 
 const TPlayer& Me() { return Players[LocalPlayer]; }
@@ -46,7 +48,10 @@ void Text(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint
   DrawText(PanelSurface, x, y, text, alignment, color, 0);
 }
 
-bool PointerOn(uint8_t button) { return PanelCol == Buttons[button].Col && PanelRow == Buttons[button].Row; }
+bool PointerOn(uint8_t button) {
+  const TButton& b = Buttons[button];
+  return PanelRow == b.Row && PanelCol >= b.Col && PanelCol < b.Col + b.Cols;
+}
 
 // The description of a button, while the pointer is on its cell.
 void HintUnderPointer(uint8_t button) {
@@ -95,6 +100,7 @@ void DrawPanel() {
   HintUnderPointer(ButtonSoundVolume);
   HintUnderPointer(ButtonMouseScroll);
   HintUnderPointer(ButtonScrollSpeed);
+  HintUnderPointer(ButtonRecord);
 
   // Light frames round the Tick and Tank buttons while a Factory makes one.
   if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
@@ -103,6 +109,7 @@ void DrawPanel() {
 
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
+  if (RecordMatches) rectangleColor(PanelSurface, 42, 242, 118, 278, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
 
   DrawLobby();
@@ -139,6 +146,7 @@ void PanelLeftPress() {
     SetVolume(v > MaxVolume ? MaxVolume : v);
   }
   if (PointerOn(ButtonMouseScroll)) MouseScroll = !MouseScroll;
+  if (PointerOn(ButtonRecord)) RecordMatches = !RecordMatches;  // from the next match on
   if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
 }
 

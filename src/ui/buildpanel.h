@@ -1,6 +1,7 @@
 // The build and options panel between the minimap and the lobby: counts, energy,
 // level and match time, the build, produce, cancel and upgrade buttons, and the sound
-// volume, edge scrolling and scroll speed options, with a description of the button
+// volume, edge scrolling, scroll speed and replay recording options (the last on the
+// name strip between Upgrade and Cancel), with a description of the button
 // under the pointer. The options themselves belong to the modules that use them.
 #pragma once
 
@@ -17,6 +18,7 @@ enum : uint8_t {
   ButtonMouseScroll,
   ButtonScrollSpeed,
   ButtonCancel,
+  ButtonRecord,
   ButtonCount
 };
 

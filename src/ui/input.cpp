@@ -31,7 +31,6 @@ bool ExitPrompt = false;
 bool StatsAllowed = false;
 bool StatsShown = false;
 
-constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
 
 namespace {
 
@@ -194,8 +193,6 @@ void HandleEvent(const SDL_Event& e) {
   }
 }
 
-// A point of the minimap, as screen coordinates on the panel, in the world.
-int16_t MinimapToWorld(int16_t v) { return int16_t(std::trunc(v / MiniScale)); }
 
 void LeftPress() {
   EndLobbyEdit();  // a press anywhere ends the text field; a press on one reopens it
@@ -243,6 +240,8 @@ void RightPress() {
 }
 
 }  // namespace
+
+int16_t MinimapToWorld(int16_t v) { return int16_t(std::trunc(v / MiniScale)); }
 
 void ProcessInput() {
   PollEvents();

@@ -24,6 +24,7 @@ extern int16_t HalfCol, HalfRow;
 extern int16_t DragStartX, DragStartY;
 extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-click windows
 extern uint8_t LobbyScroll;                      // the seat list starts at seat LobbyScroll + 1, 0..4
+constexpr uint8_t LobbyScrollMax = 4;            // the list of eight rows then ends at seat 12
 extern bool ExitPrompt;                          // "space" now ends the program
 extern bool StatsAllowed;                        // Tab may show the statistics overlay
 extern bool StatsShown;
@@ -33,6 +34,8 @@ constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is th
 constexpr uint8_t LeftDoubleClickFrames = 15;
 constexpr uint8_t RightDoubleClickFrames = 9;
 
+// A point of the minimap, as screen coordinates on the panel, in the world.
+int16_t MinimapToWorld(int16_t v);
 // The input pass of a frame, run before the tick: PollEvents, UpdateViewAndText, HandleMouse.
 void ProcessInput();
 // One frame of ageing: a press or a hold counts up to 255, a release becomes up.

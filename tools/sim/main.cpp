@@ -7,10 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/digest.h"
+#include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
 #include "render/world.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 #include "shot.h"
 
 namespace {
@@ -26,6 +30,9 @@ const char Usage[] =
     "  --ticks N        tick limit (default 100000)\n"
     "  --until-outcome  stop at the first tick with a decided outcome\n"
     "  --quiet          no progress lines\n"
+    "  --record FILE    write the replay of the match into FILE\n"
+    "  --replay FILE    play the replay in FILE instead of a match of its own (no match options;\n"
+    "                   with --record, write it anew as the simulation now plays it)\n"
     "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
     "                   the working directory's graphics folder)\n"
     "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
@@ -45,6 +52,19 @@ bool ParseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& value)
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kestrune-sim: %s\n%s", message.c_str(), Usage);
   return 2;
+}
+
+// A file that cannot be played or written, or a replay that ends elsewhere than it was
+// recorded to.
+int FailOnFile(const std::string& message) {
+  std::fprintf(stderr, "kestrune-sim: %s\n", message.c_str());
+  return 1;
+}
+
+std::string DigestText(uint64_t digest) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+  return text;
 }
 
 const char* OutcomeText(uint8_t outcome) {
@@ -87,7 +107,8 @@ bool ParsePoint(const char* text, int16_t& x, int16_t& y) {
 int main(int argc, char** argv) {
   TSimOptions options;
   TShotOptions shot;
-  bool quiet = false, shotAimed = false;
+  bool quiet = false, shotAimed = false, matchChosen = false;
+  std::string recordPath, replayPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -96,9 +117,11 @@ int main(int argc, char** argv) {
       std::fputs(Usage, stdout);
       return 0;
     } else if (arg == "--seats") {
+      matchChosen = true;
       if (!hasValue || !ParseNumber(argv[++i], 1, MaxSeat, v)) return Fail("--seats takes a number from 1 to 12");
       options.Seats = int(v);
     } else if (arg == "--mode") {
+      matchChosen = true;
       const std::string mode = hasValue ? argv[++i] : "";
       if (mode == "melee")
         options.Mode = ModeMelee;
@@ -107,24 +130,31 @@ int main(int argc, char** argv) {
       else
         return Fail("--mode takes melee or coop");
     } else if (arg == "--idle") {
+      matchChosen = true;
       options.LocalIdle = true;
     } else if (arg == "--seed") {
+      matchChosen = true;
       if (!hasValue || !ParseNumber(argv[++i], 0, UINT32_MAX, v)) return Fail("--seed takes a number from 0 to 4294967295");
       options.Seed = v;
     } else if (arg == "--ticks") {
+      matchChosen = true;
       if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--ticks takes a positive number");
       options.Ticks = v;
     } else if (arg == "--until-outcome") {
+      matchChosen = true;
       options.StopAtOutcome = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!hasValue || argv[i + 1][0] == '\0') return Fail(arg + " takes a file name");
+      (arg == "--record" ? recordPath : replayPath) = argv[++i];
     } else if (arg == "--shot") {
       if (!hasValue || argv[i + 1][0] == '\0') return Fail("--shot takes a file name");
       shot.Path = argv[++i];
     } else if (arg == "--at") {
       if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--at takes a positive number");
       options.Ticks = v;
-      shotAimed = true;
+      shotAimed = matchChosen = true;
     } else if (arg == "--centre") {
       if (!hasValue || !ParsePoint(argv[++i], shot.X, shot.Y)) return Fail("--centre takes X,Y from 0 to 5000");
       shot.AtPoint = true;
@@ -145,16 +175,31 @@ int main(int argc, char** argv) {
   }
 
   const bool shooting = !shot.Path.empty();
+  const bool replaying = !replayPath.empty();
   if (shotAimed && !shooting) return Fail("--at, --centre, --centre-seat and --fog need --shot");
+  if (replaying && matchChosen) return Fail("--replay plays the recorded match: it takes no match options");
+  // The tool records only what it is asked to, never into the game's replays folder.
+  RecordMatches = false;
+  if (replaying) {
+    std::string reason;
+    if (!LoadReplay(replayPath, Replay, reason)) return FailOnFile(reason);
+    options.Ticks = Replay.EndTick;
+  }
   if (shooting && !OpenShot()) {
     std::fprintf(stderr, "kestrune-sim: the front end could not start\n");
     return 1;
   }
-  SetUpSimMatch(options);
+  if (replaying)
+    StartPlayback();
+  else
+    SetUpSimMatch(options);
+  if (!recordPath.empty() && !StartRecording(recordPath)) return 1;
   if (shooting) AimShot(shot);
+  ReplayFogFromFile = !shooting || shot.Fog;  // a shot without fog stays without
   const auto start = std::chrono::steady_clock::now();
   uint32_t ticks = 0, outcomeTick = 0;
   while (ticks < options.Ticks) {
+    if (replaying) PlaybackStep();
     // The frame of the previous tick goes undrawn, except the last one that rebuilds the
     // side panel: the shot, composed after the last tick, shows that panel as the game would.
     if (shooting) {
@@ -173,9 +218,25 @@ int main(int argc, char** argv) {
     }
     if (options.StopAtOutcome && Outcome != 0) break;
   }
+  // The inputs after the last tick, then the end: written into a recording, given to a playback.
+  if (replaying) PlaybackStep();
+  EndInputs();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintSummary(ticks, seconds, outcomeTick);
+  if (replaying)
+    std::printf("\nreplay         %s, version %s, %zu inputs\n", replayPath.c_str(), Replay.Header.Version.c_str(),
+                Replay.Records.size());
   if (options.StopAtOutcome && Outcome == 0) std::printf("\nno outcome within %u ticks\n", options.Ticks);
+  const uint64_t digest = StateDigest();
+  std::printf("digest %s\n", DigestText(digest).c_str());
+  std::fflush(stdout);
   if (shooting && !TakeShot(shot)) return 1;
+  if (replaying && !Replay.Ended)
+    std::fprintf(stderr, "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
+                 replayPath.c_str());
+  // With --record the replay is being remade for a simulation that changed on purpose.
+  if (replaying && Replay.Ended && digest != Replay.EndDigest && recordPath.empty())
+    return FailOnFile(replayPath + " did not play back to its recorded end (digest " + DigestText(Replay.EndDigest) +
+                      " recorded)");
   return 0;
 }

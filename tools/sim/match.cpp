@@ -16,9 +16,7 @@ void SetUpSimMatch(const TSimOptions& options) {
   AlarmCooldown = 0;
   for (TPlayer& p : Players) p.BuildCooldown = 0;
   ResetMatch();
-  // ResetMatch seeds from the clock; reseed and shuffle again so that a seed replays.
-  RandomGenerator.seed(options.Seed);
-  ShuffleStarts();
+  SeedMatch(options.Seed);  // in place of the clock's seed of the reset
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     Players[p].Controller = p > options.Seats ? ControllerClosed : ControllerComputer;
     if (p == LocalPlayer && options.LocalIdle) Players[p].Controller = ControllerHuman;

@@ -1,0 +1,99 @@
+// The recorder.
+#include "replay/record.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "core/digest.h"
+#include "core/state.h"
+#include "replay/format.h"
+#include "replay/playback.h"
+
+bool RecordMatches = true;
+std::string RecordingPath;
+
+namespace {
+
+std::FILE* RecordingFile = nullptr;
+// Big enough for more than a second of the busiest match, so that only the flush at
+// each mark writes and the file always ends on a whole record.
+char RecordingBuffer[1 << 16];
+
+void Close() {
+  if (RecordingFile) std::fclose(RecordingFile);
+  RecordingFile = nullptr;
+  RecordingPath.clear();
+}
+
+// A replay that cannot be written is given up, and the match plays on.
+void Write(const TReplayBytes& bytes, bool flush) {
+  if (!RecordingFile) return;
+  const bool written = std::fwrite(bytes.Data, 1, size_t(bytes.Size), RecordingFile) == size_t(bytes.Size) &&
+                       (!flush || std::fflush(RecordingFile) == 0);
+  if (written) return;
+  std::fprintf(stderr, "kestrune: cannot write the replay %s; recording stopped\n", RecordingPath.c_str());
+  Close();
+}
+
+}  // namespace
+
+std::string NewReplayPath() {
+  std::error_code ignored;  // a folder that cannot be made shows when the file cannot be written
+  std::filesystem::create_directory("replays", ignored);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M%S", &local);
+  const std::filesystem::path folder = "replays";
+  std::string path = (folder / (std::string(stamp) + ".krr")).string();
+  for (uint32_t n = 2; std::filesystem::exists(path, ignored); ++n)
+    path = (folder / (std::string(stamp) + "_" + std::to_string(n) + ".krr")).string();
+  return path;
+}
+
+bool StartRecording(const std::string& path) {
+  Close();
+  RecordingFile = std::fopen(path.c_str(), "wb");
+  if (!RecordingFile) {
+    std::fprintf(stderr, "kestrune: cannot create the replay %s\n", path.c_str());
+    return false;
+  }
+  std::setvbuf(RecordingFile, RecordingBuffer, _IOFBF, sizeof RecordingBuffer);
+  RecordingPath = path;
+  TReplayHeader header;
+  CaptureHeader(header);
+  TReplayBytes bytes;
+  EncodeHeader(header, bytes);
+  Write(bytes, true);
+  return RecordingFile != nullptr;
+}
+
+void RecordInput(const TInput& input) {
+  if (!RecordingFile) return;
+  TReplayBytes bytes;
+  switch (input.Kind) {
+    case InputBegin:
+      return;  // the header was written by StartRecording
+    case InputClock:
+      if (input.Tick % ReplayMarkEvery != 0) return;
+      EncodeRecord(input, "", 0, bytes);
+      Write(bytes, true);
+      return;
+    case InputEnd:
+      EncodeRecord(input, "", StateDigest(), bytes);
+      Write(bytes, true);
+      Close();
+      return;
+    default:
+      EncodeRecord(input, input.Seat <= MaxSeat ? Players[input.Seat].Name : "", 0, bytes);
+      Write(bytes, false);
+      return;
+  }
+}
+
+void RecordMatchInput(const TInput& input) {
+  if (input.Kind == InputBegin && RecordMatches && !ReplayPlaying) StartRecording(NewReplayPath());
+  RecordInput(input);
+}

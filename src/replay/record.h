@@ -1,0 +1,23 @@
+// The recorder: writes the replay of the match under way as it runs, from the inputs
+// the tick hands out, flushing every second of play so that a crash loses at most that
+// second. This module owns the file being written.
+#pragma once
+
+#include <string>
+
+#include "core/inputs.h"
+
+extern bool RecordMatches;         // the game records every match it runs ("rec", on by default)
+extern std::string RecordingPath;  // the file being written; empty while none is
+
+// "replays/2026-12-18_153000.krr" for a match that starts now, the folder made when
+// missing; a second match in the same second is "..._153000_2.krr", and so on.
+std::string NewReplayPath();
+// Opens `path` and writes the header of the match StartMatch has just laid out. False,
+// with a line on standard error, when the file cannot be written; the match plays on.
+bool StartRecording(const std::string& path);
+// Writes the input into the open replay; the end closes it. Nothing while none is open.
+void RecordInput(const TInput& input);
+// A game's or server's recording: every match it runs goes into a new file of
+// replays/, unless RecordMatches is off; a replay being played is not recorded again.
+void RecordMatchInput(const TInput& input);
