@@ -43,6 +43,9 @@ const TCase Cases[] = {
     {{"--server", "5", "--connect", "10.0.0.7:5"}, OptionsFault, "--connect and --server exclude each other\n"},
     {{"--mode", "duel"}, OptionsFault, "kestrune: --mode duel: the mode is melee or coop\n"},
     {{"--connect", "10.0.0.7:5", "--mode", "melee"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
+    {{"--windowed", "--replay", "replays/a.krr"}, OptionsRun, ""},
+    {{"--replay"}, OptionsFault, "kestrune: --replay needs a value: FILE\n"},
+    {{"--replay", "a.krr", "--server", "10666"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins and sets up none\n"},
 };
 
 }  // namespace
