@@ -72,7 +72,9 @@ TEST_F(BuildPanelTest, TheVolumeStepsWithinItsRangeAndIsHeardAtOnce) {
   }
 }
 
-TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
+// Raising the speed wraps as it always has; lowering stops at 0, where the old wrap
+// to 251 threw the camera across the map at the next scroll.
+TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedStopsAtZero) {
   Click(100, 300);
   EXPECT_FALSE(MouseScroll);
   Frames(10);
@@ -84,7 +86,8 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
   struct Case {
     uint8_t before, button, after;
   } cases[] = {
-      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {0, SDL_BUTTON_RIGHT, 251}, {3, SDL_BUTTON_RIGHT, 254}};
+      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {30, SDL_BUTTON_RIGHT, 25}, {6, SDL_BUTTON_RIGHT, 1},
+      {5, SDL_BUTTON_RIGHT, 0},  {3, SDL_BUTTON_RIGHT, 0},  {0, SDL_BUTTON_RIGHT, 0}};
   for (const Case& c : cases) {
     ScrollSpeed = c.before;
     Click(140, 300, c.button);

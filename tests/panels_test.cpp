@@ -109,6 +109,34 @@ TEST_F(PanelsTest, TheSeatListShowsEightSeatsFromTheScroll) {
   EXPECT_TRUE(PanelShows(44, 527, "S7", AlignLeft, ColorWhite, 40, 119));
 }
 
+// Eight letters and a label would run into the level column: the list shortens the
+// name, and only the list.
+TEST_F(PanelsTest, ALongNameIsShortenedToKeepItsLabelClearOfTheLevel) {
+  struct Case {
+    uint8_t gameType;
+    bool match;
+    const char* shown;
+  } cases[] = {{GameSingle, false, "Abcdefgh"},
+               {GameServer, false, "Abcdef(N)"},
+               {GameServer, true, "Abcdefgh"},
+               {GameClient, false, "Abcde(N)<"},
+               {GameClient, true, "Abcdefgh<"}};
+  for (const Case& c : cases) {
+    GameType = c.gameType;
+    MatchRunning = c.match;
+    Players[1].Name = "Abcdefgh";
+    Players[1].Ready = 0;
+    Players[1].Army = 1;
+    Players[1].Level = 100;
+    SDL_FillRect(PanelSurface, nullptr, 0);
+    DrawPlayerList();
+    SCOPED_TRACE(c.shown);
+    EXPECT_TRUE(PanelShows(44, 407, c.shown, AlignLeft, ColorWhite, 40, 117));
+    EXPECT_TRUE(PanelShows(130, 407, "100", AlignCenter, ColorWhite, 118, 141));  // untouched
+    EXPECT_EQ(Players[1].Name, "Abcdefgh");
+  }
+}
+
 TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
   Players[2].Energy = 40000;
   Players[2].Army = 0;

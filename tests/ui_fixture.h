@@ -36,6 +36,8 @@ class UiTest : public FrontTest {
     MouseScroll = true;
     LobbyScroll = 0;
     ExitPrompt = StatsAllowed = StatsShown = false;
+    ScreenshotWanted = false;
+    PointerInWindow = true;
     ChatActive = false;
     ChatText.clear();
     MessageShowTimer = 0;

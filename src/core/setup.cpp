@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/tick.h"
 #include "core/units.h"
 
 namespace {
@@ -49,6 +50,7 @@ void ResetMatch() {
   DrawCount = 0;
   Outcome = 0;
   CameraCentred = false;
+  ArmiesArrived = false;
   ClearMessages();
   MessageCount = 0;
 }

@@ -27,6 +27,7 @@ enum : uint8_t { KindTick = 1, KindTank = 2, KindFactory = 3, KindTurel = 4, Kin
 enum : uint8_t { ControllerClosed = 0, ControllerHuman = 1, ControllerComputer = 2 };
 enum : uint8_t { GameSingle = 0, GameServer = 1, GameClient = 2 };
 enum : uint8_t { ModeMelee = 0, ModeCoop = 1 };
+enum : uint8_t { LevelEasy = 0, LevelNormal = 1, LevelHard = 2 };
 
 struct TUnit {
   int16_t Hp;
@@ -125,6 +126,7 @@ extern const char ControllerChars[3];
 extern bool Running;
 extern uint8_t GameType;
 extern uint8_t GameMode;
+extern uint8_t ComputerLevel[MaxSeat + 1];  // per seat; only the machine that runs the computer uses it
 extern bool MatchRunning;
 extern uint8_t PausedBy;
 extern uint8_t LocalPlayer;

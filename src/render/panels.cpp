@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "platform/files.h"
 #include "platform/startup.h"
 #include "render/assets.h"
 #include "render/text.h"
@@ -20,6 +21,15 @@ constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640
 
 // The seat list's eight rows.
 constexpr int SeatRows = 8;
+// A name and its label must end before the level column centred on x 130: nine cells
+// from x 44 leave room for a level of three digits.
+constexpr size_t SeatTextCells = 9;
+
+// The name cut, on the list only, so that it and its label fit in front of the level.
+const std::string& SeatText(std::string_view name, std::string_view label) {
+  const size_t room = SeatTextCells > label.size() ? SeatTextCells - label.size() : 0;
+  return JoinText(name.substr(0, room), label);
+}
 
 }  // namespace
 
@@ -35,6 +45,11 @@ void DrawPanels() {
   DrawDragBox();
   DrawOverlays();
   BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
+  // F12 of this frame's input saves the frame just composed, pointer and all.
+  if (ScreenshotWanted) {
+    SaveScreenshot();
+    ScreenshotWanted = false;
+  }
 }
 
 void DrawMinimap() {
@@ -61,7 +76,7 @@ void DrawPlayerList() {
     const char controller[2] = {p.Controller <= ControllerComputer ? ControllerChars[p.Controller] : '?', 0};
     DrawText(PanelSurface, 26, y, controller, AlignLeft, ColorWhite, 0);
     // A seat that has lost its army is greyed during a match.
-    DrawText(PanelSurface, 44, y, JoinText(p.Name, PlayerLabel(uint8_t(seat))), AlignLeft,
+    DrawText(PanelSurface, 44, y, SeatText(p.Name, PlayerLabel(uint8_t(seat))), AlignLeft,
              StateColors[p.Army > 0 || !MatchRunning], 0);
     DrawText(PanelSurface, 130, y, U8ToText(p.Level), AlignCenter, ColorWhite, 0);
     DrawText(PanelSurface, 150, y, U8ToText(p.Army), AlignCenter, ColorWhite, 0);

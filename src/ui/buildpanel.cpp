@@ -146,5 +146,6 @@ void PanelRightPress() {
     const uint8_t v = uint8_t(SoundVolume - VolumeStep);
     SetVolume(v > 200 ? 0 : v);  // above 200 it went below 0
   }
-  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed - ScrollStep);  // 0 gives 251
+  // It stops at 0 rather than wrap round to the fastest speeds.
+  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = ScrollSpeed > ScrollStep ? uint8_t(ScrollSpeed - ScrollStep) : 0;
 }

@@ -8,7 +8,6 @@
 #include "core/orders.h"
 #include "core/state.h"
 #include "net/client.h"
-#include "platform/files.h"
 #include "platform/startup.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
@@ -31,12 +30,19 @@ uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
 bool StatsAllowed = false;
 bool StatsShown = false;
+bool ScreenshotWanted = false;
+bool PointerInWindow = true;
 
 constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
 
 namespace {
 
 bool Held(TKeyState state) { return state >= 2; }
+
+// A modifier counts for a mouse button when it was down at any time in the button's
+// frame: the key-up may be taken before the button's event, or after it, and the
+// button still sees it held, the same once-per-frame rule as for the keys themselves.
+bool HeldThisFrame(TKeyState state) { return state >= 1; }
 
 // A press counts only from the up state; PollEvents holds back a press that comes in
 // the frame of the same key's release.
@@ -99,10 +105,14 @@ void KeyDown(const SDL_keysym& key) {
         PausedBy = PausedBy == 0 ? LocalPlayer : 0;
       break;
     case SDLK_ESCAPE:
-      ExitPrompt = !ExitPrompt;
+      // On an open chat line Escape throws the line away and does nothing else.
+      if (ChatActive)
+        CloseChat();
+      else
+        ExitPrompt = !ExitPrompt;
       break;
     case SDLK_SPACE:
-      if (ExitPrompt) Running = false;
+      if (ExitPrompt && !ChatActive) Running = false;  // a space typed into the chat never quits
       break;
     case SDLK_DELETE:
       IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
@@ -111,7 +121,7 @@ void KeyDown(const SDL_keysym& key) {
       ToggleVideoMode();
       break;
     case SDLK_F12:
-      SaveScreenshot();
+      ScreenshotWanted = true;  // taken once this frame is drawn, pointer and all
       break;
     default:
       // The digits of the main row only; the keypad's are not group keys.
@@ -180,6 +190,11 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       MouseX = int16_t(e.motion.x);
       MouseY = int16_t(e.motion.y);
+      PointerInWindow = true;
+      break;
+    case SDL_ACTIVEEVENT:
+      // The last position stays where the pointer left the window, often on an edge.
+      if (e.active.state & SDL_APPMOUSEFOCUS) PointerInWindow = e.active.gain != 0;
       break;
     case SDL_MOUSEBUTTONDOWN:
       ButtonDown(e.button.button);
@@ -218,7 +233,7 @@ void LeftPress() {
 void LeftRelease() {
   // A release after a press on the panel ends no drag and opens no double-click window.
   if (DragStartX < 0) return;
-  const bool shift = Held(ShiftKey);
+  const bool shift = HeldThisFrame(ShiftKey);
   if (LeftClickTimer > 0) {
     // The second click: everything on screen of the kind selected.
     IssueCommand(int16_t(CameraX + 160), CameraY, int16_t(CameraX + 800), int16_t(CameraY + 600), shift ? 15 : 14,
@@ -269,7 +284,7 @@ void PollEvents() {
 
 void UpdateViewAndText() {
   if (PausedBy == 0) {
-    if (MouseScroll) ScrollByMouse();
+    if (MouseScroll && PointerInWindow) ScrollByMouse();
     ScrollByKeys();
   }
   ClampCamera();

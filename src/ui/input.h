@@ -29,6 +29,8 @@ extern uint8_t LobbyScroll;                      // the seat list starts at seat
 extern bool ExitPrompt;                          // "space" now ends the program
 extern bool StatsAllowed;                        // Tab may show the statistics overlay
 extern bool StatsShown;
+extern bool ScreenshotWanted;                    // F12 was pressed: the next drawn frame is saved
+extern bool PointerInWindow;                     // the pointer is over the window; edges scroll only then
 
 constexpr int16_t PanelRight = 160;     // MouseX up to this is the panel, beyond it the world view
 constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is the minimap
