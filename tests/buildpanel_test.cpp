@@ -96,6 +96,34 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedStopsAtZero) {
   }
 }
 
+// The level between Upgrade and Cancel: left raises, right lowers, both wrap; it is
+// chosen before a match on the machine that runs the computer, and greyed elsewhere.
+TEST_F(BuildPanelTest, TheComputerLevelButtonCyclesBeforeAMatchOnly) {
+  ASSERT_EQ(LevelChoice, LevelNormal);
+  const struct {
+    int x;
+    uint8_t button, after;
+  } steps[] = {{60, SDL_BUTTON_LEFT, LevelHard},   {100, SDL_BUTTON_LEFT, LevelEasy}, {60, SDL_BUTTON_RIGHT, LevelHard},
+               {100, SDL_BUTTON_RIGHT, LevelNormal}, {100, SDL_BUTTON_RIGHT, LevelEasy}};
+  for (const auto& s : steps) {
+    Click(s.x, 260, s.button);
+    EXPECT_EQ(LevelChoice, s.after);
+    Frames(10);
+  }
+  Redraw();
+  EXPECT_TRUE(PanelShows(80, 261, "easy", AlignCenter, ColorWhite, 44, 115));
+
+  for (uint8_t type : {GameSingle, GameClient}) {
+    GameType = type;
+    MatchRunning = type == GameSingle;
+    Click(60, 260);
+    EXPECT_EQ(LevelChoice, LevelEasy) << int(type);
+    Frames(10);
+    Redraw();
+    EXPECT_TRUE(PanelShows(80, 261, "easy", AlignCenter, ColorGrey, 44, 115)) << int(type);
+  }
+}
+
 TEST_F(BuildPanelTest, ThePanelShowsCountsEnergyLevelAndTime) {
   TPlayer& me = Players[1];
   me.Count[KindTick] = 11, me.Count[KindTank] = 22, me.Count[KindFactory] = 3, me.Count[KindTurel] = 4;
@@ -185,7 +213,8 @@ TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown)
   } cases[] = {
       {1, 5, "[e] 100", ColorCyan, "Turel"},  {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
       {1, 7, "Sound volume", ColorWhite, ""}, {2, 7, "Mouse scroll", ColorWhite, ""},
-      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "", ColorWhite, ""},
+      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "Computer level", ColorWhite, ""},
+      {2, 6, "Computer level", ColorWhite, ""},
   };
   me.Level = 40;
   for (const Case& c : cases) {

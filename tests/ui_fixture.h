@@ -16,6 +16,7 @@
 #include "net/transport.h"
 #include "platform/sound.h"
 #include "render/text.h"
+#include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
@@ -51,6 +52,8 @@ class UiTest : public FrontTest {
     NormalisePort();
     ParseServerAddress();
     SoundVolume = 32;
+    LevelChoice = LevelNormal;
+    for (uint8_t& level : ComputerLevel) level = LevelNormal;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }

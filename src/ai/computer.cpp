@@ -117,6 +117,17 @@ bool TickDecides(uint16_t u) {
 
 }  // namespace
 
+const char* const LevelNames[3] = {"easy", "normal", "hard"};
+
+bool LevelByName(std::string_view name, uint8_t& level) {
+  for (uint8_t l = LevelEasy; l <= LevelHard; ++l)
+    if (name == LevelNames[l]) {
+      level = l;
+      return true;
+    }
+  return false;
+}
+
 int16_t Wrap(int16_t v) { return int16_t((v + 1511) % 5000); }
 
 void ComputerDecide(uint16_t u) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ai/computer.h"
 #include "core/state.h"
 #include "net/session.h"
 #include "net/transport.h"
@@ -11,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/startup.h"
 #include "render/text.h"
+#include "ui/buildpanel.h"
 #include "ui/input.h"
 
 namespace {
@@ -42,6 +44,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     PortText = value;
   else if (key == "saddr")
     AddressText = value;
+  else if (key == "cplv" && !LevelByName(value, LevelChoice))
+    LevelChoice = LevelNormal;  // a level this version does not know plays as the design's computer
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -90,6 +94,7 @@ void SaveSettings() {
       "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + U8ToText(ScrollSpeed), "vmm=" + std::string(YesNo(MouseScroll)),
       "name=" + PlayerName,                     "sndv=" + U8ToText(SoundVolume),  "plnu=" + U8ToText(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
+      "cplv=" + std::string(LevelNames[LevelChoice]),
   };
   bool written = true;
   for (const std::string& line : lines)

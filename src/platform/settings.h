@@ -1,4 +1,4 @@
-// The eight user settings kept between runs in the text file "cfg" in the working
+// The user settings kept between runs in the text file "cfg" in the working
 // folder: read first at start-up, written first at shutdown. The variables belong to
 // the modules that use them; this module only reads and writes them.
 #pragma once
@@ -6,7 +6,7 @@
 #include <string>
 
 void LoadSettings();
-// Writes the eight lines; an error ends the program with a non-zero status.
+// Writes one line per setting; an error ends the program with a non-zero status.
 void SaveSettings();
 // "key=value": the key before the first "=", the value after it.
 void ApplySettingLine(const std::string& line);

@@ -3,6 +3,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "ai/computer.h"
 #include "core/orders.h"
 #include "core/state.h"
 #include "platform/sound.h"
@@ -11,6 +12,8 @@
 #include "render/text.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
+
+uint8_t LevelChoice = LevelNormal;
 
 namespace {
 
@@ -46,6 +49,15 @@ void Text(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint
 }
 
 bool PointerOn(uint8_t button) { return PanelCol == Buttons[button].Col && PanelRow == Buttons[button].Row; }
+
+// The level button covers the two cells between Upgrade and Cancel. It chooses for the
+// next match, on the machine that runs the computer.
+bool PointerOnLevel() { return PanelRow == 6 && (PanelCol == 1 || PanelCol == 2); }
+bool LevelChangeable() { return !MatchRunning && GameType != GameClient; }
+
+void StepLevel(int step) {
+  if (LevelChangeable()) LevelChoice = uint8_t((LevelChoice + 3 + step) % 3);
+}
 
 // The description of a button, while the pointer is on its cell.
 void HintUnderPointer(uint8_t button) {
@@ -103,6 +115,9 @@ void DrawPanel() {
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
+  Text(80, 261, LevelNames[LevelChoice], AlignCenter,
+       StateColors[LevelChangeable()]);
+  if (PointerOnLevel()) Text(5, HintY, "Computer level", AlignLeft, ColorWhite);
 
   DrawLobby();
 }
@@ -139,6 +154,7 @@ void PanelLeftPress() {
   }
   if (PointerOn(ButtonMouseScroll)) MouseScroll = !MouseScroll;
   if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
+  if (PointerOnLevel()) StepLevel(1);
 }
 
 void PanelRightPress() {
@@ -148,4 +164,5 @@ void PanelRightPress() {
   }
   // It stops at 0 rather than wrap round to the fastest speeds.
   if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = ScrollSpeed > ScrollStep ? uint8_t(ScrollSpeed - ScrollStep) : 0;
+  if (PointerOnLevel()) StepLevel(-1);
 }

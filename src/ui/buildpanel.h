@@ -1,7 +1,8 @@
 // The build and options panel between the minimap and the lobby: counts, energy,
 // level and match time, the build, produce, cancel and upgrade buttons, and the sound
-// volume, edge scrolling and scroll speed options, with a description of the button
-// under the pointer. The options themselves belong to the modules that use them.
+// volume, edge scrolling and scroll speed options and the computer's level, with a
+// description of the button under the pointer. The options belong to the modules that
+// use them, except the level, which this module owns.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ enum : uint8_t {
   ButtonCancel,
   ButtonCount
 };
+
+// The level of the computer seats in the next match started here (LevelEasy,
+// LevelNormal, LevelHard); chosen on the panel between the Upgrade and Cancel buttons.
+extern uint8_t LevelChoice;
 
 // The whole panel on PanelSurface, lobby included; run when Phase4 is 0.
 void DrawPanel();

@@ -9,6 +9,7 @@
 #include "net/transport.h"
 #include "platform/startup.h"
 #include "render/text.h"
+#include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/input.h"
 
@@ -81,10 +82,14 @@ void ToggleClient() {
 
 void StartOrReset() {
   MatchRunning = !MatchRunning;
-  if (MatchRunning)
+  if (MatchRunning) {
+    // Every computer seat plays at the chosen level, and so does a seat the computer
+    // takes over during the match.
+    for (uint8_t& level : ComputerLevel) level = LevelChoice;
     StartMatch();
-  else
+  } else {
     ResetMatch();
+  }
 }
 
 void SeatLeftPress(uint8_t s) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/computer.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
@@ -53,29 +54,17 @@ const char* OutcomeText(uint8_t outcome) {
   return outcome == 1 ? "defeat of seat 1's team" : outcome == 2 ? "victory of seat 1's team" : "undecided";
 }
 
-const char* const LevelNames[3] = {"easy", "normal", "hard"};
-
-// "easy", "normal" or "hard".
-bool ParseLevel(const std::string& text, uint8_t& level) {
-  for (uint8_t l = LevelEasy; l <= LevelHard; ++l)
-    if (text == LevelNames[l]) {
-      level = l;
-      return true;
-    }
-  return false;
-}
-
 // "L" for every seat, or "SEAT=L" for one.
 bool ParseLevelOption(const std::string& text, TSimOptions& options) {
   const size_t eq = text.find('=');
   uint8_t level = LevelNormal;
   if (eq == std::string::npos) {
-    if (!ParseLevel(text, level)) return false;
+    if (!LevelByName(text, level)) return false;
     for (uint8_t& l : options.Levels) l = level;
     return true;
   }
   uint32_t seat = 0;
-  if (!ParseNumber(text.substr(0, eq).c_str(), 0, MaxSeat, seat) || !ParseLevel(text.substr(eq + 1), level))
+  if (!ParseNumber(text.substr(0, eq).c_str(), 0, MaxSeat, seat) || !LevelByName(text.substr(eq + 1), level))
     return false;
   options.Levels[seat] = level;
   return true;
