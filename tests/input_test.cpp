@@ -11,7 +11,13 @@
 #include "render/world.h"
 #include "ui_fixture.h"
 
-class InputTest : public UiTest {};
+class InputTest : public UiTest {
+ protected:
+  struct TState {
+    bool running;
+    uint8_t paused;
+  };
+};
 
 TEST_F(InputTest, KeyStatesAgeFromPressToHeldAndFromReleaseToUp) {
   struct Case {
@@ -227,6 +233,50 @@ TEST_F(InputTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
   PushMotion(799, 310);  // a motion is proof enough that it is back
   Frame();
   EXPECT_EQ(CameraX, 1090);
+}
+
+// The help is read in the lobby, in play and while paused; the key or click that closes
+// it acts on nothing else, so reading it changes nothing in the match.
+TEST_F(InputTest, F1ShowsTheHelpAndAnyKeyOrClickClosesItAndDoesNothingElse) {
+  const TState states[] = {{false, 0}, {true, 0}, {true, 1}};
+  for (const TState& st : states) {
+    MatchRunning = st.running;
+    PausedBy = st.paused;
+    SCOPED_TRACE(testing::Message() << "match " << st.running << " paused " << int(st.paused));
+    Tap(SDLK_F1);
+    EXPECT_TRUE(HelpShown);
+    Tap(SDLK_F1);
+    EXPECT_FALSE(HelpShown);
+
+    Tap(SDLK_F1);
+    Tap(SDLK_ESCAPE, 27);
+    EXPECT_FALSE(HelpShown);
+    EXPECT_FALSE(ExitPrompt);
+    Tap(SDLK_F1);
+    Tap(SDLK_RETURN, 13);
+    EXPECT_FALSE(ChatActive);
+    Tap(SDLK_F1);
+    Tap(SDLK_3, '3');
+    EXPECT_EQ(PendingCommand(), 0);
+    Tap(SDLK_F1);
+    Tap(SDLK_F12);  // a shot of the help leaves it open
+    EXPECT_TRUE(HelpShown);
+    EXPECT_TRUE(ScreenshotWanted);
+    Tap(SDLK_F1);
+    ScreenshotWanted = false;
+    for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+      Tap(SDLK_F1);
+      Frames(20);
+      Click(400, 300, button);
+      EXPECT_FALSE(HelpShown);
+      EXPECT_EQ(DragStartX, -1);
+      EXPECT_EQ(PendingCommand(), 0);
+    }
+    Tap(SDLK_F1);
+    Click(120, 570);  // Start, on the panel
+    EXPECT_EQ(MatchRunning, st.running);
+    EXPECT_FALSE(HelpShown);
+  }
 }
 
 TEST_F(InputTest, TabTogglesTheStatisticsOnlyOnceAllowed) {

@@ -209,6 +209,52 @@ TEST_F(PanelsTest, BannersShowPauseExitAndTheOutcome) {
   EXPECT_EQ(Screen(480, 304), Backdrop);
 }
 
+TEST_F(PanelsTest, TheHelpCoversTheWorldViewAndLeavesThePanel) {
+  HelpShown = true;
+  MatchRunning = true;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 24, "How to play", ColorYellow));
+  EXPECT_TRUE(ShowsText(ScreenSurface, 180, 42, "Goal", AlignLeft, ColorYellow, 169, 42, 400, 49));
+  EXPECT_TRUE(Banner(480, 568, "Any key or click closes this help", ColorGrey));
+  EXPECT_EQ(Screen(168, 16), ColorWhite);  // its frame
+  EXPECT_EQ(Screen(792, 584), ColorWhite);
+  EXPECT_EQ(Screen(170, 300), ColorBlack);
+  EXPECT_EQ(Screen(167, 300), Backdrop);  // the panel side stays as it was
+  EXPECT_EQ(Screen(480, 590), Backdrop);
+  // Every line fits inside the box: nothing is drawn on its right border's inner side.
+  for (int y = 17; y < 584; ++y) EXPECT_EQ(Screen(791, y), ColorBlack) << y;
+}
+
+// The lobby's world view says where to start: F1, and Start once it would act.
+TEST_F(PanelsTest, TheLobbyPointsToTheHelpAndToStart) {
+  struct Case {
+    uint8_t gameType;
+    bool serverOpen, match, start;
+  } cases[] = {{GameSingle, false, false, true},
+               {GameServer, false, false, false},
+               {GameServer, true, false, true},
+               {GameClient, false, false, false}};
+  for (const Case& c : cases) {
+    front::FillScreen(Backdrop);
+    GameType = c.gameType;
+    ServerOpen = c.serverOpen;
+    MatchRunning = c.match;
+    DrawOverlays();
+    SCOPED_TRACE(int(c.gameType));
+    EXPECT_TRUE(Banner(480, 250, "F1: how to play", ColorWhite));
+    if (c.start)
+      EXPECT_TRUE(Banner(480, 266, "Press Start", ColorYellow));
+    else
+      EXPECT_EQ(Screen(480, 268), Backdrop);
+  }
+  ServerOpen = false;
+  GameType = GameSingle;
+  MatchRunning = true;
+  front::FillScreen(Backdrop);
+  DrawOverlays();
+  EXPECT_EQ(Screen(480, 252), Backdrop);  // nothing of it during a match
+}
+
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
   ChatActive = true;
   LocalPlayer = 4;

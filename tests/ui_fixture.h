@@ -38,6 +38,7 @@ class UiTest : public FrontTest {
     LobbyScroll = 0;
     ExitPrompt = StatsAllowed = StatsShown = false;
     ScreenshotWanted = false;
+    HelpShown = false;
     PointerInWindow = true;
     ChatActive = false;
     ChatText.clear();

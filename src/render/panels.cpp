@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/startup.h"
 #include "render/assets.h"
+#include "render/help.h"
 #include "render/text.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
@@ -120,7 +121,9 @@ void DrawOverlays() {
   if (Outcome == 1 || Outcome == 2)
     DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter, OutcomeColors[Outcome],
              ColorBlack);
+  if (!MatchRunning) DrawLobbyHint();
   DrawChat();
+  if (HelpShown) DrawHelp();  // over everything but the pointer
 }
 
 void DrawChat() {

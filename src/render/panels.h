@@ -14,7 +14,7 @@ void DrawPlayerList();
 // Energy, army, counts and level of every seat, in a box over the world view.
 void DrawStats();
 void DrawDragBox();
-// "Pause!", the exit prompt, the outcome, then the chat.
+// "Pause!", the exit prompt, the outcome, the lobby's hint line, the chat, then the help.
 void DrawOverlays();
 // The open chat line with all sixteen message lines, or the newest line for a while.
 void DrawChat();

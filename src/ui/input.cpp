@@ -30,6 +30,7 @@ uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
 bool StatsAllowed = false;
 bool StatsShown = false;
+bool HelpShown = false;
 bool ScreenshotWanted = false;
 bool PointerInWindow = true;
 
@@ -92,6 +93,10 @@ void GroupKey(uint8_t digit) {
 void KeyDown(const SDL_keysym& key) {
   AnyKey = 2;
   LastChar = OneByteChar(key.unicode);
+  if (key.sym == SDLK_F1) {
+    HelpShown = !HelpShown;
+    return;
+  }
   if (TKeyState* state = KeyStateOf(key.sym)) Press(*state);  // arrows, Shift, Ctrl
   switch (key.sym) {
     case SDLK_TAB:
@@ -179,7 +184,20 @@ bool WaitsForNextFrame(const SDL_Event& e) {
   }
 }
 
+// While the help is shown, a key or a mouse button closes it and does nothing else, so
+// that reading the help changes nothing in the match. Releases and motion go on as ever.
+bool ClosesHelp(const SDL_Event& e) {
+  if (!HelpShown) return false;
+  // F1 toggles it itself; F12 saves the help on screen, as a player may want to keep it.
+  if (e.type == SDL_KEYDOWN) return e.key.keysym.sym != SDLK_F1 && e.key.keysym.sym != SDLK_F12;
+  return e.type == SDL_MOUSEBUTTONDOWN && ButtonStateOf(e.button.button);
+}
+
 void HandleEvent(const SDL_Event& e) {
+  if (ClosesHelp(e)) {
+    HelpShown = false;
+    return;
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
       KeyDown(e.key.keysym);

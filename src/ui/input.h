@@ -29,6 +29,7 @@ extern uint8_t LobbyScroll;                      // the seat list starts at seat
 extern bool ExitPrompt;                          // "space" now ends the program
 extern bool StatsAllowed;                        // Tab may show the statistics overlay
 extern bool StatsShown;
+extern bool HelpShown;                           // F1's help covers the world view; any key or click closes it
 extern bool ScreenshotWanted;                    // F12 was pressed: the next drawn frame is saved
 extern bool PointerInWindow;                     // the pointer is over the window; edges scroll only then
 

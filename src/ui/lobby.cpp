@@ -112,8 +112,7 @@ void ButtonRowLeftPress() {
     if (GameType == GameClient) ToggleClient();
     return;
   }
-  // The same test for Start and for Reset: a server waits for every human to be ready.
-  if (GameType == GameSingle || (GameType == GameServer && ServerOpen && AllReady())) StartOrReset();
+  if (StartPossible()) StartOrReset();
   if (GameType != GameClient) return;
   if (MatchRunning) {
     StepUnitsPerUpdate(10);
@@ -139,6 +138,11 @@ void DrawClientRows() {
 }  // namespace
 
 uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
+
+bool StartPossible() {
+  // The same test for Start and for Reset: a server waits for every human to be ready.
+  return GameType == GameSingle || (GameType == GameServer && ServerOpen && AllReady());
+}
 
 std::string PlayerLabel(uint8_t seat) {
   std::string label;
