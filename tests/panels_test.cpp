@@ -5,6 +5,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "core/summary.h"
 #include "render/assets.h"
 #include "render/world.h"
 #include "ui_fixture.h"
@@ -253,6 +254,32 @@ TEST_F(PanelsTest, TheLobbyPointsToTheHelpAndToStart) {
   front::FillScreen(Backdrop);
   DrawOverlays();
   EXPECT_EQ(Screen(480, 252), Backdrop);  // nothing of it during a match
+}
+
+// Under the outcome: the time played, then a line per seat in play with its records;
+// a client, which counts none, shows the time alone.
+TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
+  MatchRunning = true;
+  Outcome = 2;
+  MatchTime = 7500;  // 125 seconds
+  for (uint8_t p = 4; p <= MaxSeat; ++p) Players[p].Controller = ControllerClosed;
+  Players[3].Name = "Kes";
+  SeatRecords[3] = TSeatRecord{12, 7, 5};
+  SeatRecords[1] = TSeatRecord{100000, 3, 21};
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 10, "VICTORY!", ColorLightGreen));
+  EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
+  EXPECT_TRUE(Banner(480, 34, "Seat Name      Made  Lost  Gens  ", ColorWhite));
+  EXPECT_TRUE(Banner(480, 46, "   1 Player   99999     3    21  ", Players[1].Color));  // five digits at most
+  EXPECT_TRUE(Banner(480, 56, "   2 AI           0     0     0  ", Players[2].Color));
+  EXPECT_TRUE(Banner(480, 66, "   3 Kes         12     7     5  ", Players[3].Color));
+  EXPECT_EQ(Screen(480, 77), Backdrop);  // closed seats have no line
+
+  front::FillScreen(Backdrop);
+  GameType = GameClient;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
+  EXPECT_EQ(Screen(480, 37), Backdrop);
 }
 
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {

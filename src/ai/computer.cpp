@@ -46,7 +46,7 @@ void GuardHome(TUnit& n) {
 
 // True when another Tick of u's seat is nearer to generator g and heading for it.
 bool GeneratorTaken(uint16_t u, const TUnit& g, int16_t distance) {
-  for (uint16_t i = LastGeneratorSlot + 1; i <= MaxUnits; ++i) {
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
     const TUnit& o = Units[i];
     if (i != u && o.Hp > 0 && o.Kind == KindTick && o.Owner == Units[u].Owner && o.DestX == g.X && o.DestY == g.Y &&
         Distance(o.X, o.Y, g.X, g.Y) < distance)

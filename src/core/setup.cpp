@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "core/tick.h"
 #include "core/units.h"
 
@@ -51,6 +52,7 @@ void ResetMatch() {
   Outcome = 0;
   CameraCentred = false;
   ArmiesArrived = false;
+  ClearSeatRecords();
   ClearMessages();
   MessageCount = 0;
 }

@@ -4,7 +4,11 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/messages.h"
+#include "core/summary.h"
 #include "core/state.h"
 #include "platform/files.h"
 #include "platform/startup.h"
@@ -118,12 +122,38 @@ void DrawOverlays() {
     // the prompt allocates nothing.
     DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter, ColorYellow,
              ColorBlack);
-  if (Outcome == 1 || Outcome == 2)
+  if (Outcome == 1 || Outcome == 2) {
     DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter, OutcomeColors[Outcome],
              ColorBlack);
+    DrawMatchSummary();
+  }
   if (!MatchRunning) DrawLobbyHint();
   DrawChat();
   if (HelpShown) DrawHelp();  // over everything but the pointer
+}
+
+void DrawMatchSummary() {
+  // Every line has the same width, so that the centred lines form one table.
+  char line[40], time[24];
+  const uint32_t seconds = MatchTime / 60;  // 60 ticks to the second, as the panel's clock counts
+  std::snprintf(time, sizeof time, "%u:%02u", seconds / 60, seconds % 60);
+  std::snprintf(line, sizeof line, "Time played %-21s", time);
+  DrawText(ScreenSurface, ViewCentreX, 22, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
+  // Only the machine that simulates has counted the seats' records.
+  if (GameType == GameClient) return;
+  std::snprintf(line, sizeof line, "Seat Name      Made  Lost  Gens  ");
+  DrawText(ScreenSurface, ViewCentreX, 34, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
+  int16_t y = 46;
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    if (P.Controller == ControllerClosed) continue;
+    const TSeatRecord& r = SeatRecords[p];
+    std::snprintf(line, sizeof line, "%4u %-8.8s %5u %5u %5u  ", unsigned(p), P.Name.c_str(),
+                  unsigned(std::min<uint32_t>(r.UnitsMade, 99999)), unsigned(std::min<uint32_t>(r.UnitsLost, 99999)),
+                  unsigned(r.MostGenerators));
+    DrawText(ScreenSurface, ViewCentreX, y, JoinText(line, ""), AlignCenter, P.Color, ColorBlack);
+    y = int16_t(y + 10);
+  }
 }
 
 void DrawChat() {
