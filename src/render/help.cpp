@@ -45,7 +45,7 @@ constexpr THelpLine HelpLines[] = {
     {false, ""},
     {true, "Keys"},
     {false, "Ctrl + digit makes a group, the digit selects it, Shift + digit adds it."},
-    {false, "Delete turns buildings back into Ticks. Arrows or screen edges scroll."},
+    {false, "Delete turns selected buildings into Ticks. Arrows or screen edges scroll."},
     {false, "Pause pauses, Escape then Space quits, F4 full screen, F12 screenshot."},
     {false, "Enter opens the chat line; Enter sends it, Escape drops it."},
     {false, ""},

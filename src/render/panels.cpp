@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/summary.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "platform/files.h"
 #include "platform/startup.h"
 #include "render/assets.h"

@@ -115,8 +115,7 @@ void DrawPanel() {
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
-  Text(80, 261, LevelNames[LevelChoice], AlignCenter,
-       StateColors[LevelChangeable()]);
+  Text(80, 261, LevelNames[LevelChoice], AlignCenter, StateColors[LevelChangeable()]);
   if (PointerOnLevel()) Text(5, HintY, "Computer level", AlignLeft, ColorWhite);
 
   DrawLobby();

@@ -28,7 +28,7 @@ const char Usage[] =
     "  --until-outcome  stop at the first tick with a decided outcome\n"
     "  --quiet          no progress lines\n"
     "  --level L        the level of every computer seat: easy, normal or hard (default normal)\n"
-    "  --level SEAT=L   the level of one seat 0..12; repeatable, applied in order after the others\n"
+    "  --level SEAT=L   the level of one seat 0..12; repeatable; all --level options apply in order\n"
     "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
     "                   the working directory's graphics folder)\n"
     "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
