@@ -73,7 +73,9 @@ TEST_F(BuildPanelTest, TheVolumeStepsWithinItsRangeAndIsHeardAtOnce) {
   }
 }
 
-TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
+// Raising the speed wraps as it always has; lowering stops at 0, where the old wrap
+// to 251 threw the camera across the map at the next scroll.
+TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedStopsAtZero) {
   Click(100, 300);
   EXPECT_FALSE(MouseScroll);
   Frames(10);
@@ -85,7 +87,8 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
   struct Case {
     uint8_t before, button, after;
   } cases[] = {
-      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {0, SDL_BUTTON_RIGHT, 251}, {3, SDL_BUTTON_RIGHT, 254}};
+      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {30, SDL_BUTTON_RIGHT, 25}, {6, SDL_BUTTON_RIGHT, 1},
+      {5, SDL_BUTTON_RIGHT, 0},  {3, SDL_BUTTON_RIGHT, 0},  {0, SDL_BUTTON_RIGHT, 0}};
   for (const Case& c : cases) {
     ScrollSpeed = c.before;
     Click(140, 300, c.button);
@@ -94,19 +97,48 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedWraps) {
   }
 }
 
-TEST_F(BuildPanelTest, TheNameStripTurnsTheRecordingOfReplaysOnAndOff) {
+// The match time's box turns the recording of replays on and off.
+TEST_F(BuildPanelTest, TheTimeBoxTurnsTheRecordingOfReplaysOnAndOff) {
   RecordMatches = true;
   Redraw();
-  EXPECT_EQ(front::ColorAt(PanelSurface, 42, 242), ColorLightGreen);
-  Click(60, 260);
+  EXPECT_EQ(front::ColorAt(PanelSurface, 2, 282), ColorLightGreen);
+  Click(20, 300);
   EXPECT_FALSE(RecordMatches);
   Redraw();
-  EXPECT_NE(front::ColorAt(PanelSurface, 42, 242), ColorLightGreen);
+  EXPECT_NE(front::ColorAt(PanelSurface, 2, 282), ColorLightGreen);
   Frames(10);
-  Click(100, 260);  // the strip's other half
+  Click(20, 300);
   EXPECT_TRUE(RecordMatches);
-  Click(100, 260, SDL_BUTTON_RIGHT);  // no right press
+  Click(20, 300, SDL_BUTTON_RIGHT);  // no right press
   EXPECT_TRUE(RecordMatches);
+}
+
+// The level between Upgrade and Cancel: left raises, right lowers, both wrap; it is
+// chosen before a match on the machine that runs the computer, and greyed elsewhere.
+TEST_F(BuildPanelTest, TheComputerLevelButtonCyclesBeforeAMatchOnly) {
+  ASSERT_EQ(LevelChoice, LevelNormal);
+  const struct {
+    int x;
+    uint8_t button, after;
+  } steps[] = {{60, SDL_BUTTON_LEFT, LevelHard},   {100, SDL_BUTTON_LEFT, LevelEasy}, {60, SDL_BUTTON_RIGHT, LevelHard},
+               {100, SDL_BUTTON_RIGHT, LevelNormal}, {100, SDL_BUTTON_RIGHT, LevelEasy}};
+  for (const auto& s : steps) {
+    Click(s.x, 260, s.button);
+    EXPECT_EQ(LevelChoice, s.after);
+    Frames(10);
+  }
+  Redraw();
+  EXPECT_TRUE(PanelShows(80, 261, "easy", AlignCenter, ColorWhite, 44, 115));
+
+  for (uint8_t type : {GameSingle, GameClient}) {
+    GameType = type;
+    MatchRunning = type == GameSingle;
+    Click(60, 260);
+    EXPECT_EQ(LevelChoice, LevelEasy) << int(type);
+    Frames(10);
+    Redraw();
+    EXPECT_TRUE(PanelShows(80, 261, "easy", AlignCenter, ColorGrey, 44, 115)) << int(type);
+  }
 }
 
 TEST_F(BuildPanelTest, ThePanelShowsCountsEnergyLevelAndTime) {
@@ -198,8 +230,8 @@ TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown)
   } cases[] = {
       {1, 5, "[e] 100", ColorCyan, "Turel"},  {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
       {1, 7, "Sound volume", ColorWhite, ""}, {2, 7, "Mouse scroll", ColorWhite, ""},
-      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "Record replays", ColorWhite, ""},
-      {2, 6, "Record replays", ColorWhite, ""},
+      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "Computer level", ColorWhite, ""},
+      {2, 6, "Computer level", ColorWhite, ""}, {0, 7, "Record replays", ColorWhite, ""},
   };
   me.Level = 40;
   for (const Case& c : cases) {

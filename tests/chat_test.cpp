@@ -145,6 +145,26 @@ TEST_F(ChatTest, AClientsLineGoesToTheServerAndComesBackFromIt) {
   server.Close();
 }
 
+// A server's player reads what comes in with the chat line closed, as a client does:
+// every new line, from a client or his own, stays for the timer.
+TEST_F(ChatTest, NewLinesShowOnAServerWhileItsChatLineIsClosed) {
+  GameType = GameServer;
+  AddMessage("\x02hello");  // as the server's step adds a client's line
+  Frame();
+  EXPECT_EQ(MessageShowTimer, 255);
+  MessageShowTimer = 3;
+  Frame();
+  EXPECT_EQ(MessageShowTimer, 3);  // nothing new
+  Enter("hi");
+  EXPECT_EQ(MessageCount, 2u);
+  Frame();
+  EXPECT_EQ(MessageShowTimer, 255);  // the own line too, once sent
+  MessageShowTimer = 0;
+  ResetMatch();  // a reset empties the list: nothing to show
+  Frame();
+  EXPECT_EQ(MessageShowTimer, 0);
+}
+
 TEST_F(ChatTest, KeysKeepTheirActionsWhileTyping) {
   Tap(SDLK_RETURN, 13);
   Type("1");

@@ -282,6 +282,81 @@ TEST_F(ComputerTest, SeekGeneratorTakesTheNearestNonAlliedGenerator) {
   EXPECT_EQ(Units[t].Forced, 0);
 }
 
+// Easy leaves the others alone: its Ticks take only neutral generators, its Tanks and
+// idle Ticks keep to the square of 500 about its start, it stops at 3 Factories and
+// 20 units.
+TEST_F(ComputerTest, AnEasySeatStaysAtHomeAndBuildsLittle) {
+  ComputerLevel[2] = LevelEasy;
+  StartX[2] = 1300, StartY[2] = 220;
+  Make(KindGenerator, 1, 1300, 300);                          // held by seat 1, the nearest
+  const uint16_t neutral = Make(KindGenerator, 0, 2500, 300);
+  const uint16_t t = Make(KindTick, 2, 1300, 220);
+  SeekGenerator(t);
+  EXPECT_EQ(Units[t].DestX, Units[neutral].X);
+  KillUnit(neutral);
+  for (int step = 0; step < 40; ++step) {  // with none left, the Tick walks about its home
+    Units[t].X = Units[t].DestX, Units[t].Y = Units[t].DestY;
+    SeekGenerator(t);
+    EXPECT_LE(std::abs(Units[t].DestX - 1300), 500) << step;
+    EXPECT_GE(Units[t].DestY, 1);
+    EXPECT_LE(Units[t].DestY, 220 + 500) << step;
+  }
+  const uint16_t k = Make(KindTank, 2, 1300, 260);
+  Sightings[Players[2].Team][1] = TSighting{0, 0, 4000, 4000, 80};
+  for (uint8_t phase : {0, 29}) {  // neither hunts
+    Units[k].Phase = phase;
+    for (int step = 0; step < 40; ++step) {
+      Units[k].X = Units[k].DestX, Units[k].Y = Units[k].DestY;
+      ComputerDecide(k);
+      EXPECT_LE(std::abs(Units[k].DestX - 1300), 500) << step;
+      EXPECT_LE(Units[k].DestY, 720) << step;
+    }
+  }
+
+  const uint16_t f = Make(KindFactory, 2, 2000, 2000);
+  Players[2].Energy = 1000;
+  MakeRow(KindTank, 2, 16, 4000);  // with the Tick, the Tank and the Factory: 19 units
+  ComputerDecide(f);
+  EXPECT_EQ(Units[f].Product, KindTick);
+  Units[f].Timer = 0, Units[f].Product = 0;
+  Make(KindTank, 2, 3000, 3000);  // 20
+  ComputerDecide(f);
+  EXPECT_EQ(Units[f].Timer, 0);
+  MakeRow(KindFactory, 2, 2, 4500);  // 3 Factories: the Tick builds no fourth
+  Units[t].Target = 0;
+  ComputerDecide(t);
+  EXPECT_EQ(Units[t].Kind, KindTick);
+  EXPECT_TRUE(CountersMatchTable());
+}
+
+// Hard sends its Ticks to different generators and keeps four of them.
+TEST_F(ComputerTest, AHardSeatSpreadsItsTicksAndKeepsFour) {
+  ComputerLevel[2] = LevelHard;
+  const uint16_t near = Make(KindGenerator, 0, 1300, 1000);
+  const uint16_t far = Make(KindGenerator, 0, 1000, 2000);
+  const uint16_t first = Make(KindTick, 2, 1200, 1000);
+  const uint16_t second = Make(KindTick, 2, 1000, 1000);
+  SeekGenerator(first);
+  EXPECT_EQ(Units[first].DestX, Units[near].X);
+  SeekGenerator(second);  // 288 to the taken one counts as 1288, more than 984
+  EXPECT_EQ(Units[second].DestX, Units[far].X);
+  EXPECT_EQ(Units[second].DestY, Units[far].Y);
+  ComputerLevel[2] = LevelNormal;  // Normal sends both to the nearest
+  SeekGenerator(second);
+  EXPECT_EQ(Units[second].DestX, Units[near].X);
+
+  ComputerLevel[2] = LevelHard;
+  const uint16_t f = Make(KindFactory, 2, 2500, 2500);
+  Make(KindTick, 2, 3000, 3000);  // 3 Ticks and 1 Tank: Normal would make a Tank
+  Make(KindTank, 2, 3000, 3100);
+  ComputerDecide(f);
+  EXPECT_EQ(Units[f].Product, KindTick);
+  Units[f].Timer = 0, Units[f].Product = 0;
+  Make(KindTick, 2, 3000, 3200);
+  ComputerDecide(f);
+  EXPECT_EQ(Units[f].Product, KindTank);
+}
+
 TEST_F(ComputerTest, SeekGeneratorWalksOnWhenNoneIsLeft) {
   struct Case {
     int16_t destX;  // the Tick stands at (1000, 1000); its destination is (destX, 1000)

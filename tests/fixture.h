@@ -33,6 +33,7 @@ class GameTest : public ::testing::Test {
     CameraX = -160, CameraY = 0;
     MinimapViewX = MinimapViewY = 0;
     TickOrderBusy = TankOrderBusy = false;
+    for (uint8_t& level : ComputerLevel) level = LevelNormal;  // a lobby choice that ResetMatch keeps
     ResetMatch();
     RandomGenerator.seed(12345);
     for (TPlayer& p : Players) p.BuildCooldown = 0, p.SyncBatch = 0, p.SyncCursor = 0;

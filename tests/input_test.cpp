@@ -7,9 +7,17 @@
 
 #include "core/orders.h"
 #include "net/codec.h"
+#include "render/assets.h"
+#include "render/world.h"
 #include "ui_fixture.h"
 
-class InputTest : public UiTest {};
+class InputTest : public UiTest {
+ protected:
+  struct TState {
+    bool running;
+    uint8_t paused;
+  };
+};
 
 TEST_F(InputTest, KeyStatesAgeFromPressToHeldAndFromReleaseToUp) {
   struct Case {
@@ -141,6 +149,134 @@ TEST_F(InputTest, EscapeShowsTheExitPromptAndSpaceThenQuits) {
   SDL_PushEvent(&quit);
   Frame();
   EXPECT_FALSE(Running);
+}
+
+// The chat line is where a player types spaces: Escape there only throws the line away,
+// and a space typed into it never ends the game, whatever the prompt shows.
+TEST_F(InputTest, EscapeOnTheOpenChatLineClosesItAndItsSpacesNeverQuit) {
+  Tap(SDLK_RETURN, 13);
+  Tap(SDLK_a, 'a');
+  ASSERT_TRUE(ChatActive);
+  Tap(SDLK_ESCAPE, 27);
+  EXPECT_FALSE(ChatActive);
+  EXPECT_EQ(ChatText, "");
+  EXPECT_FALSE(ExitPrompt);
+  Tap(SDLK_SPACE, ' ');
+  EXPECT_TRUE(Running);
+
+  Tap(SDLK_ESCAPE, 27);  // the prompt, then the chat line opened over it
+  Tap(SDLK_RETURN, 13);
+  Tap(SDLK_SPACE, ' ');
+  EXPECT_TRUE(Running);
+  EXPECT_EQ(ChatText, " ");
+  EXPECT_TRUE(ExitPrompt);
+  Tap(SDLK_RETURN, 13);  // sent; now the space quits
+  Tap(SDLK_SPACE, ' ');
+  EXPECT_FALSE(Running);
+}
+
+// Shift let go in the frame of the button's release, before or after it in the queue,
+// still adds; let go a frame earlier, it does not.
+TEST_F(InputTest, ShiftReleasedInTheFrameOfTheMouseReleaseStillAdds) {
+  const TPlayer& me = Players[1];
+  struct Case {
+    bool shiftFirst;
+    bool frameBefore;
+    uint8_t code;
+  } cases[] = {{true, false, 13}, {false, false, 13}, {true, true, 12}};
+  for (const Case& c : cases) {
+    Frames(20);  // out of the double-click window
+    PushMotion(300, 200);
+    PushKey(SDLK_LSHIFT, true);
+    PushButton(SDL_BUTTON_LEFT, true);
+    Frames(3);
+    if (c.frameBefore) {
+      PushKey(SDLK_LSHIFT, false);
+      Frame();
+    }
+    if (c.shiftFirst && !c.frameBefore) PushKey(SDLK_LSHIFT, false);
+    PushMotion(350, 250);
+    PushButton(SDL_BUTTON_LEFT, false);
+    if (!c.shiftFirst) PushKey(SDLK_LSHIFT, false);
+    Frame();
+    EXPECT_EQ(me.Command, c.code) << c.shiftFirst << c.frameBefore;
+    EXPECT_EQ(ShiftKey, c.frameBefore ? 0 : 1);
+  }
+}
+
+// The pointer's last position stays on the edge it left by; the view must not run on.
+TEST_F(InputTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
+  auto focus = [](bool gain) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = SDL_APPMOUSEFOCUS;
+    SDL_PushEvent(&e);
+  };
+  CameraX = 1000, CameraY = 1000;
+  PushMotion(799, 300);
+  Frame();
+  EXPECT_EQ(CameraX, 1030);
+  focus(false);
+  Frames(5);
+  EXPECT_EQ(CameraX, 1030);
+  PushKey(SDLK_UP, true);  // the keys still scroll
+  Frame();
+  EXPECT_EQ(CameraY, 970);
+  PushKey(SDLK_UP, false);
+  Frame();
+  focus(true);  // back at the edge
+  Frame();
+  EXPECT_EQ(CameraX, 1060);
+  focus(false);
+  Frame();
+  PushMotion(799, 310);  // a motion is proof enough that it is back
+  Frame();
+  EXPECT_EQ(CameraX, 1090);
+}
+
+// The help is read in the lobby, in play and while paused; the key or click that closes
+// it acts on nothing else, so reading it changes nothing in the match.
+TEST_F(InputTest, F1ShowsTheHelpAndAnyKeyOrClickClosesItAndDoesNothingElse) {
+  const TState states[] = {{false, 0}, {true, 0}, {true, 1}};
+  for (const TState& st : states) {
+    MatchRunning = st.running;
+    PausedBy = st.paused;
+    SCOPED_TRACE(testing::Message() << "match " << st.running << " paused " << int(st.paused));
+    Tap(SDLK_F1);
+    EXPECT_TRUE(HelpShown);
+    Tap(SDLK_F1);
+    EXPECT_FALSE(HelpShown);
+
+    Tap(SDLK_F1);
+    Tap(SDLK_ESCAPE, 27);
+    EXPECT_FALSE(HelpShown);
+    EXPECT_FALSE(ExitPrompt);
+    Tap(SDLK_F1);
+    Tap(SDLK_RETURN, 13);
+    EXPECT_FALSE(ChatActive);
+    Tap(SDLK_F1);
+    Tap(SDLK_3, '3');
+    EXPECT_EQ(PendingCommand(), 0);
+    Tap(SDLK_F1);
+    Tap(SDLK_F12);  // a shot of the help leaves it open
+    EXPECT_TRUE(HelpShown);
+    EXPECT_TRUE(ScreenshotWanted);
+    Tap(SDLK_F1);
+    ScreenshotWanted = false;
+    for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+      Tap(SDLK_F1);
+      Frames(20);
+      Click(400, 300, button);
+      EXPECT_FALSE(HelpShown);
+      EXPECT_EQ(DragStartX, -1);
+      EXPECT_EQ(PendingCommand(), 0);
+    }
+    Tap(SDLK_F1);
+    Click(120, 570);  // Start, on the panel
+    EXPECT_EQ(MatchRunning, st.running);
+    EXPECT_FALSE(HelpShown);
+  }
 }
 
 TEST_F(InputTest, TabTogglesTheStatisticsOnlyOnceAllowed) {
@@ -298,10 +434,33 @@ TEST_F(InputTest, TheWheelScrollsTheSeatListWithinItsRange) {
   EXPECT_EQ(LobbyScroll, 0);
 }
 
-TEST_F(InputTest, F12SavesAScreenshotAndF4SwitchesTheDisplayMode) {
+// The shot is of the frame drawn after the key, with the pointer where it is now, not
+// of the frame before it.
+TEST_F(InputTest, F12SavesTheFrameItIsPressedInAndF4SwitchesTheDisplayMode) {
+  ReleaseSurface(CursorImage);
+  CursorImage = front::SolidSurface(3, 3, ColorMagenta);
+  PushMotion(300, 200);
+  Frame();
+  ComposeFrame();
+  PushMotion(500, 400);
+  PushKey(SDLK_F12, true);
+  Frame();
+  EXPECT_FALSE(std::filesystem::exists("KRScr1.bmp"));  // nothing drawn yet
+  ComposeFrame();
+  ASSERT_TRUE(std::filesystem::exists("KRScr1.bmp"));
+  SDL_Surface* shot = SDL_LoadBMP("KRScr1.bmp");
+  ASSERT_NE(shot, nullptr);
+  for (int y = 0; y < 600; y += 7)
+    for (int x = 0; x < 800; x += 7) ASSERT_EQ(front::ColorAt(shot, x, y), front::ScreenColor(x, y)) << x << "," << y;
+  EXPECT_EQ(front::ColorAt(shot, 500, 400), ColorMagenta);  // the pointer as it is now
+  EXPECT_NE(front::ColorAt(shot, 300, 200), ColorMagenta);
+  SDL_FreeSurface(shot);
+  PushKey(SDLK_F12, false);
+  Frame();
+  ComposeFrame();
+  EXPECT_FALSE(std::filesystem::exists("KRScr2.bmp"));  // one shot per press
   Tap(SDLK_F12);
-  Tap(SDLK_F12);
-  EXPECT_TRUE(std::filesystem::exists("KRScr1.bmp"));
+  ComposeFrame();
   EXPECT_TRUE(std::filesystem::exists("KRScr2.bmp"));
 
   const bool before = Fullscreen;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The floors of the house, read from the includes: the simulation includes no SDL
-# header, platform/ (files, settings, sound) includes nothing above the network code
-# and the replays, and only app/ and the programs beside it include app/.
+# header, platform/ (files, settings, sound) includes nothing above the simulation,
+# the network code and the replays, and only app/ and the programs beside it include app/.
 # usage: layers_test.sh SRC_DIR
 set -euo pipefail
 cd "$1"
@@ -14,6 +14,6 @@ report() {
   fi
 }
 report "the simulation includes SDL" "$(grep -rn '#include <SDL' core ai || true)"
-report "platform/ includes a floor above it" "$(grep -rn '#include "' platform | grep -v '#include "\(core\|net\|replay\|platform\)/' || true)"
+report "platform/ includes a floor above it" "$(grep -rn '#include "' platform | grep -v '#include "\(core\|ai\|net\|replay\|platform\)/' || true)"
 report "a floor below app/ includes app/" "$(grep -rn '#include "app/' core ai net replay platform render ui headless || true)"
 exit $status

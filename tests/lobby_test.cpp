@@ -218,6 +218,22 @@ TEST_F(LobbyTest, StartAndResetAtOnceInSinglePlayerAndOnAServerOnlyWhenAllAreRea
   EXPECT_TRUE(ServerOpen);  // Up/Down does nothing during a match
 }
 
+// The level chosen on the panel reaches every seat when the match starts, and stays
+// for the match whatever the panel shows meanwhile; a reset leaves it.
+TEST_F(LobbyTest, StartGivesEveryComputerSeatTheChosenLevel) {
+  LevelChoice = LevelHard;
+  Click(120, ButtonY);
+  ASSERT_TRUE(MatchRunning);
+  for (uint8_t level : ComputerLevel) EXPECT_EQ(level, LevelHard);
+  LevelChoice = LevelEasy;
+  Frames(10);
+  Click(120, ButtonY);  // Reset
+  EXPECT_EQ(ComputerLevel[2], LevelHard);
+  Frames(10);
+  Click(120, ButtonY);
+  EXPECT_EQ(ComputerLevel[2], LevelEasy);
+}
+
 TEST_F(LobbyTest, UpAndDownOpenAndCloseTheServersEndpoint) {
   OpenServer();
   EXPECT_NE(NetSocket, nullptr);

@@ -1,5 +1,6 @@
 // Whole matches between computer seats: the counters, the map bounds and the signs
 // that the computer really plays, checked as the match goes.
+#include "core/summary.h"
 #include "core/tick.h"
 #include "fixture.h"
 #include "match.h"
@@ -33,6 +34,7 @@ TEST_F(MatchTest, FourComputerSeatsPlayAMeleeMatch) {
   uint8_t owners[22];
   for (int g = 1; g <= 21; ++g) owners[g] = Units[g].Owner;
   int ownerChanges = 0, deaths = 0, mostFactories = 0;
+  uint8_t mostGenerators[5] = {};
   bool alive[MaxUnits + 1];
   for (int i = 1; i <= MaxUnits; ++i) alive[i] = Units[i].Hp > 0;
 
@@ -52,11 +54,45 @@ TEST_F(MatchTest, FourComputerSeatsPlayAMeleeMatch) {
     int factories = 0;
     for (int p = 1; p <= 4; ++p) factories += Players[p].Count[KindFactory];
     if (factories > mostFactories) mostFactories = factories;
+    // The seats' records: every unit is one of the five of the base, made, or lost.
+    for (int p = 1; p <= 4; ++p) {
+      const TSeatRecord& r = SeatRecords[p];
+      ASSERT_EQ(Players[p].Army, 5 + r.UnitsMade - r.UnitsLost) << "seat " << p << " at tick " << tick;
+      ASSERT_GE(r.MostGenerators, Players[p].Count[KindGenerator]) << "seat " << p << " at tick " << tick;
+      ASSERT_GE(r.MostGenerators, mostGenerators[p]);
+      mostGenerators[p] = r.MostGenerators;
+    }
   }
+  int made = 0;
+  for (int p = 1; p <= 4; ++p) made += int(SeatRecords[p].UnitsMade);
+  EXPECT_GT(made, 50);
   EXPECT_GT(ownerChanges, 21) << "generators should change hands";
   EXPECT_GT(mostFactories, 8) << "the seats should build Factories beyond their first";
   EXPECT_GT(deaths, 50) << "units should die";
   EXPECT_GT(MatchTime, 29999u);
+  ResetMatch();
+  for (const TSeatRecord& r : SeatRecords) EXPECT_EQ(r.UnitsMade + r.UnitsLost + r.MostGenerators, 0u);
+}
+
+// A smoke run of each level: four seats at it play on with their counters right, and
+// make and lose units.
+TEST_F(MatchTest, EveryLevelPlaysAMatch) {
+  for (uint8_t level : {LevelEasy, LevelNormal, LevelHard}) {
+    SCOPED_TRACE(int(level));
+    TSimOptions options;
+    options.Seed = 5;
+    for (uint8_t& l : options.Levels) l = level;
+    SetUpSimMatch(options);
+    for (int tick = 1; tick <= 8000; ++tick) {
+      SimTick();
+      if (tick % 500 == 0) {
+        ASSERT_TRUE(CountersMatchTable()) << "at tick " << tick;
+      }
+    }
+    int made = 0;
+    for (int p = 1; p <= 4; ++p) made += int(SeatRecords[p].UnitsMade);
+    EXPECT_GT(made, 8);
+  }
 }
 
 TEST_F(MatchTest, CoopMatchKeepsItsCounters) {

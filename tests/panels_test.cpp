@@ -5,6 +5,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "core/summary.h"
 #include "net/client.h"
 #include "render/assets.h"
 #include "render/world.h"
@@ -110,6 +111,34 @@ TEST_F(PanelsTest, TheSeatListShowsEightSeatsFromTheScroll) {
   EXPECT_TRUE(PanelShows(44, 527, "S7", AlignLeft, ColorWhite, 40, 119));
 }
 
+// Eight letters and a label would run into the level column: the list shortens the
+// name, and only the list.
+TEST_F(PanelsTest, ALongNameIsShortenedToKeepItsLabelClearOfTheLevel) {
+  struct Case {
+    uint8_t gameType;
+    bool match;
+    const char* shown;
+  } cases[] = {{GameSingle, false, "Abcdefgh"},
+               {GameServer, false, "Abcdef(N)"},
+               {GameServer, true, "Abcdefgh"},
+               {GameClient, false, "Abcde(N)<"},
+               {GameClient, true, "Abcdefgh<"}};
+  for (const Case& c : cases) {
+    GameType = c.gameType;
+    MatchRunning = c.match;
+    Players[1].Name = "Abcdefgh";
+    Players[1].Ready = 0;
+    Players[1].Army = 1;
+    Players[1].Level = 100;
+    SDL_FillRect(PanelSurface, nullptr, 0);
+    DrawPlayerList();
+    SCOPED_TRACE(c.shown);
+    EXPECT_TRUE(PanelShows(44, 407, c.shown, AlignLeft, ColorWhite, 40, 117));
+    EXPECT_TRUE(PanelShows(130, 407, "100", AlignCenter, ColorWhite, 118, 141));  // untouched
+    EXPECT_EQ(Players[1].Name, "Abcdefgh");
+  }
+}
+
 TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
   Players[2].Energy = 40000;
   Players[2].Army = 0;
@@ -192,6 +221,78 @@ TEST_F(PanelsTest, AClientThatNoLongerHearsItsServerSaysSo) {
   DrawOverlays();
   EXPECT_TRUE(Banner(480, 270, "Connection to the server lost", ColorYellow));
   ServerSilence = 0;
+}
+
+TEST_F(PanelsTest, TheHelpCoversTheWorldViewAndLeavesThePanel) {
+  HelpShown = true;
+  MatchRunning = true;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 24, "How to play", ColorYellow));
+  EXPECT_TRUE(ShowsText(ScreenSurface, 180, 42, "Goal", AlignLeft, ColorYellow, 169, 42, 400, 49));
+  EXPECT_TRUE(Banner(480, 568, "Any key or click closes this help", ColorGrey));
+  EXPECT_EQ(Screen(168, 16), ColorWhite);  // its frame
+  EXPECT_EQ(Screen(792, 584), ColorWhite);
+  EXPECT_EQ(Screen(170, 300), ColorBlack);
+  EXPECT_EQ(Screen(167, 300), Backdrop);  // the panel side stays as it was
+  EXPECT_EQ(Screen(480, 590), Backdrop);
+  // Every line fits inside the box: nothing is drawn on its right border's inner side.
+  for (int y = 17; y < 584; ++y) EXPECT_EQ(Screen(791, y), ColorBlack) << y;
+}
+
+// The lobby's world view says where to start: F1, and Start once it would act.
+TEST_F(PanelsTest, TheLobbyPointsToTheHelpAndToStart) {
+  struct Case {
+    uint8_t gameType;
+    bool serverOpen, match, start;
+  } cases[] = {{GameSingle, false, false, true},
+               {GameServer, false, false, false},
+               {GameServer, true, false, true},
+               {GameClient, false, false, false}};
+  for (const Case& c : cases) {
+    front::FillScreen(Backdrop);
+    GameType = c.gameType;
+    ServerOpen = c.serverOpen;
+    MatchRunning = c.match;
+    DrawOverlays();
+    SCOPED_TRACE(int(c.gameType));
+    EXPECT_TRUE(Banner(480, 250, "F1: how to play", ColorWhite));
+    if (c.start)
+      EXPECT_TRUE(Banner(480, 266, "Press Start", ColorYellow));
+    else
+      EXPECT_EQ(Screen(480, 268), Backdrop);
+  }
+  ServerOpen = false;
+  GameType = GameSingle;
+  MatchRunning = true;
+  front::FillScreen(Backdrop);
+  DrawOverlays();
+  EXPECT_EQ(Screen(480, 252), Backdrop);  // nothing of it during a match
+}
+
+// Under the outcome: the time played, then a line per seat in play with its records;
+// a client, which counts none, shows the time alone.
+TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
+  MatchRunning = true;
+  Outcome = 2;
+  MatchTime = 7500;  // 125 seconds
+  for (uint8_t p = 4; p <= MaxSeat; ++p) Players[p].Controller = ControllerClosed;
+  Players[3].Name = "Kes";
+  SeatRecords[3] = TSeatRecord{12, 7, 5};
+  SeatRecords[1] = TSeatRecord{100000, 3, 21};
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 10, "VICTORY!", ColorLightGreen));
+  EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
+  EXPECT_TRUE(Banner(480, 34, "Seat Name      Made  Lost  Gens  ", ColorWhite));
+  EXPECT_TRUE(Banner(480, 46, "   1 Player   99999     3    21  ", Players[1].Color));  // five digits at most
+  EXPECT_TRUE(Banner(480, 56, "   2 AI           0     0     0  ", Players[2].Color));
+  EXPECT_TRUE(Banner(480, 66, "   3 Kes         12     7     5  ", Players[3].Color));
+  EXPECT_EQ(Screen(480, 77), Backdrop);  // closed seats have no line
+
+  front::FillScreen(Backdrop);
+  GameType = GameClient;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
+  EXPECT_EQ(Screen(480, 37), Backdrop);
 }
 
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {

@@ -34,6 +34,7 @@ class SettingsTest : public ::testing::Test {
     PortText = "10666";
     AddressText = "127.0.0.1:10666";
     RecordMatches = true;
+    LevelChoice = LevelNormal;
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -41,7 +42,7 @@ class SettingsTest : public ::testing::Test {
 
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
-    "rec=Y\r\n";
+    "rec=Y\r\ncplv=normal\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -96,6 +97,34 @@ TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
     EXPECT_EQ(PortText, c.port);
     EXPECT_EQ(AddressText, c.address);
   }
+}
+
+// The computer's level is kept by name; a file without the key, or with a word this
+// version does not know, plays the design's computer.
+TEST_F(SettingsTest, TheComputerLevelIsReadByNameAndFixedUpToNormal) {
+  const struct {
+    const char* text;
+    uint8_t level;
+  } cases[] = {{"cplv=easy\r\n", LevelEasy},     {"cplv=hard\r\n", LevelHard},    {"cplv=normal\r\n", LevelNormal},
+               {"cplv=Hard\r\n", LevelNormal},   {"cplv=2\r\n", LevelNormal},     {"cplv=\r\n", LevelNormal},
+               {"cplv=hard\r\ncplv=x\r\n", LevelNormal}, {"vspd=10\r\n", LevelEasy}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LevelChoice = LevelEasy;  // what a missing key leaves alone
+    WriteCfg(c.text);
+    LoadSettings();
+    EXPECT_EQ(LevelChoice, c.level);
+  }
+  for (uint8_t level : {LevelEasy, LevelNormal, LevelHard}) {
+    LevelChoice = level;
+    SaveSettings();
+    LevelChoice = LevelNormal;
+    LoadSettings();
+    EXPECT_EQ(LevelChoice, level);
+  }
+  LevelChoice = LevelHard;
+  SaveSettings();
+  EXPECT_NE(front::ReadFile("cfg").find("\r\ncplv=hard\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, LinesEndAtLfCrLfOrCrAndTheLastValueWins) {

@@ -266,6 +266,43 @@ TEST_F(TickTest, OutcomeComparesTheLocalTeamWithEveryoneElse) {
   }
 }
 
+// A client's table fills from the server's state messages: until both sides have been
+// counted with an army, empty sides mean records not yet arrived, not a decided match.
+TEST_F(TickTest, AClientDecidesNoOutcomeBeforeBothSidesHaveArrived) {
+  Enter(ClientMatch);
+  auto thirtyTicks = [] {
+    for (int i = 0; i < 30; ++i) SimTick();
+  };
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 0);  // nothing has arrived: no "VICTORY!"
+  Players[1].Army = 5;   // own units first, the enemy's still on the way
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 0);
+  Players[1].Army = 0, Players[2].Army = 5;
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 0);
+  Players[1].Army = 5;
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 0);
+  EXPECT_TRUE(ArmiesArrived);
+  Players[2].Army = 0;  // from now on an empty side is a beaten one
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 2);
+  Players[1].Army = 0, Players[2].Army = 5;
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 1);
+
+  ResetMatch();  // the next match waits again
+  EXPECT_FALSE(ArmiesArrived);
+  Enter(ClientMatch);
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 0);
+
+  Enter(Match);  // the machine that simulates decides at once, as always
+  thirtyTicks();
+  EXPECT_EQ(Outcome, 2);
+}
+
 TEST_F(TickTest, HordeLevelFollowsAllSeatsAndNeverFalls) {
   struct Case {
     int seats;  // seats 1..seats get this level and army

@@ -14,8 +14,11 @@
 #include "net_peer.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/text.h"
+#include "replay/record.h"
+#include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
@@ -36,6 +39,9 @@ class UiTest : public FrontTest {
     MouseScroll = true;
     LobbyScroll = 0;
     ExitPrompt = StatsAllowed = StatsShown = false;
+    ScreenshotWanted = false;
+    HelpShown = false;
+    PointerInWindow = true;
     ChatActive = false;
     ChatText.clear();
     MessageShowTimer = 0;
@@ -49,6 +55,9 @@ class UiTest : public FrontTest {
     NormalisePort();
     ParseServerAddress();
     SoundVolume = 32;
+    LevelChoice = LevelNormal;
+    for (uint8_t& level : ComputerLevel) level = LevelNormal;
+    RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }

@@ -1,6 +1,7 @@
-// The computer opponent's per-unit decisions.
+// The computer opponent's per-unit decisions, at the seat's level.
 #include "ai/computer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/orders.h"
@@ -10,11 +11,48 @@ namespace {
 
 constexpr uint16_t LastGeneratorSlot = 21;  // match setup puts every generator in slots 1..21
 
+// Easy: a seat that stays at home, so that a newcomer has time to learn. Its Tanks and
+// idle Ticks keep within this distance of its start position and hunt nobody, its Ticks
+// take only neutral generators, and it builds a small army.
+constexpr int EasyHomeReach = 500;
+constexpr uint8_t EasyFactories = 3;
+constexpr uint8_t EasyArmy = 20;
+// Hard: a seat that spreads its Ticks over the generators, so that its income grows
+// faster: a generator another of its Ticks is nearer to and heading for counts as this
+// much farther away, and its Factories keep at least HardTicks Ticks.
+constexpr int16_t HardTakenDistance = 1000;
+constexpr uint8_t HardTicks = 4;
+
+uint8_t LevelOf(const TUnit& n) { return ComputerLevel[n.Owner]; }
+bool StaysHome(const TUnit& n) { return n.Owner > 0 && LevelOf(n) == LevelEasy; }
+
 // Near its waypoint, a unit takes the next one of a fixed walk over the whole map.
 void WalkOn(TUnit& n) {
   if (Distance(n.X, n.Y, n.DestX, n.DestY) >= n.Range) return;
   n.DestX = Wrap(int16_t(n.DestX + n.DestY));
   n.DestY = Wrap(int16_t(n.DestX + n.DestY));  // with the new DestX
+}
+
+// The same kind of fixed walk, folded into the square of EasyHomeReach about the
+// seat's start position.
+void GuardHome(TUnit& n) {
+  if (Distance(n.X, n.Y, n.DestX, n.DestY) >= n.Range) return;
+  const int step = Wrap(int16_t(n.DestX + n.DestY));
+  const int x = StartX[n.Owner] + step % (2 * EasyHomeReach) - EasyHomeReach;
+  const int y = StartY[n.Owner] + (step / 7) % (2 * EasyHomeReach) - EasyHomeReach;
+  n.DestX = int16_t(std::clamp(x, 1, int(MapSize)));
+  n.DestY = int16_t(std::clamp(y, 1, int(MapSize)));
+}
+
+// True when another Tick of u's seat is nearer to generator g and heading for it.
+bool GeneratorTaken(uint16_t u, const TUnit& g, int16_t distance) {
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    const TUnit& o = Units[i];
+    if (i != u && o.Hp > 0 && o.Kind == KindTick && o.Owner == Units[u].Owner && o.DestX == g.X && o.DestY == g.Y &&
+        Distance(o.X, o.Y, g.X, g.Y) < distance)
+      return true;
+  }
+  return false;
 }
 
 // Returns true when the call must stop here.
@@ -29,8 +67,11 @@ bool FactoryDecides(uint16_t u) {
     }
   }
   if (n.Timer == 0) {
+    const uint8_t level = LevelOf(n);
+    if (level == LevelEasy && p.Army >= EasyArmy) return false;
     // about one Tick for every five Tanks
-    if (p.Count[KindTick] == 0 || p.Count[KindTank] / p.Count[KindTick] > 4)
+    if (p.Count[KindTick] == 0 || p.Count[KindTank] / p.Count[KindTick] > 4 ||
+        (level == LevelHard && p.Count[KindTick] < HardTicks))
       OrderTick(u);
     else
       OrderTank(u);
@@ -42,6 +83,10 @@ void TankDecides(uint16_t u) {
   TUnit& n = Units[u];
   const TPlayer& p = Players[n.Owner];
   n.Forced = 0;
+  if (StaysHome(n)) {
+    GuardHome(n);
+    return;
+  }
   if ((n.Owner == 0 && n.Phase > 6) || (n.Owner > 0 && p.Army / 10 < n.Phase)) HuntSighting(u);
   WalkOn(n);
 }
@@ -53,7 +98,8 @@ bool TickDecides(uint16_t u) {
     Scout(u);
   else
     SeekGenerator(u);
-  if (p.Count[KindFactory] < 10 && p.Energy > 250) {
+  const uint8_t factories = LevelOf(n) == LevelEasy ? EasyFactories : 10;
+  if (p.Count[KindFactory] < factories && p.Energy > 250) {
     BuildFactory(u);
     return true;
   }
@@ -70,6 +116,17 @@ bool TickDecides(uint16_t u) {
 }
 
 }  // namespace
+
+const char* const LevelNames[3] = {"easy", "normal", "hard"};
+
+bool LevelByName(std::string_view name, uint8_t& level) {
+  for (uint8_t l = LevelEasy; l <= LevelHard; ++l)
+    if (name == LevelNames[l]) {
+      level = l;
+      return true;
+    }
+  return false;
+}
 
 int16_t Wrap(int16_t v) { return int16_t((v + 1511) % 5000); }
 
@@ -89,12 +146,16 @@ void ComputerDecide(uint16_t u) {
 
 void SeekGenerator(uint16_t u) {
   TUnit& n = Units[u];
+  const bool home = StaysHome(n);
+  const bool spread = LevelOf(n) == LevelHard;
   uint16_t best = 0;
   int16_t bestDist = 0;
   for (uint16_t i = 1; i <= LastGeneratorSlot; ++i) {
     const TUnit& g = Units[i];
     if (g.Hp <= 0 || g.Kind != KindGenerator || SameTeam(g.Owner, n.Owner)) continue;
-    const int16_t d = Distance(g.X, g.Y, n.X, n.Y);
+    if (home && g.Owner != 0) continue;  // never one that another seat holds
+    int16_t d = Distance(g.X, g.Y, n.X, n.Y);
+    if (spread && GeneratorTaken(u, g, d)) d = int16_t(d + HardTakenDistance);
     if (best == 0 || d < bestDist) {
       best = i;
       bestDist = d;
@@ -103,6 +164,8 @@ void SeekGenerator(uint16_t u) {
   if (best > 0) {
     n.DestX = Units[best].X;
     n.DestY = Units[best].Y;
+  } else if (home) {
+    GuardHome(n);
   } else {
     WalkOn(n);
   }

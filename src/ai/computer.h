@@ -3,6 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+// The levels by name, "easy", "normal" and "hard", as the settings file and the tools
+// write them.
+extern const char* const LevelNames[3];
+// The level of a name of LevelNames; false, leaving `level` alone, for any other text.
+bool LevelByName(std::string_view name, uint8_t& level);
 
 void ComputerDecide(uint16_t u);
 void SeekGenerator(uint16_t u);

@@ -6,6 +6,7 @@
 #include "core/orders.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "core/units.h"
 
 namespace {
@@ -93,6 +94,7 @@ void Act(uint16_t u) {
         // only a Tick or a Tank ever comes out; any other kind would spoil the counters
         const uint16_t c = CreateUnit(n.X, n.Y, n.Product, n.Owner);
         if (c > 0) {
+          SeatRecords[n.Owner].UnitsMade += 1;
           Units[c].DestX = n.DestX;
           Units[c].DestY = n.DestY;
           Units[c].Forced = n.Forced;
@@ -122,6 +124,7 @@ void Hit(uint16_t a, uint16_t v) {
   if (vic.Kind == KindGenerator) {  // a Tick's first blow takes a generator, whoever held it
     Players[vic.Owner].Count[KindGenerator] -= 1;
     Players[att.Owner].Count[KindGenerator] += 1;
+    NoteGeneratorsHeld(att.Owner);
     vic.Owner = att.Owner;
     vic.Selected = 0;
     UpdateColor(v);

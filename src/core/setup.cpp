@@ -10,6 +10,8 @@
 #include "core/inputs.h"
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/summary.h"
+#include "core/tick.h"
 #include "core/units.h"
 
 namespace {
@@ -50,6 +52,8 @@ void ResetMatch() {
   DrawCount = 0;
   Outcome = 0;
   CameraCentred = false;
+  ArmiesArrived = false;
+  ClearSeatRecords();
   ClearMessages();
   MessageCount = 0;
 }

@@ -19,6 +19,8 @@ constexpr int16_t SilenceLimit = 300;  // ticks without a datagram before a remo
 
 }  // namespace
 
+bool ArmiesArrived = false;
+
 void SimTick() {
   Phase4 = uint8_t((Phase4 + 1) % 4);
   Phase30 = uint8_t((Phase30 + 1) % 30);
@@ -100,6 +102,11 @@ void CheckOutcome() {
       friendly += Players[p].Army;
     else
       hostile += Players[p].Army;
+  }
+  if (GameType == GameClient && !ArmiesArrived) {
+    // Before the server's records come in, both sides count nothing.
+    if (friendly == 0 || hostile == 0) return;
+    ArmiesArrived = true;
   }
   Outcome = 0;
   if (friendly == 0) Outcome = 1;

@@ -6,6 +6,7 @@
 #include "core/fog.h"
 #include "core/movement.h"
 #include "core/services.h"
+#include "core/summary.h"
 
 void ComputeStats(uint16_t u) {
   TUnit& n = Units[u];
@@ -96,7 +97,10 @@ void KillUnit(uint16_t u) {
   n.Hp = 0;
   AddEffect(n.DrawX, n.DrawY, 0, BlastSize[n.Kind]);
   if (n.Kind > KindTick) PlaySound(SoundExplode, u);
-  if (n.Kind != KindGenerator) p.Army -= 1;
+  if (n.Kind != KindGenerator) {
+    p.Army -= 1;
+    SeatRecords[n.Owner].UnitsLost += 1;
+  }
   p.Count[n.Kind] -= 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ai/computer.h"
 #include "core/state.h"
 #include "net/session.h"
 #include "net/transport.h"
@@ -14,6 +15,7 @@
 bool Fullscreen = true;
 uint8_t ScrollSpeed = 30;
 bool MouseScroll = true;
+uint8_t LevelChoice = LevelNormal;
 
 namespace {
 
@@ -48,6 +50,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     AddressText = value;
   else if (key == "rec")
     RecordMatches = value != "N";
+  else if (key == "cplv" && !LevelByName(value, LevelChoice))
+    LevelChoice = LevelNormal;  // a level this version does not know plays as the design's computer
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -96,7 +100,7 @@ void SaveSettings() {
       "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + Decimal(ScrollSpeed),   "vmm=" + std::string(YesNo(MouseScroll)),
       "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
-      "rec=" + std::string(YesNo(RecordMatches)),
+      "rec=" + std::string(YesNo(RecordMatches)),  "cplv=" + std::string(LevelNames[LevelChoice]),
   };
   bool written = true;
   for (const std::string& line : lines)

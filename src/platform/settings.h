@@ -12,6 +12,9 @@
 extern bool Fullscreen;
 extern uint8_t ScrollSpeed;  // camera step in pixels per frame
 extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
+// The level of the computer seats in the next match started here (LevelEasy,
+// LevelNormal, LevelHard), chosen on the build panel.
+extern uint8_t LevelChoice;
 
 void LoadSettings();
 // Writes one line per setting; an error ends the program with a non-zero status.

@@ -4,10 +4,16 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "net/client.h"
+#include "platform/files.h"
 #include "render/assets.h"
+#include "render/help.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "ui/buildpanel.h"
@@ -21,6 +27,15 @@ constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640
 
 // The seat list's eight rows.
 constexpr int SeatRows = 8;
+// A name and its label must end before the level column centred on x 130: nine cells
+// from x 44 leave room for a level of three digits.
+constexpr size_t SeatTextCells = 9;
+
+// The name cut, on the list only, so that it and its label fit in front of the level.
+const std::string& SeatText(std::string_view name, std::string_view label) {
+  const size_t room = SeatTextCells > label.size() ? SeatTextCells - label.size() : 0;
+  return JoinText(name.substr(0, room), label);
+}
 
 }  // namespace
 
@@ -36,6 +51,11 @@ void DrawPanels() {
   DrawDragBox();
   DrawOverlays();
   BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
+  // F12 of this frame's input saves the frame just composed, pointer and all.
+  if (ScreenshotWanted) {
+    SaveScreenshot(ScreenSurface);
+    ScreenshotWanted = false;
+  }
 }
 
 void DrawMinimap() {
@@ -62,7 +82,7 @@ void DrawPlayerList() {
     const char controller[2] = {p.Controller <= ControllerComputer ? ControllerChars[p.Controller] : '?', 0};
     DrawText(PanelSurface, 26, y, controller, AlignLeft, ColorWhite, 0);
     // A seat that has lost its army is greyed during a match.
-    DrawText(PanelSurface, 44, y, JoinText(p.Name, PlayerLabel(uint8_t(seat))), AlignLeft,
+    DrawText(PanelSurface, 44, y, SeatText(p.Name, PlayerLabel(uint8_t(seat))), AlignLeft,
              StateColors[p.Army > 0 || !MatchRunning], 0);
     DrawText(PanelSurface, 130, y, U8ToText(p.Level), AlignCenter, ColorWhite, 0);
     DrawText(PanelSurface, 150, y, U8ToText(p.Army), AlignCenter, ColorWhite, 0);
@@ -107,10 +127,38 @@ void DrawOverlays() {
     // the prompt allocates nothing.
     DrawText(ScreenSurface, ViewCentreX, 300, JoinText("Press \"space\" to exit game!", ""), AlignCenter, ColorYellow,
              ColorBlack);
-  if (Outcome == 1 || Outcome == 2)
+  if (Outcome == 1 || Outcome == 2) {
     DrawText(ScreenSurface, ViewCentreX, 10, Outcome == 1 ? "DEFEAT!" : "VICTORY!", AlignCenter, OutcomeColors[Outcome],
              ColorBlack);
+    DrawMatchSummary();
+  }
+  if (!MatchRunning) DrawLobbyHint();
   DrawChat();
+  if (HelpShown) DrawHelp();  // over everything but the pointer
+}
+
+void DrawMatchSummary() {
+  // Every line has the same width, so that the centred lines form one table.
+  char line[40], time[24];
+  const uint32_t seconds = MatchTime / 60;  // 60 ticks to the second, as the panel's clock counts
+  std::snprintf(time, sizeof time, "%u:%02u", seconds / 60, seconds % 60);
+  std::snprintf(line, sizeof line, "Time played %-21s", time);
+  DrawText(ScreenSurface, ViewCentreX, 22, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
+  // Only the machine that simulates has counted the seats' records.
+  if (GameType == GameClient) return;
+  std::snprintf(line, sizeof line, "Seat Name      Made  Lost  Gens  ");
+  DrawText(ScreenSurface, ViewCentreX, 34, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
+  int16_t y = 46;
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    if (P.Controller == ControllerClosed) continue;
+    const TSeatRecord& r = SeatRecords[p];
+    std::snprintf(line, sizeof line, "%4u %-8.8s %5u %5u %5u  ", unsigned(p), P.Name.c_str(),
+                  unsigned(std::min<uint32_t>(r.UnitsMade, 99999)), unsigned(std::min<uint32_t>(r.UnitsLost, 99999)),
+                  unsigned(r.MostGenerators));
+    DrawText(ScreenSurface, ViewCentreX, y, JoinText(line, ""), AlignCenter, P.Color, ColorBlack);
+    y = int16_t(y + 10);
+  }
 }
 
 void DrawChat() {

@@ -14,8 +14,11 @@ void DrawPlayerList();
 // Energy, army, counts and level of every seat, in a box over the world view.
 void DrawStats();
 void DrawDragBox();
-// "Pause!", the exit prompt, the outcome, then the chat.
+// "Pause!", the exit prompt, the outcome, the lobby's hint line, the chat, then the help.
 void DrawOverlays();
+// Under the outcome: the time played and, on the machine that simulates, every seat's
+// units made and lost and the most generators it held.
+void DrawMatchSummary();
 // The open chat line with all sixteen message lines, or the newest line for a while.
 void DrawChat();
 // Black screen with "LOADING..." centred on x 400, its top at y 300, shown at once.

@@ -3,6 +3,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "ai/computer.h"
 #include "core/orders.h"
 #include "core/state.h"
 #include "platform/settings.h"
@@ -36,7 +37,8 @@ constexpr TButton Buttons[ButtonCount] = {
     {2, 5, "[e] 50", ColorCyan, "Tick"},         {3, 5, "[e] 50", ColorCyan, "Tank"},
     {0, 6, "[e] ", ColorCyan, "Upgrade"},        {1, 7, "Sound volume", ColorWhite, nullptr},
     {2, 7, "Mouse scroll", ColorWhite, nullptr}, {3, 7, "Scroll speed", ColorWhite, nullptr},
-    {3, 6, "Cancle", ColorWhite, nullptr},       {1, 6, "Record replays", ColorWhite, nullptr, 2},
+    {3, 6, "Cancle", ColorWhite, nullptr},       {0, 7, "Record replays", ColorWhite, nullptr},
+    {1, 6, "Computer level", ColorWhite, nullptr, 2},
 };
 
 const TPlayer& Me() { return Players[LocalPlayer]; }
@@ -51,6 +53,14 @@ void Text(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint
 bool PointerOn(uint8_t button) {
   const TButton& b = Buttons[button];
   return PanelRow == b.Row && PanelCol >= b.Col && PanelCol < b.Col + b.Cols;
+}
+
+// The level, on the two cells between Upgrade and Cancel, is chosen for the next match
+// on the machine that runs the computer.
+bool LevelChangeable() { return !MatchRunning && GameType != GameClient; }
+
+void StepLevel(int step) {
+  if (LevelChangeable()) LevelChoice = uint8_t((LevelChoice + 3 + step) % 3);
 }
 
 // The description of a button, while the pointer is on its cell.
@@ -101,6 +111,7 @@ void DrawPanel() {
   HintUnderPointer(ButtonMouseScroll);
   HintUnderPointer(ButtonScrollSpeed);
   HintUnderPointer(ButtonRecord);
+  HintUnderPointer(ButtonLevel);
 
   // Light frames round the Tick and Tank buttons while a Factory makes one.
   if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
@@ -109,8 +120,9 @@ void DrawPanel() {
 
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
-  if (RecordMatches) rectangleColor(PanelSurface, 42, 242, 118, 278, ColorLightGreen);
+  if (RecordMatches) rectangleColor(PanelSurface, 2, 282, 38, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
+  Text(80, 261, LevelNames[LevelChoice], AlignCenter, StateColors[LevelChangeable()]);
 
   DrawLobby();
 }
@@ -148,6 +160,7 @@ void PanelLeftPress() {
   if (PointerOn(ButtonMouseScroll)) MouseScroll = !MouseScroll;
   if (PointerOn(ButtonRecord)) RecordMatches = !RecordMatches;  // from the next match on
   if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed + ScrollStep);  // wraps on purpose: 255 gives 4
+  if (PointerOn(ButtonLevel)) StepLevel(1);
 }
 
 void PanelRightPress() {
@@ -155,5 +168,7 @@ void PanelRightPress() {
     const uint8_t v = uint8_t(SoundVolume - VolumeStep);
     SetVolume(v > 200 ? 0 : v);  // above 200 it went below 0
   }
-  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = uint8_t(ScrollSpeed - ScrollStep);  // 0 gives 251
+  // It stops at 0 rather than wrap round to the fastest speeds.
+  if (PointerOn(ButtonScrollSpeed)) ScrollSpeed = ScrollSpeed > ScrollStep ? uint8_t(ScrollSpeed - ScrollStep) : 0;
+  if (PointerOn(ButtonLevel)) StepLevel(-1);
 }

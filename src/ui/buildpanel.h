@@ -1,8 +1,8 @@
 // The build and options panel between the minimap and the lobby: counts, energy,
 // level and match time, the build, produce, cancel and upgrade buttons, and the sound
-// volume, edge scrolling, scroll speed and replay recording options (the last on the
-// name strip between Upgrade and Cancel), with a description of the button
-// under the pointer. The options themselves belong to the modules that use them.
+// volume, edge scrolling, scroll speed, replay recording and computer level options,
+// with a description of the button under the pointer. The options themselves belong to
+// the modules that use them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ enum : uint8_t {
   ButtonScrollSpeed,
   ButtonCancel,
   ButtonRecord,
+  ButtonLevel,
   ButtonCount
 };
 

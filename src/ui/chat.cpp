@@ -26,6 +26,17 @@ constexpr uint8_t Enter = 13;
 
 bool EnterPressed() { return LastChar == Enter && AnyKey == 2; }
 
+uint32_t LinesSeen = 0;  // MessageCount when HandleChat last looked
+
+// A line that came in since the last frame stays on screen for a while, whoever added
+// it: a client's from the server, a server's own player's from its clients or himself.
+void ShowNewLines() {
+  // A count that changed otherwise than to 0 (a reset) means new lines, also when a
+  // reset came in between.
+  if (MessageCount != LinesSeen && MessageCount > 0) MessageShowTimer = 255;
+  LinesSeen = MessageCount;
+}
+
 }  // namespace
 
 // No ! " $ & ' , ; = ^ { | } ~: none of them can reach a name or a chat line.
@@ -49,6 +60,7 @@ void EditText(std::string& text, const TCharSet& allowed, uint8_t maxLength) {
 }
 
 void HandleChat() {
+  ShowNewLines();
   if (!ChatActive) {
     if (EnterPressed()) ChatActive = true;
     return;
@@ -63,6 +75,10 @@ void HandleChat() {
     else if (GameType == GameServer)
       AddMessage(std::string(1, char(LocalPlayer)) + ChatText);
   }
+  CloseChat();
+}
+
+void CloseChat() {
   ChatText.clear();
   ChatActive = false;
 }

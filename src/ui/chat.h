@@ -29,7 +29,9 @@ extern std::string ChatText;  // what is typed on it
 // character is appended while the text is shorter than maxLength.
 void EditText(std::string& text, const TCharSet& allowed, uint8_t maxLength);
 // Enter opens the chat line; on the open line it runs a typed command or sends the
-// line, and closes it.
+// line, and closes it. Lines added to the list since the last frame are shown for a while.
 void HandleChat();
+// Closes the chat line and drops what was typed on it.
+void CloseChat();
 // False when the line is one of the four commands (it has then been run).
 bool RunTypedCommand(const std::string& line);

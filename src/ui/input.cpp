@@ -30,11 +30,19 @@ uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
 bool StatsAllowed = false;
 bool StatsShown = false;
+bool HelpShown = false;
+bool ScreenshotWanted = false;
+bool PointerInWindow = true;
 
 
 namespace {
 
 bool Held(TKeyState state) { return state >= 2; }
+
+// A modifier counts for a mouse button when it was down at any time in the button's
+// frame: the key-up may be taken before the button's event, or after it, and the
+// button still sees it held, the same once-per-frame rule as for the keys themselves.
+bool HeldThisFrame(TKeyState state) { return state >= 1; }
 
 // A press counts only from the up state; PollEvents holds back a press that comes in
 // the frame of the same key's release.
@@ -84,6 +92,10 @@ void GroupKey(uint8_t digit) {
 void KeyDown(const SDL_keysym& key) {
   AnyKey = 2;
   LastChar = OneByteChar(key.unicode);
+  if (key.sym == SDLK_F1) {
+    HelpShown = !HelpShown;
+    return;
+  }
   if (TKeyState* state = KeyStateOf(key.sym)) Press(*state);  // arrows, Shift, Ctrl
   switch (key.sym) {
     case SDLK_TAB:
@@ -97,10 +109,14 @@ void KeyDown(const SDL_keysym& key) {
         PausedBy = PausedBy == 0 ? LocalPlayer : 0;
       break;
     case SDLK_ESCAPE:
-      ExitPrompt = !ExitPrompt;
+      // On an open chat line Escape throws the line away and does nothing else.
+      if (ChatActive)
+        CloseChat();
+      else
+        ExitPrompt = !ExitPrompt;
       break;
     case SDLK_SPACE:
-      if (ExitPrompt) Running = false;
+      if (ExitPrompt && !ChatActive) Running = false;  // a space typed into the chat never quits
       break;
     case SDLK_DELETE:
       IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
@@ -109,7 +125,7 @@ void KeyDown(const SDL_keysym& key) {
       ToggleVideoMode();
       break;
     case SDLK_F12:
-      SaveScreenshot(ScreenSurface);
+      ScreenshotWanted = true;  // taken once this frame is drawn, pointer and all
       break;
     default:
       // The digits of the main row only; the keypad's are not group keys.
@@ -167,7 +183,20 @@ bool WaitsForNextFrame(const SDL_Event& e) {
   }
 }
 
+// While the help is shown, a key or a mouse button closes it and does nothing else, so
+// that reading the help changes nothing in the match. Releases and motion go on as ever.
+bool ClosesHelp(const SDL_Event& e) {
+  if (!HelpShown) return false;
+  // F1 toggles it itself; F12 saves the help on screen, as a player may want to keep it.
+  if (e.type == SDL_KEYDOWN) return e.key.keysym.sym != SDLK_F1 && e.key.keysym.sym != SDLK_F12;
+  return e.type == SDL_MOUSEBUTTONDOWN && ButtonStateOf(e.button.button);
+}
+
 void HandleEvent(const SDL_Event& e) {
+  if (ClosesHelp(e)) {
+    HelpShown = false;
+    return;
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
       KeyDown(e.key.keysym);
@@ -178,6 +207,11 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       MouseX = int16_t(e.motion.x);
       MouseY = int16_t(e.motion.y);
+      PointerInWindow = true;
+      break;
+    case SDL_ACTIVEEVENT:
+      // The last position stays where the pointer left the window, often on an edge.
+      if (e.active.state & SDL_APPMOUSEFOCUS) PointerInWindow = e.active.gain != 0;
       break;
     case SDL_MOUSEBUTTONDOWN:
       ButtonDown(e.button.button);
@@ -214,7 +248,7 @@ void LeftPress() {
 void LeftRelease() {
   // A release after a press on the panel ends no drag and opens no double-click window.
   if (DragStartX < 0) return;
-  const bool shift = Held(ShiftKey);
+  const bool shift = HeldThisFrame(ShiftKey);
   if (LeftClickTimer > 0) {
     // The second click: everything on screen of the kind selected.
     IssueCommand(int16_t(CameraX + 160), CameraY, int16_t(CameraX + 800), int16_t(CameraY + 600), shift ? 15 : 14,
@@ -267,7 +301,7 @@ void PollEvents() {
 
 void UpdateViewAndText() {
   if (PausedBy == 0) {
-    if (MouseScroll) ScrollByMouse();
+    if (MouseScroll && PointerInWindow) ScrollByMouse();
     ScrollByKeys();
   }
   ClampCamera();

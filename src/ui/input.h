@@ -28,6 +28,9 @@ constexpr uint8_t LobbyScrollMax = 4;            // the list of eight rows then 
 extern bool ExitPrompt;                          // "space" now ends the program
 extern bool StatsAllowed;                        // Tab may show the statistics overlay
 extern bool StatsShown;
+extern bool HelpShown;                           // F1's help covers the world view; any key or click closes it
+extern bool ScreenshotWanted;                    // F12 was pressed: the next drawn frame is saved
+extern bool PointerInWindow;                     // the pointer is over the window; edges scroll only then
 
 constexpr int16_t PanelRight = 160;     // MouseX up to this is the panel, beyond it the world view
 constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is the minimap

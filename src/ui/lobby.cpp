@@ -9,6 +9,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/settings.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "ui/chat.h"
@@ -85,10 +86,14 @@ void ToggleClient() {
 
 void StartOrReset() {
   MatchRunning = !MatchRunning;
-  if (MatchRunning)
+  if (MatchRunning) {
+    // Every computer seat plays at the chosen level, and so does a seat the computer
+    // takes over during the match.
+    for (uint8_t& level : ComputerLevel) level = LevelChoice;
     StartMatch();
-  else
+  } else {
     ResetMatch();
+  }
 }
 
 void SeatLeftPress(uint8_t s) {
@@ -112,8 +117,7 @@ void ButtonRowLeftPress() {
     if (GameType == GameClient) ToggleClient();
     return;
   }
-  // The same test for Start and for Reset: a server waits for every human to be ready.
-  if (GameType == GameSingle || (GameType == GameServer && ServerOpen && AllReady())) StartOrReset();
+  if (StartPossible()) StartOrReset();
   if (GameType != GameClient) return;
   if (MatchRunning) {
     StepUnitsPerUpdate(10);
@@ -139,6 +143,11 @@ void DrawClientRows() {
 }  // namespace
 
 uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
+
+bool StartPossible() {
+  // The same test for Start and for Reset: a server waits for every human to be ready.
+  return GameType == GameSingle || (GameType == GameServer && ServerOpen && AllReady());
+}
 
 std::string PlayerLabel(uint8_t seat) {
   std::string label;

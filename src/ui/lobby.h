@@ -18,6 +18,9 @@ uint32_t FieldColour(uint8_t field, bool enabled);
 // What the seat list shows after a seat's name: "(?)" for a silent remote seat, the
 // ready flag in the lobby, and "<" for a client's own seat; nothing in single player.
 std::string PlayerLabel(uint8_t seat);
+// True when Start, or Reset, would act now: always in single player, on a server once
+// it is up and every human seat is ready, never on a client.
+bool StartPossible();
 // The lobby rows on PanelSurface: the last step of the panel's redraw.
 void DrawLobby();
 // The step of the open text field, once per frame while the chat line is closed.

@@ -164,11 +164,11 @@ SDL_Surface* MakePanelImage() {
   Well(c, 8, 255, 32, 267);
   DrawLabel(c, 12, 269, "LV", ColorLabel);
 
-  // The cells between have no button: the game's name, engraved.
-  FillBox(c, 44, 251, 115, 251, Rgb(20, 23, 29));
-  FillBox(c, 44, 270, 115, 270, Rgb(58, 65, 78));
-  DrawLabel(c, 49, 257, "KESTRUNE", Rgb(16, 18, 24));
-  DrawLabel(c, 48, 256, "KESTRUNE", Rgb(84, 96, 116));
+  // The two cells between: the computer's level, engraved above the well where the
+  // game prints it centred on x 80 at y 261.
+  DrawLabel(c, 49, 246, "COMPUTER", Rgb(16, 18, 24));
+  DrawLabel(c, 48, 245, "COMPUTER", Rgb(84, 96, 116));
+  Well(c, 44, 257, 115, 271);
 
   // Cancel slot, under the cancel button while an order can be cancelled.
   Well(c, 121, 241, 158, 278);

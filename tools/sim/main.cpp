@@ -9,6 +9,7 @@
 
 #include "core/digest.h"
 #include "core/inputs.h"
+#include "ai/computer.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
@@ -33,6 +34,8 @@ const char Usage[] =
     "  --record FILE    write the replay of the match into FILE\n"
     "  --replay FILE    play the replay in FILE instead of a match of its own (no match options;\n"
     "                   with --record, write it anew as the simulation now plays it)\n"
+    "  --level L        the level of every computer seat: easy, normal or hard (default normal)\n"
+    "  --level SEAT=L   the level of one seat 0..12; repeatable; all --level options apply in order\n"
     "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
     "                   the working directory's graphics folder)\n"
     "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
@@ -71,6 +74,22 @@ const char* OutcomeText(uint8_t outcome) {
   return outcome == 1 ? "defeat of seat 1's team" : outcome == 2 ? "victory of seat 1's team" : "undecided";
 }
 
+// "L" for every seat, or "SEAT=L" for one.
+bool ParseLevelOption(const std::string& text, TSimOptions& options) {
+  const size_t eq = text.find('=');
+  uint8_t level = LevelNormal;
+  if (eq == std::string::npos) {
+    if (!LevelByName(text, level)) return false;
+    for (uint8_t& l : options.Levels) l = level;
+    return true;
+  }
+  uint32_t seat = 0;
+  if (!ParseNumber(text.substr(0, eq).c_str(), 0, MaxSeat, seat) || !LevelByName(text.substr(eq + 1), level))
+    return false;
+  options.Levels[seat] = level;
+  return true;
+}
+
 void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
   std::printf("ticks played   %u\n", ticks);
   std::printf("ticks/second   %.0f\n", seconds > 0 ? ticks / seconds : 0.0);
@@ -79,14 +98,15 @@ void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
     std::printf("outcome        %s (first decided at tick %u)\n", OutcomeText(Outcome), outcomeTick);
   else
     std::printf("outcome        undecided\n");
-  std::printf("\nseat control team   energy level army  ticks tanks facts turels gens\n");
+  std::printf("\nseat control team   energy level army  ticks tanks facts turels gens computer\n");
   for (int p = 0; p <= MaxSeat; ++p) {
     const TPlayer& P = Players[p];
     if (P.Controller == ControllerClosed) continue;
     const char* who = P.Controller == ControllerHuman ? "human" : "computer";
-    std::printf("%4d %-8s %4d %8u %5d %4d %6d %5d %5d %6d %4d\n", p, who, P.Team, P.Energy, P.Level, P.Army,
+    const char* level = P.Controller == ControllerHuman ? "-" : LevelNames[ComputerLevel[p]];
+    std::printf("%4d %-8s %4d %8u %5d %4d %6d %5d %5d %6d %4d %s\n", p, who, P.Team, P.Energy, P.Level, P.Army,
                 P.Count[KindTick], P.Count[KindTank], P.Count[KindFactory], P.Count[KindTurel],
-                P.Count[KindGenerator]);
+                P.Count[KindGenerator], level);
   }
 }
 
@@ -143,6 +163,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--until-outcome") {
       matchChosen = true;
       options.StopAtOutcome = true;
+    } else if (arg == "--level") {
+      if (!hasValue || !ParseLevelOption(argv[++i], options))
+        return Fail("--level takes easy, normal or hard, or SEAT=LEVEL with a seat from 0 to 12");
     } else if (arg == "--quiet") {
       quiet = true;
     } else if (arg == "--record" || arg == "--replay") {

@@ -23,6 +23,7 @@ void SetUpSimMatch(const TSimOptions& options) {
     if (Players[p].Controller != ControllerHuman) SetSeatController(p);
   }
   ApplyTeams();
+  for (uint8_t p = 0; p <= MaxSeat; ++p) ComputerLevel[p] = options.Levels[p];
   MatchRunning = true;
   StartMatch();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/state.h"
+
 struct TSimOptions {
   int Seats = 4;               // seats 1..Seats are played, the others closed (Coop plays all)
   uint8_t Mode = 0;            // 0 Melee, 1 Coop
@@ -11,6 +13,9 @@ struct TSimOptions {
   uint32_t Seed = 1;
   uint32_t Ticks = 100000;     // tick limit
   bool StopAtOutcome = false;
+  uint8_t Levels[MaxSeat + 1] = {LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,
+                                 LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,
+                                 LevelNormal, LevelNormal, LevelNormal};  // the computer's level by seat
 };
 
 // Resets the lobby, seeds the generator, fills the seats and starts the match.
