@@ -218,6 +218,29 @@ TEST_F(CombatTest, ReloadingTankKeepsItsTargetUntilReady) {
   EXPECT_EQ(Units[tank].Timer, 35);
 }
 
+// A shot sets the weapon's cooldown, and the next shot comes exactly that many calls later.
+TEST_F(CombatTest, TanksAndTurelsFireOncePerCooldown) {
+  struct TCase {
+    uint8_t Kind;
+    int16_t Cooldown;
+  } cases[] = {{KindTank, 35}, {KindTurel, 50}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind));
+    ResetGame();
+    const uint16_t a = Make(c.Kind, 1, 1000, 1000);
+    const uint16_t v = MakeAt(a, KindFactory, 2, 100);
+    Units[a].Target = v, Units[a].TargetDist = 100;
+    Act(a);
+    EXPECT_EQ(Units[a].Timer, c.Cooldown);
+    const int16_t afterFirst = Units[v].Hp;
+    ASSERT_LT(afterFirst, Units[v].MaxHp);
+    int calls = 0;
+    while (Units[v].Hp == afterFirst && calls < 200) ++calls, Act(a);
+    EXPECT_EQ(calls, c.Cooldown + 1) << "ticks from one shot to the next";
+    EXPECT_EQ(Units[a].Timer, c.Cooldown);
+  }
+}
+
 // Of two enemies at the same distance the higher slot becomes the target, while the
 // push goes away from the lower slot, which the scan keeps as the nearest unit.
 TEST_F(CombatTest, TiesGoToTheHigherSlotForTargetsAndTheLowerForThePush) {
