@@ -1,6 +1,5 @@
 // Whole matches between computer seats: the counters, the map bounds and the signs
 // that the computer really plays, checked as the match goes.
-#include <string>
 #include <vector>
 
 #include "core/tick.h"
@@ -171,16 +170,6 @@ TSeededMatch PlaySeededMatch(TSeededMatch m) {
                       {P.Count[1], P.Count[2], P.Count[3], P.Count[4], P.Count[5]}});
   }
   return m;
-}
-
-std::string RowsText(const std::vector<TSeatResult>& rows) {
-  std::string s;
-  for (const TSeatResult& r : rows) {
-    s += "{" + std::to_string(r.Seat) + ", " + std::to_string(r.Energy) + ", " + std::to_string(r.Level) + ", " +
-         std::to_string(r.Army) + ", {";
-    for (int k = 0; k < 5; ++k) s += std::to_string(r.Count[k]) + (k < 4 ? ", " : "}},\n");
-  }
-  return s;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/combat.h"
 #include "core/fog.h"
+#include "core/grid.h"
 #include "core/movement.h"
 #include "core/orders.h"
 #include "core/services.h"
@@ -72,6 +73,10 @@ void PlayerPass() {
 }
 
 void UnitPass() {
+  // Whatever wrote the table since the last pass (received records, orders, a reset) is
+  // filed now; within the pass every move, birth and death is filed as it happens.
+  SyncGrid();
+  GridInStep = true;
   // Slot order matters: a unit sees this tick's moves, kills and captures of lower
   // slots and the previous tick's of higher ones.
   for (uint16_t i = 1; i <= MaxUnits; ++i) {
@@ -86,6 +91,7 @@ void UnitPass() {
     }
     Present(i);
   }
+  GridInStep = false;
 }
 
 void CheckOutcome() {

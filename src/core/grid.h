@@ -1,0 +1,45 @@
+// The scan's spatial index: every live unit filed under the 128-pixel cell of its
+// position, so that a scan looks at its neighbourhood instead of the whole table.
+// This module owns the index. It is exact only while every change of a unit's position
+// or life is filed: the unit pass refreshes it as it begins and the simulation files
+// each change it makes during the pass; anything else may write the table freely.
+#pragma once
+
+#include <cstdint>
+
+#include "core/state.h"
+
+constexpr int GridCellSize = 128;
+constexpr int16_t GridOrigin = -256;  // the grid covers -256 .. 5375 on both axes
+constexpr int GridCells = 44;
+constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
+constexpr uint16_t OutsideCell = GridCells * GridCells;
+static_assert(GridCells <= 64, "a row or column of cells is one word of bits");  // units off the grid, which every scan visits
+
+// The first unit of each cell (0 for none), and each unit's neighbours in its cell's list.
+extern uint16_t CellHead[OutsideCell + 1];
+extern uint16_t NextInCell[MaxUnits + 1];
+extern uint16_t PrevInCell[MaxUnits + 1];
+// Which cells hold a unit: bit y of ColumnCells[x] and bit x of RowCells[y] for cell
+// (x, y), so that a scan skips empty stretches of the grid a word at a time.
+extern uint64_t ColumnCells[GridCells];
+extern uint64_t RowCells[GridCells];
+// Cell + 1 that each slot is filed under; 0 for a slot not filed (no live unit).
+extern uint16_t FiledCell[MaxUnits + 1];
+// Set while the unit pass keeps the index in step with the table.
+extern bool GridInStep;
+
+// Files slot u under the cell of its position now (or nowhere when it is dead).
+void FileUnit(uint16_t u);
+// Refiles every slot whose unit moved, died or was born since it was last filed.
+void SyncGrid();
+
+// The cell a live unit belongs under: OutsideCell off the grid or for an unusual body,
+// whose distance to a neighbour the cells cannot bound.
+inline uint16_t GridCellOf(const TUnit& n) {
+  const int cx = (n.X - GridOrigin) / GridCellSize, cy = (n.Y - GridOrigin) / GridCellSize;
+  if (n.X < GridOrigin || n.Y < GridOrigin || cx >= GridCells || cy >= GridCells || n.Radius < 0 ||
+      n.Radius > GridMaxRadius)
+    return OutsideCell;
+  return uint16_t(cx * GridCells + cy);
+}
