@@ -1,17 +1,19 @@
-// The scan's spatial index: every live unit filed under the 128-pixel cell of its
+// The scan's spatial index: every live unit filed under the 96-pixel cell of its
 // position, so that a scan looks at its neighbourhood instead of the whole table.
-// This module owns the index. It is exact only while every change of a unit's position
-// or life is filed: the unit pass refreshes it as it begins and the simulation files
-// each change it makes during the pass; anything else may write the table freely.
+// This module owns the index. It is exact while every change of a unit's position or
+// life is filed: creation, death, movement, the push, the clamp at a slide's start, a
+// received record and the match reset file theirs. Whoever writes the table directly
+// (a test, a benchmark restoring a snapshot) calls SyncGrid before the next tick; a
+// scan outside the unit pass does so itself.
 #pragma once
 
 #include <cstdint>
 
 #include "core/state.h"
 
-constexpr int GridCellSize = 128;
-constexpr int16_t GridOrigin = -256;  // the grid covers -256 .. 5375 on both axes
-constexpr int GridCells = 44;
+constexpr int GridCellSize = 96;
+constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5151 on both axes
+constexpr int GridCells = 55;
 constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
 constexpr uint16_t OutsideCell = GridCells * GridCells;
 static_assert(GridCells <= 64, "a row or column of cells is one word of bits");  // units off the grid, which every scan visits
@@ -26,7 +28,7 @@ extern uint64_t ColumnCells[GridCells];
 extern uint64_t RowCells[GridCells];
 // Cell + 1 that each slot is filed under; 0 for a slot not filed (no live unit).
 extern uint16_t FiledCell[MaxUnits + 1];
-// Set while the unit pass keeps the index in step with the table.
+// Set during the unit pass, where nothing writes the table unfiled.
 extern bool GridInStep;
 
 // Files slot u under the cell of its position now (or nowhere when it is dead).
