@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
+
 #include "core/state.h"
 #include "platform/startup.h"
 #include "render/assets.h"
@@ -12,6 +14,7 @@
 #include "ui/input.h"
 
 constexpr int ViewLeft = 160;  // the side panel covers the screen left of this
+constexpr int16_t DarkRadius = 58;  // of the black disc over a dark fog cell
 
 void DrawFrame() {
   if (!ScreenSurface) return;
@@ -163,6 +166,47 @@ void DrawMarker(int16_t x, int16_t y, uint32_t color) {
   lineColor(ScreenSurface, int16_t(sx + 10), int16_t(sy - 10), int16_t(sx - 10), int16_t(sy + 10), color);
 }
 
+// The fog's half shade over a box, inclusive of both corners, clipped like SDL_gfx's
+// boxColor with ColorShade. On a 32-bit screen without alpha, whose colours fill its
+// three low bytes, each byte v becomes v - ceil(127 v / 256) and the fourth byte 0,
+// as boxColor makes them: checked over every colour. Any other screen gets boxColor.
+static void ShadeBox(SDL_Surface* screen, int x1, int y1, int x2, int y2) {
+  const SDL_PixelFormat& f = *screen->format;
+  const bool lowBytes = f.BytesPerPixel == 4 && f.Amask == 0 && (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFF &&
+                        (f.Rmask == 0xFF || f.Rmask == 0xFF00 || f.Rmask == 0xFF0000) &&
+                        (f.Gmask == 0xFF || f.Gmask == 0xFF00 || f.Gmask == 0xFF0000);
+  if (!lowBytes || SDL_MUSTLOCK(screen)) {
+    boxColor(screen, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), ColorShade);
+    return;
+  }
+  const SDL_Rect& clip = screen->clip_rect;
+  x1 = std::max(x1, int(clip.x)), y1 = std::max(y1, int(clip.y));
+  x2 = std::min(x2, clip.x + clip.w - 1), y2 = std::min(y2, clip.y + clip.h - 1);
+  for (int y = y1; y <= y2; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+    for (int x = x1; x <= x2; ++x) {
+      // Bytes 0 and 2 side by side in 16-bit lanes, byte 1 alone: 255 x 127 + 255 fits a lane.
+      const uint32_t outer = row[x] & 0x00FF00FF, middle = (row[x] >> 8) & 0xFF;
+      const uint32_t outerCut = ((outer * 127 + 0x00FF00FF) >> 8) & 0x00FF00FF;
+      const uint32_t middleCut = (middle * 127 + 0xFF) >> 8;
+      row[x] = (outer - outerCut) | ((middle - middleCut) << 8);
+    }
+  }
+}
+
+// The fog's black disc of a dark cell centred on (x, y), only as far as it falls inside
+// the box: the same pixels of the box as the whole disc.
+static void DarkDiscPart(SDL_Surface* screen, int16_t x, int16_t y, int bx, int by, int bw, int bh) {
+  const SDL_Rect whole = screen->clip_rect;
+  const int left = std::max(bx, int(whole.x)), top = std::max(by, int(whole.y));
+  const int right = std::min(bx + bw, whole.x + whole.w), bottom = std::min(by + bh, whole.y + whole.h);
+  if (left >= right || top >= bottom) return;
+  SDL_Rect part{Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+  SDL_SetClipRect(screen, &part);
+  filledCircleColor(screen, x, y, DarkRadius, ColorBlack);
+  SDL_SetClipRect(screen, &whole);
+}
+
 void DrawFog() {
   // The cell under the view's top-left corner and the screen centre of that cell.
   // Division and remainder both truncate, so they stay consistent for a camera left
@@ -171,6 +215,15 @@ void DrawFog() {
   int r0 = CameraY / FogCellSize;
   int x0 = ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2;
   int y0 = -CameraY % FogCellSize + FogCellSize / 2;
+  // Whether the cell i columns and j rows from the first is dark and drawn here; the
+  // cells around the 12 x 9 drawn are not.
+  auto darkHere = [&](int i, int j) {
+    const int column = c0 + i, row = r0 + j;
+    return i >= 0 && i < 12 && j >= 0 && j < 9 && column >= 0 && column < FogCells && row >= 0 && row < FogCells &&
+           Fog[column * FogCells + row] == 0;
+  };
+  SDL_Surface* screen = ScreenSurface;
+  const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
   for (int i = 0; i < 12; ++i) {
     int column = c0 + i;
     if (column < 0 || column >= FogCells) continue;
@@ -180,12 +233,21 @@ void DrawFog() {
       int16_t x = int16_t(x0 + FogCellSize * i);
       int16_t y = int16_t(y0 + FogCellSize * j);
       uint8_t v = Fog[column * FogCells + row];
-      if (v == 0)
-        // Radius 58 passes the cell's half diagonal (56.6): dark cells are covered
-        // completely and spill into their neighbours, which rounds the fog's edge.
-        filledCircleColor(ScreenSurface, x, y, 58, ColorBlack);
-      else if (v == 1)
-        boxColor(ScreenSurface, int16_t(x - 40), int16_t(y - 40), int16_t(x + 39), int16_t(y + 39), ColorShade);
+      if (v == 1) {
+        ShadeBox(screen, x - 40, y - 40, x + 39, y + 39);
+      } else if (v == 0) {
+        // Radius 58 passes the cell's half diagonal (56.6): a dark cell is covered
+        // completely, a plain fill, and its disc spills into its neighbours, which
+        // rounds the fog's edge. Black is black whatever the order, over shade or not,
+        // so the spill is drawn only into neighbours that are not dark themselves.
+        SDL_Rect cell{Sint16(x - 40), Sint16(y - 40), Uint16(FogCellSize), Uint16(FogCellSize)};
+        SDL_FillRect(screen, &cell, black);
+        for (int di = -1; di <= 1; ++di)
+          for (int dj = -1; dj <= 1; ++dj)
+            if ((di != 0 || dj != 0) && !darkHere(i + di, j + dj))
+              DarkDiscPart(screen, x, y, x - 40 + FogCellSize * di, y - 40 + FogCellSize * dj, FogCellSize,
+                           FogCellSize);
+      }
     }
   }
 }
