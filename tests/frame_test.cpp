@@ -8,6 +8,8 @@
 #include <random>
 
 #include "front_fixture.h"
+#include "platform/startup.h"
+#include "render/assets.h"
 #include "render/panels.h"
 #include "render/text.h"
 #include "render/world.h"
@@ -134,4 +136,67 @@ TEST_F(FrameTest, FixedScenesDrawTheirKnownFrames) {
     EXPECT_EQ(ScreenHash(), scene.Hash);
     EXPECT_EQ(DrawCount, 0);
   }
+}
+
+// The fading shade, drawn by the fog's own formula, against SDL_gfx's box over every
+// colour a pixel can hold (with the unused fourth byte set as well).
+TEST_F(FrameTest, FadingShadeIsSdlGfxsBoxForEveryColour) {
+  SDL_Surface* screen = ScreenSurface;
+  SDL_Surface* reference = SDL_CreateRGBSurface(0, screen->w, screen->h, 32, screen->format->Rmask,
+                                                screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+  ASSERT_NE(reference, nullptr);
+  std::memset(Fog, 1, sizeof Fog);
+  CameraX = -160, CameraY = 0;  // the cells tile the whole view from (160, 0)
+  const int viewPixels = (ScreenWidth - 160) * ScreenHeight;
+  uint32_t next = 0;
+  int wrong = 0;
+  while (next < (1u << 24) && wrong == 0) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+      for (int x = 160; x < ScreenWidth; ++x, ++next) row[x] = (next & 0xFFFFFF) | ((next * 7) & 0xFF) << 24;
+    }
+    SDL_BlitSurface(screen, nullptr, reference, nullptr);
+    DrawFog();
+    boxColor(reference, 160, 0, ScreenWidth - 1, ScreenHeight - 1, ColorShade);
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 160; x < ScreenWidth; ++x)
+        if (ReadPixel(screen, uint16_t(x), uint16_t(y)) != ReadPixel(reference, uint16_t(x), uint16_t(y))) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "in the screen of colours from " << next - viewPixels;
+  SDL_FreeSurface(reference);
+}
+
+// Plain blits (no key, the screen's own format), copied row by row, against SDL's blit,
+// clipped at every edge or not shown at all; BlitRect is left as SDL leaves it.
+TEST_F(FrameTest, PlainBlitsCopyWhatSdlCopies) {
+  SDL_Surface* screen = ScreenSurface;
+  SDL_Surface* source = SDL_CreateRGBSurface(0, 90, 70, 32, screen->format->Rmask, screen->format->Gmask,
+                                             screen->format->Bmask, screen->format->Amask);
+  SDL_Surface* reference = SDL_CreateRGBSurface(0, screen->w, screen->h, 32, screen->format->Rmask,
+                                                screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(reference, nullptr);
+  for (int y = 0; y < source->h; ++y)
+    for (int x = 0; x < source->w; ++x)
+      static_cast<uint32_t*>(source->pixels)[y * source->pitch / 4 + x] = uint32_t(x * 2654435761u + y * 40503u);
+  const int16_t places[][2] = {{100, 100}, {-30, -20}, {760, 560}, {-89, 300}, {799, 599}, {-90, 0}, {800, 10}, {0, 600}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(testing::Message() << "at (" << p[0] << ", " << p[1] << ")");
+    front::FillScreen(ColorBlack);
+    SDL_FillRect(reference, nullptr, SDL_MapRGB(reference->format, 0, 0, 0));
+    SDL_Rect expected{p[0], p[1], Uint16(source->w), Uint16(source->h)};
+    SDL_BlitSurface(source, nullptr, reference, &expected);
+    BlitAt(screen, p[0], p[1], source);
+    EXPECT_EQ(BlitRect->x, expected.x);
+    EXPECT_EQ(BlitRect->y, expected.y);
+    EXPECT_EQ(BlitRect->w, expected.w);
+    EXPECT_EQ(BlitRect->h, expected.h);
+    int wrong = 0;
+    for (int y = 0; y < screen->h; ++y)
+      for (int x = 0; x < screen->w; ++x)
+        wrong += ReadPixel(screen, uint16_t(x), uint16_t(y)) != ReadPixel(reference, uint16_t(x), uint16_t(y));
+    EXPECT_EQ(wrong, 0);
+  }
+  SDL_FreeSurface(source);
+  SDL_FreeSurface(reference);
 }

@@ -37,11 +37,12 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
   if (dx + w > clip.x + clip.w) w = clip.x + clip.w - dx;
   if (clip.y > dy) h -= clip.y - dy, sy += clip.y - dy, dy = clip.y;
   if (dy + h > clip.y + clip.h) h = clip.y + clip.h - dy;
+  BlitRect->x = Sint16(dx), BlitRect->y = Sint16(dy);
   if (w <= 0 || h <= 0) {
     BlitRect->w = BlitRect->h = 0;
     return;
   }
-  BlitRect->x = Sint16(dx), BlitRect->y = Sint16(dy), BlitRect->w = Uint16(w), BlitRect->h = Uint16(h);
+  BlitRect->w = Uint16(w), BlitRect->h = Uint16(h);
   const int bytes = source->format->BytesPerPixel;
   const uint8_t* from = static_cast<const uint8_t*>(source->pixels) + sy * source->pitch + sx * bytes;
   uint8_t* to = static_cast<uint8_t*>(destination->pixels) + dy * destination->pitch + dx * bytes;
