@@ -45,6 +45,29 @@ int HeadingDirection(int16_t heading) {
   return d >= 0 ? d : -1;
 }
 
+// filledCircleColor, by rows of the measured discs where they give the same pixels: an
+// opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's
+// own arithmetic wraps at.
+static void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, uint32_t color) {
+  if (!DiscsMeasured || (color & 0xFF) != 0xFF || radius < 0 || radius > MaxDiscRadius ||
+      screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || x < -30000 || x > 30000 || y < -30000 ||
+      y > 30000) {
+    filledCircleColor(screen, x, y, radius, color);
+    return;
+  }
+  const SDL_Rect& clip = screen->clip_rect;
+  const uint32_t mapped =
+      SDL_MapRGBA(screen->format, uint8_t(color >> 24), uint8_t(color >> 16), uint8_t(color >> 8), 255);
+  const int top = std::max(-int(radius), clip.y - y), bottom = std::min(int(radius), clip.y + clip.h - 1 - y);
+  for (int dy = top; dy <= bottom; ++dy) {
+    const int left = std::max(x + DiscLeft[radius][radius + dy], int(clip.x));
+    const int right = std::min(x + DiscRight[radius][radius + dy], clip.x + clip.w - 1);
+    if (left > right) continue;
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + (y + dy) * screen->pitch);
+    std::fill(row + left, row + right + 1, mapped);
+  }
+}
+
 // Draws a sprite centred on (sx, sy); the caller has checked the index it came from.
 static void DrawSprite(SDL_Surface* image, int sx, int sy, int half) {
   BlitAt(ScreenSurface, int16_t(sx - half), int16_t(sy - half), image);
@@ -72,7 +95,7 @@ void DrawUnit(uint16_t slot) {
 
   switch (u.Kind) {
     case KindTick: {
-      filledCircleColor(screen, sx, sy, 9, u.Color);
+      DrawDisc(screen, sx, sy, 9, u.Color);
       int frame = u.Timer / 16;  // frame 1 for the first 15 ticks after an attack
       if (dir >= 0 && frame >= 0 && frame < 2) DrawSprite(TickImages[frame][dir], sx, sy, TickHalf);
       // The build range, while the pointer rests on the Factory button and a build is allowed.
@@ -81,19 +104,19 @@ void DrawUnit(uint16_t slot) {
       break;
     }
     case KindTank: {
-      filledCircleColor(screen, sx, sy, 4, u.Color);
+      DrawDisc(screen, sx, sy, 4, u.Color);
       int frame = u.Steps % 2;  // alternates with each step of the slide
       if (dir >= 0 && frame >= 0) DrawSprite(TankImages[frame][dir % 4], sx, sy, TankHalf);
       if (u.Timer > 25) AddShot(u, o);  // 10 frames of a 35-tick cooldown
       break;
     }
     case KindTurel:
-      filledCircleColor(screen, sx, sy, 5, u.Color);
+      DrawDisc(screen, sx, sy, 5, u.Color);
       DrawSprite(TurelImage, sx, sy, TurelHalf);
       if (u.Timer > 35) AddShot(u, o);  // 15 frames of a 50-tick cooldown
       break;
     case KindFactory:
-      filledCircleColor(screen, sx, sy, 32, u.Color);
+      DrawDisc(screen, sx, sy, 32, u.Color);
       DrawSprite(FactoryImage, sx, sy, FactoryHalf);
       if (u.Timer > 0) {
         if (u.Product == 1 || u.Product == 2) BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
@@ -104,7 +127,7 @@ void DrawUnit(uint16_t slot) {
       if (OwnSelected(u)) DrawMarker(u.DestX, u.DestY, o.Color);
       break;
     case KindGenerator:
-      filledCircleColor(screen, sx, sy, 24, u.Color);
+      DrawDisc(screen, sx, sy, 24, u.Color);
       DrawSprite(MineralImage, sx, sy, MineralHalf);
       if (OwnSelected(u)) DrawText(screen, sx, int16_t(sy - 38), S16ToText(u.Hp), AlignCenter, o.Color, ColorBlack);
       break;
@@ -203,7 +226,7 @@ static void DarkDiscPart(SDL_Surface* screen, int16_t x, int16_t y, int bx, int 
   if (left >= right || top >= bottom) return;
   SDL_Rect part{Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
   SDL_SetClipRect(screen, &part);
-  filledCircleColor(screen, x, y, DarkRadius, ColorBlack);
+  DrawDisc(screen, x, y, DarkRadius, ColorBlack);
   SDL_SetClipRect(screen, &whole);
 }
 
