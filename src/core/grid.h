@@ -15,8 +15,8 @@ constexpr int GridCellSize = 96;
 constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5151 on both axes
 constexpr int GridCells = 55;
 constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
-constexpr uint16_t OutsideCell = GridCells * GridCells;
-static_assert(GridCells <= 64, "a row or column of cells is one word of bits");  // units off the grid, which every scan visits
+constexpr uint16_t OutsideCell = GridCells * GridCells;  // units off the grid, which every scan visits
+static_assert(GridCells <= 64, "a row or column of cells is one word of bits");
 
 // The first unit of each cell (0 for none), and each unit's neighbours in its cell's list.
 extern uint16_t CellHead[OutsideCell + 1];

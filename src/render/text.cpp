@@ -29,7 +29,7 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
     SDL_BlitSurface(source, nullptr, destination, BlitRect);
     return;
   }
-  // SDL's own copy goes through a generic loop; rows of memcpy give the same bytes.
+  // Rows of memcpy give the bytes SDL's blit gives, at a fraction of its cost here.
   // The clipping is SDL's, and so is what it leaves in BlitRect.
   const SDL_Rect& clip = destination->clip_rect;
   int w = source->w, h = source->h, sx = 0, sy = 0, dx = x, dy = y;
