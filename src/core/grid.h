@@ -1,10 +1,10 @@
 // The scan's spatial index: every live unit filed under the 96-pixel cell of its
 // position, so that a scan looks at its neighbourhood instead of the whole table.
-// This module owns the index. The unit pass refiles every slot as it begins, so that
-// anything may write the table between passes (received records, orders, a reset, a
-// test); within the pass every move, birth and death is filed as it happens (creation,
-// death, movement, the push, the clamp at a slide's start). A scan outside the pass
-// refiles every slot first.
+// This module owns the index. It is exact while every change of a unit's position or
+// life is filed: creation, death, movement, the push, the clamp at a slide's start, a
+// received record and the match reset file theirs. Whoever else writes the table (a
+// test, a benchmark restoring a snapshot) calls SyncGrid before the next tick; a scan
+// outside the unit pass does so itself, since the table may just have been written.
 #pragma once
 
 #include <cstdint>

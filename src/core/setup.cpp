@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/grid.h"
 #include "core/messages.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -39,6 +40,7 @@ void ResetMatch() {
   ShuffleStarts();
   InitSeats();
   std::memset(&Units[1], 0, sizeof(TUnit) * MaxUnits);
+  SyncGrid();  // empties the grid
   std::memset(Fog, 0, sizeof Fog);
   std::memset(Effects, 0, sizeof Effects);
   std::memset(Beams, 0, sizeof Beams);

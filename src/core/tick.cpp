@@ -73,10 +73,7 @@ void PlayerPass() {
 }
 
 void UnitPass() {
-  // Whatever wrote the table since the last pass (received records, orders, a reset, a
-  // test) is filed now; within the pass every move, birth and death is filed as it happens.
-  SyncGrid();
-  GridInStep = true;
+  GridInStep = true;  // every move, birth and death is filed as it happens
   // Slot order matters: a unit sees this tick's moves, kills and captures of lower
   // slots and the previous tick's of higher ones.
   for (uint16_t i = 1; i <= MaxUnits; ++i) {

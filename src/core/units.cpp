@@ -119,6 +119,7 @@ void BuyUpgrade(uint8_t p) {
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous) {
   const TUnit& o = previous;
   TUnit& n = Units[u];
+  FileUnit(u);  // the record may have moved, died or come to life
   if (o.Hp > 0) {
     if (o.Kind != KindGenerator) Players[o.Owner].Army -= 1;
     Players[o.Owner].Count[o.Kind] -= 1;
