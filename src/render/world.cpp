@@ -15,6 +15,9 @@
 
 constexpr int ViewLeft = 160;  // the side panel covers the screen left of this
 constexpr int16_t DarkRadius = 58;  // of the black disc over a dark fog cell
+constexpr int FogColumns = 12, FogRows = 9;  // the fog cells drawn over the view
+
+static bool ViewAllDark();
 
 void DrawFrame() {
   if (!ScreenSurface) return;
@@ -24,8 +27,9 @@ void DrawFrame() {
 
 void ComposeFrame() {
   // One blit of the prebuilt background, shifted by less than a tile; nothing else
-  // clears the view, since background and panel cover it all.
-  if (BackgroundSurface)
+  // clears the view, since background and panel cover it all. Under dark fog all over
+  // (the lobby's view) it would not show.
+  if (BackgroundSurface && !ViewAllDark())
     BlitAt(ScreenSurface, int16_t(ViewLeft - (CameraX + ViewLeft) % BackgroundTileW),
            int16_t(-CameraY % BackgroundTileH), BackgroundSurface);
   DrawUnits();
@@ -230,27 +234,48 @@ static void DarkDiscPart(SDL_Surface* screen, int16_t x, int16_t y, int bx, int 
   SDL_SetClipRect(screen, &whole);
 }
 
+// The fog cells of the view: the cell under its top-left corner and that cell's centre
+// on the screen. Division and remainder both truncate, so they stay consistent for a
+// camera left of or above the map; the cells there are simply not in the grid.
+struct TFogView {
+  int C0, R0, X0, Y0;
+};
+
+static TFogView FogView() {
+  return TFogView{(CameraX + ViewLeft) / FogCellSize, CameraY / FogCellSize,
+                  ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2, -CameraY % FogCellSize + FogCellSize / 2};
+}
+
+// Whether the cell i columns and j rows from the view's first is dark and drawn by the
+// fog; the cells around the 12 x 9 drawn are not.
+static bool DarkHere(const TFogView& f, int i, int j) {
+  const int column = f.C0 + i, row = f.R0 + j;
+  return i >= 0 && i < FogColumns && j >= 0 && j < FogRows && column >= 0 && column < FogCells && row >= 0 &&
+         row < FogCells && Fog[column * FogCells + row] == 0;
+}
+
+// True when the fog will paint the whole world view black, its dark cells tiling it from
+// its top-left corner on, and the panel covers the rest of the screen: nothing drawn
+// under the fog can show.
+static bool ViewAllDark() {
+  const TFogView f = FogView();
+  if (f.X0 - FogCellSize / 2 > ViewLeft || f.Y0 - FogCellSize / 2 > 0) return false;
+  if (!PanelSurface || PanelSurface->w <= ViewLeft || PanelSurface->h < ScreenHeight) return false;
+  for (int i = 0; i < FogColumns; ++i)
+    for (int j = 0; j < FogRows; ++j)
+      if (!DarkHere(f, i, j)) return false;
+  return true;
+}
+
 void DrawFog() {
-  // The cell under the view's top-left corner and the screen centre of that cell.
-  // Division and remainder both truncate, so they stay consistent for a camera left
-  // of or above the map; the cells there are simply not in the grid.
-  int c0 = (CameraX + ViewLeft) / FogCellSize;
-  int r0 = CameraY / FogCellSize;
-  int x0 = ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2;
-  int y0 = -CameraY % FogCellSize + FogCellSize / 2;
-  // Whether the cell i columns and j rows from the first is dark and drawn here; the
-  // cells around the 12 x 9 drawn are not.
-  auto darkHere = [&](int i, int j) {
-    const int column = c0 + i, row = r0 + j;
-    return i >= 0 && i < 12 && j >= 0 && j < 9 && column >= 0 && column < FogCells && row >= 0 && row < FogCells &&
-           Fog[column * FogCells + row] == 0;
-  };
+  const TFogView f = FogView();
+  const int c0 = f.C0, r0 = f.R0, x0 = f.X0, y0 = f.Y0;
   SDL_Surface* screen = ScreenSurface;
   const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < FogColumns; ++i) {
     int column = c0 + i;
     if (column < 0 || column >= FogCells) continue;
-    for (int j = 0; j < 9; ++j) {
+    for (int j = 0; j < FogRows; ++j) {
       int row = r0 + j;
       if (row < 0 || row >= FogCells) continue;
       int16_t x = int16_t(x0 + FogCellSize * i);
@@ -267,7 +292,7 @@ void DrawFog() {
         SDL_FillRect(screen, &cell, black);
         for (int di = -1; di <= 1; ++di)
           for (int dj = -1; dj <= 1; ++dj)
-            if ((di != 0 || dj != 0) && !darkHere(i + di, j + dj))
+            if ((di != 0 || dj != 0) && !DarkHere(f, i + di, j + dj))
               DarkDiscPart(screen, x, y, x - 40 + FogCellSize * di, y - 40 + FogCellSize * dj, FogCellSize,
                            FogCellSize);
       }
