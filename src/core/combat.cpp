@@ -24,6 +24,12 @@ void DropTarget(TUnit& n) {
   n.TargetDist = NoTarget;
 }
 
+// Whether unit t, d pixels from n, can matter to n's target choice or alerts at all: an
+// enemy in range, and no generator unless n is a Tick.
+bool InReach(const TUnit& n, const TUnit& t, int16_t d) {
+  return d < n.Range && !SameTeam(n.Owner, t.Owner) && (n.Kind == KindTick || t.Kind != KindGenerator);
+}
+
 }  // namespace
 
 void CheckTarget(uint16_t u) {
@@ -41,7 +47,7 @@ void CheckTarget(uint16_t u) {
 namespace {
 
 // What a scan gathers from its neighbourhood: the nearest other unit by edge distance
-// (the lowest slot of a tie), and the slots within the scanner's range, each marked
+// (the lowest slot of a tie), and the slots within the scanner's reach, each marked
 // with its distance so that they are considered in ascending slot order.
 struct TScanResult {
   int16_t Best = NoTarget;
@@ -51,12 +57,13 @@ struct TScanResult {
 };
 
 void Visit(const TUnit& n, uint16_t i, TScanResult& r) {
-  const int16_t d = EdgeDistance(n, Units[i]);
+  const TUnit& t = Units[i];
+  const int16_t d = EdgeDistance(n, t);
   if (d < r.Best || (d == r.Best && i < r.Nearest)) {
     r.Best = d;
     r.Nearest = i;
   }
-  if (d < n.Range) {  // farther units are no target and raise no alert
+  if (InReach(n, t, d)) {  // the others are no target and raise no alert
     r.InRange[i / 64] |= uint64_t(1) << (i % 64);
     r.Dist[i] = d;
   }
@@ -142,8 +149,7 @@ void Scan(uint16_t u) {
 void ConsiderTarget(uint16_t u, uint16_t o, int16_t d) {
   TUnit& n = Units[u];
   const TUnit& t = Units[o];
-  if (d >= n.Range || SameTeam(n.Owner, t.Owner)) return;
-  if (n.Kind != KindTick && t.Kind == KindGenerator) return;
+  if (!InReach(n, t, d)) return;
   if (t.Kind != KindGenerator) {
     TSighting& s = Sightings[Players[n.Owner].Team][t.Owner];
     if (s.Timer == 0) {
