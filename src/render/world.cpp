@@ -283,6 +283,9 @@ void DrawFog() {
       uint8_t v = Fog[column * FogCells + row];
       if (v == 1) {
         ShadeBox(screen, x - 40, y - 40, x + 39, y + 39);
+      } else if (v == 0 && screen->format->Amask != 0) {
+        // the shade would change the alpha of black, so the order of cells counts
+        DrawDisc(screen, x, y, DarkRadius, ColorBlack);
       } else if (v == 0) {
         // Radius 58 passes the cell's half diagonal (56.6): a dark cell is covered
         // completely, a plain fill, and its disc spills into its neighbours, which
