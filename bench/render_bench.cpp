@@ -1,7 +1,9 @@
 // The cost of drawing one frame of the world view: 400 units on the draw list, 60
-// beams, 60 effects and a view of mixed fog, and of its heaviest steps alone; and of
-// the side panel's rebuild, which one frame in four adds. The
-// front end runs under SDL's dummy driver with the generated graphics of the run folder.
+// beams, 60 effects and a view of mixed fog, the same under fog that is fading all
+// over, and an empty lit view; of the heaviest steps alone; and of the side panel's
+// rebuild, which one frame in four adds. Beside them the floor: copying one screen
+// of pixels. The front end runs under SDL's dummy driver with the generated graphics
+// of the run folder.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/startup.h"
 #include "core/state.h"
+#include "ratios.h"
 #include "render/panels.h"
 #include "render/screen.h"
 #include "render/world.h"
@@ -22,6 +26,12 @@
 namespace {
 
 TEffect SceneEffects[EffectCount + 1];
+
+// Lit, fading and dark cells in turn over the whole view.
+void MixFog() {
+  for (int c = 0; c < FogCells; ++c)
+    for (int r = 0; r < FogCells; ++r) Fog[c * FogCells + r] = uint8_t((c + r) % 3);
+}
 
 // Camera at (1000, 1000): the view shows world x 1160..1800 and y 1000..1600.
 void BuildScene() {
@@ -50,9 +60,7 @@ void BuildScene() {
   }
   for (int i = 1; i <= EffectCount; ++i)
     SceneEffects[i] = TEffect{int16_t(1180 + i * 10), int16_t(1020 + i * 9), int16_t(1 + i % 34), int16_t(i % 3)};
-  // Lit, fading and dark cells in turn over the whole view.
-  for (int c = 0; c < FogCells; ++c)
-    for (int r = 0; r < FogCells; ++r) Fog[c * FogCells + r] = uint8_t((c + r) % 3);
+  MixFog();
 }
 
 void FillLists() {
@@ -61,13 +69,47 @@ void FillLists() {
   std::memcpy(Effects, SceneEffects, sizeof Effects);
 }
 
+// The floor: one screen of pixels copied.
+void BM_ScreenMemcpy(benchmark::State& state) {
+  const size_t bytes = size_t(ScreenSurface->pitch) * ScreenSurface->h;
+  std::vector<uint8_t> frame(bytes, 1);
+  for (auto _ : state) {
+    std::memcpy(ScreenSurface->pixels, frame.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScreenMemcpy)->Unit(benchmark::kMicrosecond);
+
+// A frame between two panel rebuilds, as three frames in four are.
 void BM_DrawFrame(benchmark::State& state) {
+  Phase4 = 1;
   for (auto _ : state) {
     FillLists();
     DrawFrame();
   }
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);
+
+// The worst fog: every cell of the view fading, each shaded by half.
+void BM_DrawFrameAllFading(benchmark::State& state) {
+  Phase4 = 1;
+  std::memset(Fog, 1, sizeof Fog);
+  for (auto _ : state) {
+    FillLists();
+    DrawFrame();
+  }
+  MixFog();
+}
+BENCHMARK(BM_DrawFrameAllFading)->Unit(benchmark::kMicrosecond);
+
+// No unit, beam or effect, everything lit: the background, the panel and the pointer.
+void BM_DrawFrameEmpty(benchmark::State& state) {
+  Phase4 = 1;
+  std::memset(Fog, 2, sizeof Fog);
+  for (auto _ : state) DrawFrame();
+  MixFog();
+}
+BENCHMARK(BM_DrawFrameEmpty)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawUnitsAndBeams(benchmark::State& state) {
   for (auto _ : state) {
@@ -76,12 +118,12 @@ void BM_DrawUnitsAndBeams(benchmark::State& state) {
     DrawBeams();
   }
 }
-BENCHMARK(BM_DrawUnitsAndBeams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawUnitsAndBeams)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFog(benchmark::State& state) {
   for (auto _ : state) DrawFog();
 }
-BENCHMARK(BM_DrawFog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFog)->Unit(benchmark::kMicrosecond);
 
 // The panel as it is rebuilt every fourth frame, with the statistics overlay and the
 // open chat line over the view.
@@ -94,7 +136,7 @@ void BM_DrawPanels(benchmark::State& state) {
   }
   StatsShown = ChatActive = false;
 }
-BENCHMARK(BM_DrawPanels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPanels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -117,7 +159,13 @@ int main(int argc, char** argv) {
   StartUp();
   if (!Running) return 1;
   BuildScene();
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter report({{"BM_DrawFrame", "BM_ScreenMemcpy", 25},
+                        {"BM_DrawFrameAllFading", "BM_ScreenMemcpy", 40},
+                        {"BM_DrawFrameEmpty", "BM_ScreenMemcpy", 4},
+                        {"BM_DrawUnitsAndBeams", "BM_ScreenMemcpy", 0},
+                        {"BM_DrawFog", "BM_ScreenMemcpy", 0},
+                        {"BM_DrawPanels", "BM_ScreenMemcpy", 0}});
+  benchmark::RunSpecifiedBenchmarks(&report);
   ShutDown();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);

@@ -1,13 +1,16 @@
-// The cost of one simulation tick on a full and on a mid-game table, and of one scan.
+// The cost of one simulation tick on a full and on a mid-game table, and of one scan,
+// beside the floor of one pass over the unit table.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/combat.h"
+#include "core/grid.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "core/units.h"
 #include "match.h"
+#include "ratios.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ void Restore(const TSnapshot& s) {
   MatchTime = s.matchTime;
   AlarmCooldown = s.alarmCooldown;
   DrawCount = 0;
+  SyncGrid();  // the table was written directly
 }
 
 // Twelve computer seats in Coop, every seat (the horde too) at its 60-unit limit on a
@@ -98,10 +102,24 @@ void BM_ScanFullTable(benchmark::State& state) {
   while (!(Units[u].Kind == KindTank && Units[u].Owner == 1)) ++u;
   Players[1].Controller = ControllerHuman;
   const TUnit saved = Units[u];
+  GridInStep = true;  // as in the unit pass, where the grid is already in step
   for (auto _ : state) {
     Scan(u);
     benchmark::DoNotOptimize(Units[u].Target);
     Units[u] = saved;
+    FileUnit(u);
+  }
+  GridInStep = false;
+}
+
+// The floor: one pass over the full table that reads every record, as the unit pass
+// must at the least.
+void BM_UnitTableWalk(benchmark::State& state) {
+  Restore(FullTable);
+  for (auto _ : state) {
+    int live = 0;
+    for (int i = 1; i <= MaxUnits; ++i) live += Units[i].Hp > 0;
+    benchmark::DoNotOptimize(live);
   }
 }
 
@@ -110,6 +128,7 @@ void BM_ScanFullTable(benchmark::State& state) {
 BENCHMARK(BM_TickFullTable);
 BENCHMARK(BM_TickMidGame);
 BENCHMARK(BM_ScanFullTable);
+BENCHMARK(BM_UnitTableWalk);
 
 int main(int argc, char** argv) {
   FillTable();
@@ -122,7 +141,9 @@ int main(int argc, char** argv) {
   Save(MidGame);
 
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter report({{"BM_TickFullTable", "BM_UnitTableWalk", 0}, {"BM_TickMidGame", "BM_UnitTableWalk", 0},
+                        {"BM_ScanFullTable", "BM_UnitTableWalk", 0}});
+  benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
   return 0;
 }

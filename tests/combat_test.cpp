@@ -218,6 +218,29 @@ TEST_F(CombatTest, ReloadingTankKeepsItsTargetUntilReady) {
   EXPECT_EQ(Units[tank].Timer, 35);
 }
 
+// A shot sets the weapon's cooldown, and the next shot comes exactly that many calls later.
+TEST_F(CombatTest, TanksAndTurelsFireOncePerCooldown) {
+  struct TCase {
+    uint8_t Kind;
+    int16_t Cooldown;
+  } cases[] = {{KindTank, 35}, {KindTurel, 50}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind));
+    ResetGame();
+    const uint16_t a = Make(c.Kind, 1, 1000, 1000);
+    const uint16_t v = MakeAt(a, KindFactory, 2, 100);
+    Units[a].Target = v, Units[a].TargetDist = 100;
+    Act(a);
+    EXPECT_EQ(Units[a].Timer, c.Cooldown);
+    const int16_t afterFirst = Units[v].Hp;
+    ASSERT_LT(afterFirst, Units[v].MaxHp);
+    int calls = 0;
+    while (Units[v].Hp == afterFirst && calls < 200) ++calls, Act(a);
+    EXPECT_EQ(calls, c.Cooldown + 1) << "ticks from one shot to the next";
+    EXPECT_EQ(Units[a].Timer, c.Cooldown);
+  }
+}
+
 // Of two enemies at the same distance the higher slot becomes the target, while the
 // push goes away from the lower slot, which the scan keeps as the nearest unit.
 TEST_F(CombatTest, TiesGoToTheHigherSlotForTargetsAndTheLowerForThePush) {
@@ -473,4 +496,88 @@ TEST_F(CombatTest, TanksMeetAndTheSmallerSideIsDestroyed) {
   EXPECT_EQ(SoundsPlayed(SoundExplode), 2 + 3 - survivors);
   EXPECT_TRUE(CountersMatchTable());
   EXPECT_EQ(Outcome, 2);
+}
+
+namespace {
+
+// The scan as a walk over every slot, the way the scan is defined: the oracle for the
+// scan that looks only at the cells near the scanner.
+void WalkScan(uint16_t u) {
+  TUnit& n = Units[u];
+  n.NearestDist = NoTarget;
+  int16_t best = NoTarget;
+  uint16_t nearest = 0;
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    if (i == u || Units[i].Hp <= 0) continue;
+    const int16_t d = EdgeDistance(n, Units[i]);
+    if (GameType != GameClient && d < n.NearestDist) n.NearestDist = d;
+    if (d < best) nearest = i, best = d;
+    ConsiderTarget(u, i, d);
+  }
+  if (nearest > 0 && n.Speed > 0) Separate(u, nearest, best);
+}
+
+}  // namespace
+
+// Every result of the scan (nearest distance, target, alerts, alarm, push) as the walk
+// over the whole table gives it, on crowded and empty ground, at the map's edges, and on
+// a client that heard of units far off the map, where distances wrap.
+TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
+  static TUnit start[MaxUnits + 1], walked[MaxUnits + 1];
+  static TSighting startSightings[MaxSeat + 1][MaxSeat + 1], walkedSightings[MaxSeat + 1][MaxSeat + 1];
+  for (uint8_t type : {GameSingle, GameClient}) {
+    SCOPED_TRACE(testing::Message() << "game type " << int(type));
+    ResetGame();
+    HumanSeats({0, 1, 2, 3, 4});  // no computer decides, in either scan
+    Players[3].Team = Players[1].Team;  // an ally among the enemies
+    std::mt19937 draws(type + 17);
+    const uint8_t kinds[] = {KindTick, KindTank, KindTurel, KindFactory, KindGenerator};
+    for (int i = 0; i < 240; ++i) {
+      // three crowds, and a scatter over the whole map and past its edges
+      const bool scatter = i % 4 == 0;
+      const int cx = scatter ? int(draws() % 5400) - 200 : 1200 * (i % 4), cy = scatter ? int(draws() % 5400) - 200 : 2500;
+      Make(kinds[draws() % 5], uint8_t(draws() % 5), int16_t(cx + int(draws() % 300) - 150),
+           int16_t(cy + int(draws() % 300) - 150));
+    }
+    if (type == GameClient) {  // records from a server may hold any position
+      const int16_t far[][2] = {{30000, 2500}, {-30000, 2500}, {1200, -32000}, {-200, 5300}, {16000, -16000}};
+      for (const auto& p : far) Make(KindTank, 2, p[0], p[1]);
+    }
+    GameType = type;
+    for (uint16_t u = 1; u <= MaxUnits; ++u) {
+      if (Units[u].Hp <= 0) continue;
+      SCOPED_TRACE(testing::Message() << "unit " << u << " at (" << Units[u].X << ", " << Units[u].Y << ")");
+      Units[u].Timer = int16_t(u % 3 == 0 ? 5 : 0);  // some weapons reloading
+      std::memcpy(start, Units, sizeof Units);
+      std::memcpy(startSightings, Sightings, sizeof Sightings);
+      const int16_t startAlarm = AlarmCooldown;
+      const std::mt19937 startDraws = RandomGenerator;
+      const uint32_t startSounds = SoundRequests;
+      WalkScan(u);
+      std::memcpy(walked, Units, sizeof Units);
+      std::memcpy(walkedSightings, Sightings, sizeof Sightings);
+      const int16_t walkedAlarm = AlarmCooldown;
+      const std::mt19937 walkedDraws = RandomGenerator;
+      const uint32_t walkedSounds = SoundRequests;
+
+      std::memcpy(Units, start, sizeof Units);
+      std::memcpy(Sightings, startSightings, sizeof Sightings);
+      AlarmCooldown = startAlarm;
+      RandomGenerator = startDraws;
+      SoundRequests = startSounds;
+      Scan(u);
+      EXPECT_EQ(Units[u].NearestDist, walked[u].NearestDist);
+      EXPECT_EQ(Units[u].Target, walked[u].Target);
+      EXPECT_EQ(Units[u].TargetDist, walked[u].TargetDist);
+      EXPECT_EQ(Units[u].X, walked[u].X) << "push";
+      EXPECT_EQ(Units[u].Y, walked[u].Y) << "push";
+      EXPECT_EQ(Units[u].DestX, walked[u].DestX);
+      EXPECT_EQ(Units[u].DestY, walked[u].DestY);
+      EXPECT_EQ(std::memcmp(Units, walked, sizeof Units), 0) << "the table";
+      EXPECT_EQ(std::memcmp(Sightings, walkedSightings, sizeof Sightings), 0) << "the alerts";
+      EXPECT_EQ(AlarmCooldown, walkedAlarm);
+      EXPECT_EQ(SoundRequests, walkedSounds);
+      EXPECT_TRUE(RandomGenerator == walkedDraws) << "the push's jitter";
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/fog.h"
+#include "core/grid.h"
 #include "core/state.h"
 
 void UpdateMini(uint16_t u) {
@@ -22,6 +23,7 @@ void Interpolate(uint16_t u) {
       if (n.Y < 1) n.Y = 1;
       if (n.X > MapSize) n.X = MapSize;
       if (n.Y > MapSize) n.Y = MapSize;
+      FileUnit(u);
       if (n.Kind == KindTick && n.Target > 0 && n.Timer > 0) {
         // a Tick that has just struck keeps facing its victim
         const TUnit& t = Units[n.Target];
@@ -62,6 +64,7 @@ void MoveStep(uint16_t u) {
     n.X = int16_t(x + std::trunc(double(gx - x) / d * n.Speed));
     n.Y = int16_t(y + std::trunc(double(gy - y) / d * n.Speed));
   }
+  FileUnit(u);
 }
 
 void Separate(uint16_t u, uint16_t nb, int16_t d) {
@@ -78,6 +81,7 @@ void Separate(uint16_t u, uint16_t nb, int16_t d) {
   const int jy = 2 - int(Random(5));
   n.X = int16_t(n.X + px + jx);
   n.Y = int16_t(n.Y + py + jy);
+  FileUnit(u);
   const bool atRest = o.X == o.DestX && o.Y == o.DestY;
   if (atRest || o.Kind == KindFactory || o.Kind == KindTurel) {
     // the destination is taken by the neighbour: stop where the push left us

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/grid.h"
 #include "core/inputs.h"
 #include "core/messages.h"
 #include "core/state.h"
@@ -42,6 +43,7 @@ void ResetMatch() {
   SeedMatch(MillisecondCount());
   InitSeats();
   std::memset(&Units[1], 0, sizeof(TUnit) * MaxUnits);
+  SyncGrid();  // empties the grid
   std::memset(Fog, 0, sizeof Fog);
   std::memset(Effects, 0, sizeof Effects);
   std::memset(Beams, 0, sizeof Beams);

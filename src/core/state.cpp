@@ -54,18 +54,6 @@ bool TickOrderBusy = false, TankOrderBusy = false;
 std::mt19937 RandomGenerator;
 uint32_t MatchSeed = 0;
 
-int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  int dx = std::abs(int16_t(x2 - x1));
-  int dy = std::abs(int16_t(y2 - y1));
-  int big = dx > dy ? dx : dy;
-  int small = dx > dy ? dy : dx;
-  return int16_t((123 * big + 51 * small) / 128);
-}
-
-int16_t EdgeDistance(const TUnit& a, const TUnit& b) {
-  return int16_t(Distance(a.X, a.Y, b.X, b.Y) - a.Radius - b.Radius);
-}
-
 int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int16_t dx = int16_t(x2 - x1);
   int16_t dy = int16_t(y2 - y1);
@@ -88,8 +76,6 @@ int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 int8_t Sign(int16_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
-bool SameTeam(uint8_t p, uint8_t q) { return Players[p].Team == Players[q].Team; }
 
 int16_t MiniCoord(int16_t v) { return int16_t(std::trunc(v * MiniScale)); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -150,13 +151,22 @@ extern std::mt19937 RandomGenerator;
 extern uint32_t MatchSeed;  // what the generator was last seeded with; a replay starts from it
 
 // Octagonal distance (123 * larger + 51 * smaller) / 128; every range is tuned to it.
-int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Inline, since the scan computes it for every neighbour.
+inline int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int dx = std::abs(int16_t(x2 - x1));
+  const int dy = std::abs(int16_t(y2 - y1));
+  const int big = dx > dy ? dx : dy;
+  const int small = dx > dy ? dy : dx;
+  return int16_t((123 * big + 51 * small) / 128);
+}
 // Distance between two units' bodies; negative when they overlap.
-int16_t EdgeDistance(const TUnit& a, const TUnit& b);
+inline int16_t EdgeDistance(const TUnit& a, const TUnit& b) {
+  return int16_t(Distance(a.X, a.Y, b.X, b.Y) - a.Radius - b.Radius);
+}
 // Degrees 1..360 counter-clockwise from east with screen y flipped; 0 for no direction.
 int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 int8_t Sign(int16_t v);
-bool SameTeam(uint8_t p, uint8_t q);
+inline bool SameTeam(uint8_t p, uint8_t q) { return Players[p].Team == Players[q].Team; }
 void ClampCamera();
 void CentreCamera(int16_t x, int16_t y);
 constexpr uint32_t PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

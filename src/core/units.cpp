@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fog.h"
+#include "core/grid.h"
 #include "core/movement.h"
 #include "core/services.h"
 #include "core/summary.h"
@@ -84,6 +85,7 @@ uint16_t CreateUnit(int16_t x, int16_t y, uint8_t kind, uint8_t owner) {
   n.Owner = owner;
   n.Selected = 0;
   ResetUnitState(s);
+  FileUnit(s);
   // Count holds every live unit of a kind, generators too; Army leaves generators out.
   if (kind != KindGenerator) p.Army += 1;
   p.Count[kind] += 1;
@@ -95,6 +97,7 @@ void KillUnit(uint16_t u) {
   TPlayer& p = Players[n.Owner];
   if (n.Kind == KindFactory && n.Timer > 0) p.Energy += ProductPrice(n);
   n.Hp = 0;
+  FileUnit(u);
   AddEffect(n.DrawX, n.DrawY, 0, BlastSize[n.Kind]);
   if (n.Kind > KindTick) PlaySound(SoundExplode, u);
   if (n.Kind != KindGenerator) {
@@ -120,6 +123,7 @@ void BuyUpgrade(uint8_t p) {
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous) {
   const TUnit& o = previous;
   TUnit& n = Units[u];
+  FileUnit(u);  // the record may have moved, died or come to life
   if (o.Hp > 0) {
     if (o.Kind != KindGenerator) Players[o.Owner].Army -= 1;
     Players[o.Owner].Count[o.Kind] -= 1;

@@ -1,6 +1,8 @@
 // Loading the bitmaps, their colour keys and half widths, and the background.
 #include "render/assets.h"
 
+#include <SDL_gfxPrimitives.h>
+
 #include <cstring>
 
 #include "platform/files.h"
@@ -25,6 +27,9 @@ uint8_t FlashHalf = 0, BigFlashHalf = 0;
 uint8_t BlastHalf[6] = {};
 uint8_t FactoryHalf = 0, TurelHalf = 0, TankHalf = 0, TickHalf = 0, MineralHalf = 0;
 uint16_t BackgroundTileW = 0, BackgroundTileH = 0;
+int8_t DiscLeft[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
+int8_t DiscRight[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
+bool DiscsMeasured = false;
 
 // The world view that the background must cover, whatever its offset.
 constexpr int ViewWidth = 640;
@@ -125,8 +130,39 @@ void LoadGraphics() {
   MineralHalf = HalfWidth(MineralImage);
   for (int i = 0; i < 3; ++i) ButtonImages[i] = LoadGraphic("b" + U8ToText(uint8_t(i)) + ".bmp");
   BuildBackground();
+  MeasureDiscs();
   // PlayerColors is left as it stands: the game state owns the seat colours, already
   // filled, because headless tools need them without any graphics.
+}
+
+bool MeasureDiscs() {
+  constexpr int side = 2 * MaxDiscRadius + 1;
+  DiscsMeasured = false;
+  SDL_Surface* scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, side, side, 32, 0, 0, 0, 0);
+  if (!scratch) return false;
+  bool measured = true;
+  for (int r = 0; r <= MaxDiscRadius; ++r) {
+    SDL_FillRect(scratch, nullptr, 0);
+    filledCircleColor(scratch, MaxDiscRadius, MaxDiscRadius, int16_t(r), 0xFFFFFFFF);
+    for (int row = 0; row < side; ++row) {
+      const int dy = row - MaxDiscRadius;
+      int left = 1, right = 0;  // empty unless a pixel is found
+      for (int x = 0; x < side; ++x)
+        if (ReadPixel(scratch, uint16_t(x), uint16_t(row)) != 0) {
+          if (left > right) left = x - MaxDiscRadius;
+          right = x - MaxDiscRadius;
+        }
+      if (dy < -r || dy > r) {
+        measured = measured && left > right;  // rows beyond the radius are the table's too
+        continue;
+      }
+      DiscLeft[r][r + dy] = int8_t(left);
+      DiscRight[r][r + dy] = int8_t(right);
+    }
+  }
+  SDL_FreeSurface(scratch);
+  DiscsMeasured = measured;
+  return measured;
 }
 
 void BuildBackground() {

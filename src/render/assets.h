@@ -29,6 +29,15 @@ extern uint8_t BlastHalf[6];
 extern uint8_t FactoryHalf, TurelHalf, TankHalf, TickHalf, MineralHalf;
 extern uint16_t BackgroundTileW, BackgroundTileH;
 
+// The rows of SDL_gfx's filled discs up to the fog's radius, measured from SDL_gfx
+// itself: row dy of the disc of radius r runs from DiscLeft[r][r + dy] to
+// DiscRight[r][r + dy] about its centre (an empty row has left > right). Drawn from
+// these, an opaque disc is SDL_gfx's, pixel for pixel.
+constexpr int MaxDiscRadius = 58;
+extern int8_t DiscLeft[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
+extern int8_t DiscRight[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
+extern bool DiscsMeasured;
+
 // Loads every bitmap, keys the sprites and builds the background. Runs once at start-up,
 // after the surfaces exist and before the first match reset.
 void LoadGraphics();
@@ -37,6 +46,8 @@ void LoadGraphics();
 SDL_Surface* LoadBitmap(const std::string& path);
 // The raw pixel at (x, y) in the surface's own format; 0 outside it.
 uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y);
+// Measures the disc rows above; false (and DiscsMeasured false) when they could not be.
+bool MeasureDiscs();
 // Tiles "graphics/back.bmp" over a surface that covers the world view at any offset
 // below one tile.
 void BuildBackground();

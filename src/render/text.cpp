@@ -3,8 +3,21 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include <cstring>
+
 #include "core/state.h"
 #include "render/screen.h"
+
+// True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
+// same pixel layout (a palette has its own mapping), and nothing to lock.
+static bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
+  const SDL_PixelFormat& d = *destination->format;
+  const SDL_PixelFormat& s = *source->format;
+  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && !SDL_MUSTLOCK(destination) &&
+         !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 && s.BitsPerPixel == d.BitsPerPixel &&
+         s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask && s.Gmask == d.Gmask && s.Bmask == d.Bmask &&
+         s.Amask == d.Amask;
+}
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
@@ -12,7 +25,28 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
   BlitRect->y = y;
   BlitRect->w = Uint16(source->w);
   BlitRect->h = Uint16(source->h);
-  SDL_BlitSurface(source, nullptr, destination, BlitRect);
+  if (!PlainCopy(destination, source)) {
+    SDL_BlitSurface(source, nullptr, destination, BlitRect);
+    return;
+  }
+  // Rows of memcpy give the bytes SDL's blit gives, at a fraction of its cost here.
+  // The clipping is SDL's, and so is what it leaves in BlitRect.
+  const SDL_Rect& clip = destination->clip_rect;
+  int w = source->w, h = source->h, sx = 0, sy = 0, dx = x, dy = y;
+  if (clip.x > dx) w -= clip.x - dx, sx += clip.x - dx, dx = clip.x;
+  if (dx + w > clip.x + clip.w) w = clip.x + clip.w - dx;
+  if (clip.y > dy) h -= clip.y - dy, sy += clip.y - dy, dy = clip.y;
+  if (dy + h > clip.y + clip.h) h = clip.y + clip.h - dy;
+  BlitRect->x = Sint16(dx), BlitRect->y = Sint16(dy);
+  if (w <= 0 || h <= 0) {
+    BlitRect->w = BlitRect->h = 0;
+    return;
+  }
+  BlitRect->w = Uint16(w), BlitRect->h = Uint16(h);
+  const int bytes = source->format->BytesPerPixel;
+  const uint8_t* from = static_cast<const uint8_t*>(source->pixels) + sy * source->pitch + sx * bytes;
+  uint8_t* to = static_cast<uint8_t*>(destination->pixels) + dy * destination->pitch + dx * bytes;
+  for (int row = 0; row < h; ++row, from += source->pitch, to += destination->pitch) std::memcpy(to, from, size_t(w) * bytes);
 }
 
 void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,

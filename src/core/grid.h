@@ -1,0 +1,47 @@
+// The scan's spatial index: every live unit filed under the 96-pixel cell of its
+// position, so that a scan looks at its neighbourhood instead of the whole table.
+// This module owns the index. It is exact while every change of a unit's position or
+// life is filed: creation, death, movement, the push, the clamp at a slide's start, a
+// received record and the match reset file theirs. Whoever else writes the table (a
+// test, a benchmark restoring a snapshot) calls SyncGrid before the next tick; a scan
+// outside the unit pass does so itself, since the table may just have been written.
+#pragma once
+
+#include <cstdint>
+
+#include "core/state.h"
+
+constexpr int GridCellSize = 96;
+constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5151 on both axes
+constexpr int GridCells = 55;
+constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
+constexpr uint16_t OutsideCell = GridCells * GridCells;  // units off the grid, which every scan visits
+static_assert(GridCells <= 64, "a row or column of cells is one word of bits");
+
+// The first unit of each cell (0 for none), and each unit's neighbours in its cell's list.
+extern uint16_t CellHead[OutsideCell + 1];
+extern uint16_t NextInCell[MaxUnits + 1];
+extern uint16_t PrevInCell[MaxUnits + 1];
+// Which cells hold a unit: bit y of ColumnCells[x] and bit x of RowCells[y] for cell
+// (x, y), so that a scan skips empty stretches of the grid a word at a time.
+extern uint64_t ColumnCells[GridCells];
+extern uint64_t RowCells[GridCells];
+// Cell + 1 that each slot is filed under; 0 for a slot not filed (no live unit).
+extern uint16_t FiledCell[MaxUnits + 1];
+// Set during the unit pass, where nothing writes the table unfiled.
+extern bool GridInStep;
+
+// Files slot u under the cell of its position now (or nowhere when it is dead).
+void FileUnit(uint16_t u);
+// Refiles every slot whose unit moved, died or was born since it was last filed.
+void SyncGrid();
+
+// The cell a live unit belongs under: OutsideCell off the grid or for an unusual body,
+// whose distance to a neighbour the cells cannot bound.
+inline uint16_t GridCellOf(const TUnit& n) {
+  const int cx = (n.X - GridOrigin) / GridCellSize, cy = (n.Y - GridOrigin) / GridCellSize;
+  if (n.X < GridOrigin || n.Y < GridOrigin || cx >= GridCells || cy >= GridCells || n.Radius < 0 ||
+      n.Radius > GridMaxRadius)
+    return OutsideCell;
+  return uint16_t(cx * GridCells + cy);
+}
