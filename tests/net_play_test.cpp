@@ -143,15 +143,7 @@ class PlayTest : public NetTest {
 
   // The client machine's whole session; an empty result means every step was seen.
   static std::string ClientSession(uint16_t serverPort) {
-    GameType = GameClient;
-    PlayerName = "Cli";
-    ClientTeam = 5;
-    ClientReady = true;
-    ResetMatch();
-    ServerHost = Loopback();
-    ServerPortNet = serverPort;
-    ClientConnected = NetOpen();
-    if (!ClientConnected) return "the client could not open its endpoint";
+    if (!OpenClient(serverPort)) return "the client could not open its endpoint";
 
     if (!Until(ClientFrame, [] { return LocalPlayer == 2 && Players[1].Name == "Player"; }))
       return "no roster naming seat 2";
