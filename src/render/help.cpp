@@ -60,6 +60,7 @@ constexpr THelpLine HelpLines[] = {
     {false, "NU     a client's unit records per update, on the lobby's last row"},
     {false, "Seats  team, P player / C computer / - empty, name, level, army"},
     {false, "COMPUTER  the computer's level for the next match: easy, normal, hard"},
+    {false, "Time   the match's time; a click on it records replays or not (green: on)"},
 };
 
 }  // namespace
