@@ -16,8 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/setup.h"
 #include "core/state.h"
+#include "core/tick.h"
+#include "net/client.h"
 #include "net/codec.h"
+#include "net/session.h"
 #include "net_peer.h"
 
 namespace {
@@ -43,6 +47,8 @@ struct TServer {
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
       unsetenv("DISPLAY");  // a machine with no display
+      // its replays go to a folder of the system's, not among the tests
+      if (chdir(std::filesystem::temp_directory_path().c_str()) != 0) _exit(97);
       if (!freopen(Log.c_str(), "w", stdout) || !freopen(Errors.c_str(), "w", stderr)) _exit(99);
       std::vector<char*> argv{const_cast<char*>(KESTRUNE_SERVER)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -215,4 +221,42 @@ TEST_F(DedicatedServerTest, SigintEndsTheServerCleanlyAndASecondServerOnThePortI
   EXPECT_EQ(first.Stop(SIGINT), 0);
   EXPECT_EQ(TServer::Read(first.Log), "");  // --quiet
   peer.Close();
+}
+
+// Our own client, as the game runs it, against the dedicated server: it joins ready,
+// the match starts by itself, the sweep brings its base, and when the server has gone
+// the client says so.
+TEST_F(DedicatedServerTest, OurClientPlaysAMatchAndSeesTheServerGo) {
+  const uint16_t port = FreePort();
+  TServer server;
+  server.Start({"--port", std::to_string(port), "--start-when", "1", "--computers", "1", "--quiet"});
+  GameType = GameClient;
+  PlayerName = "Cli";
+  ClientTeam = 2;
+  ClientReady = true;
+  ResetMatch();
+  ServerHost = Loopback();
+  ServerPortNet = SDL_SwapBE16(port);
+  ResetClientSession();
+  ASSERT_TRUE(NetOpen());
+  ClientConnected = true;
+  auto frame = [] {
+    ClientTick();
+    SimTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  };
+  bool playing = false;
+  for (int i = 0; i < 3000 && !playing; ++i) {
+    frame();
+    playing = MatchRunning && LocalPlayer == 2 && Players[2].Army == 5 && !ServerLost();
+  }
+  EXPECT_TRUE(playing) << "seat " << int(LocalPlayer) << ", army " << int(Players[LocalPlayer].Army);
+  EXPECT_EQ(Players[12].Controller, ControllerComputer);
+
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  for (int i = 0; i < ServerSilenceLimit && !ServerLost(); ++i) frame();
+  EXPECT_TRUE(ServerLost());
+  EXPECT_TRUE(MatchRunning) << "the match is shown as lost, not ended";
+  NetClose();
+  ClientConnected = false;
 }
