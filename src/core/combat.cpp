@@ -46,11 +46,12 @@ void CheckTarget(uint16_t u) {
 
 namespace {
 
+constexpr int MarkWords = (MaxUnits + 64) / 64;  // words of in-range marks, a bit for each slot
+static_assert(MarkWords <= 16, "a bit of Words for each word of marks");
+
 // What a scan gathers from its neighbourhood: the nearest other unit by edge distance
 // (the lowest slot of a tie), and the slots within the scanner's reach, each marked
 // with its distance so that they are considered in ascending slot order.
-constexpr int MarkWords = (MaxUnits + 64) / 64;
-static_assert(MarkWords <= 16, "a bit of Words for each word of marks");
 struct TScanResult {
   int16_t Best = NoTarget;
   uint16_t Nearest = 0;
