@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 
 #include "ai/computer.h"
 #include "core/grid.h"
@@ -47,13 +46,17 @@ void CheckTarget(uint16_t u) {
 
 namespace {
 
+constexpr int MarkWords = (MaxUnits + 64) / 64;  // words of in-range marks, a bit for each slot
+static_assert(MarkWords <= 16, "a bit of Words for each word of marks");
+
 // What a scan gathers from its neighbourhood: the nearest other unit by edge distance
 // (the lowest slot of a tie), and the slots within the scanner's reach, each marked
 // with its distance so that they are considered in ascending slot order.
 struct TScanResult {
   int16_t Best = NoTarget;
   uint16_t Nearest = 0;
-  uint64_t InRange[(MaxUnits + 64) / 64] = {};
+  uint64_t InRange[MarkWords] = {};
+  uint16_t Words = 0;  // bit w set when InRange[w] holds a mark, so that empty words are skipped
   int16_t Dist[MaxUnits + 1];
 };
 
@@ -66,6 +69,7 @@ void Visit(const TUnit& n, uint16_t i, TScanResult& r) {
   }
   if (InReach(n, t, d)) {  // the others are no target and raise no alert
     r.InRange[i / 64] |= uint64_t(1) << (i % 64);
+    r.Words = uint16_t(r.Words | 1u << (i / 64));
     r.Dist[i] = d;
   }
 }
@@ -138,11 +142,13 @@ void Scan(uint16_t u) {
     VisitNeighbourhood(n, u, r);
   }
   n.NearestDist = GameType != GameClient ? r.Best : NoTarget;  // a client does not keep it
-  for (int w = 0; w < int(std::size(r.InRange)); ++w)
+  for (unsigned words = r.Words; words != 0; words &= words - 1) {
+    const int w = std::countr_zero(words);
     for (uint64_t bits = r.InRange[w]; bits != 0; bits &= bits - 1) {
       const uint16_t i = uint16_t(w * 64 + std::countr_zero(bits));
       ConsiderTarget(u, i, r.Dist[i]);
     }
+  }
   if (r.Nearest > 0 && n.Speed > 0) Separate(u, r.Nearest, r.Best);
   if (GameType != GameClient && Players[n.Owner].Controller == ControllerComputer) ComputerDecide(u);
 }

@@ -11,9 +11,11 @@
 
 #include "core/state.h"
 
-constexpr int GridCellSize = 96;
-constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5151 on both axes
-constexpr int GridCells = 55;
+// Large cells: a scan then walks few cells and rings, which cost more than the extra
+// neighbours it measures (a Turel's reach spans two cells instead of four).
+constexpr int GridCellSize = 256;
+constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5247 on both axes
+constexpr int GridCells = 21;
 constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
 constexpr uint16_t OutsideCell = GridCells * GridCells;  // units off the grid, which every scan visits
 static_assert(GridCells <= 64, "a row or column of cells is one word of bits");
