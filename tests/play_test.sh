@@ -12,33 +12,8 @@ source "$(dirname "$(realpath "$0")")/xvfb.sh"
 export SDL_AUDIODRIVER=dummy
 "$game" &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name "Kestrune 3.55" 2>/dev/null | head -1) && [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window captioned \"Kestrune 3.55\""
-sleep 0.5
+open_window
 
-# A click held for a tenth of a second, as a hand clicks.
-click() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 0.2
-}
-key() {
-  xdotool key "$1"
-  sleep 0.3
-}
-# Non-zero bytes in the world view (x 161..799) of screen row y of a screenshot (a
-# 24-bit BMP, bottom row first).
-lit_bytes() {
-  od -An -tu1 -v -j $((54 + (599 - $2) * 2400 + 161 * 3)) -N $((639 * 3)) "$1" | tr -s ' ' '\n' | grep -c '[1-9]' || true
-}
 shot() {
   key F12
   [ -e "$1" ] || fail "F12 saved no $1"
@@ -54,15 +29,5 @@ sleep 0.3
 shot KRScr2.bmp
 [ "$(lit_bytes KRScr2.bmp 300)" -gt 1000 ] || fail "Start showed no match"
 
-key Escape
-key space
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Escape and Space did not end the game"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" = 0 ] || fail "the game ended with status $status"
+quit_game
 echo "a match started from the lobby by a click, shown by F12, ended by Escape and Space"

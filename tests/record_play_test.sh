@@ -14,45 +14,6 @@ sim=$(realpath "$2")
 source "$(dirname "$(realpath "$0")")/xvfb.sh"
 export SDL_AUDIODRIVER=dummy
 
-open_window() {
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name "Kestrune 3.55" 2>/dev/null | head -1) && [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window captioned \"Kestrune 3.55\""
-  sleep 0.5
-}
-key() {
-  xdotool key "$@"
-  sleep 0.3
-}
-click() {  # x y button
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown "$3"
-  sleep 0.1
-  xdotool mouseup "$3"
-  sleep 0.2
-}
-quit_game() {
-  key Escape
-  key space
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "Escape and Space did not end the game"
-  status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" = 0 ] || fail "the game ended with status $status"
-}
-lit_bytes() {  # as in play_test.sh: non-zero bytes of the world view in row y of a shot
-  od -An -tu1 -v -j $((54 + (599 - $2) * 2400 + 161 * 3)) -N $((639 * 3)) "$1" | tr -s ' ' '\n' | grep -c '[1-9]' || true
-}
-
 "$game" &
 pid=$!
 open_window
