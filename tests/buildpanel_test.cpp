@@ -1,6 +1,7 @@
 // The build and options panel: the orders of its buttons, the volume with its preview,
 // edge scrolling, the scroll speed and replay recording, and what the panel shows: counts, energy, time,
 // level, the button images, the production frames and the button descriptions.
+#include "core/palette.h"
 #include "ui/buildpanel.h"
 
 #include <SDL_mixer.h>

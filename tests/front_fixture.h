@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "core/palette.h"
 #include "core/state.h"
 #include "platform/settings.h"
 #include "render/assets.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/combat.h"
+#include "core/palette.h"
 #include "core/tick.h"
 #include "fixture.h"
 

@@ -1,6 +1,7 @@
 // What is drawn over the world view: the panel rebuilt one frame in four, the minimap's
 // view frame and sighting rings, the seat list, the statistics overlay, the drag box,
 // the banners, the chat and the pointer.
+#include "core/palette.h"
 #include "render/panels.h"
 
 #include <SDL_gfxPrimitives.h>

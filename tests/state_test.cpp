@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/palette.h"
 #include "fixture.h"
 
 TEST(Distance, OctagonalApproximation) {

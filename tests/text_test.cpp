@@ -3,6 +3,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "core/palette.h"
 #include "front_fixture.h"
 
 using front::FillScreen;

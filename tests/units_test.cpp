@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/combat.h"
+#include "core/palette.h"
 #include "fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The world view: camera geometry of background, world points and fog, sprite choice
 // by heading and timers, Factory countdown and icons, beams, effect sequences, and
 // the capacity of the draw list.
+#include "core/palette.h"
 #include "render/world.h"
 
 #include <SDL_gfxPrimitives.h>

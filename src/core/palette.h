@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "core/state.h"
+constexpr uint32_t PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
+}
 
 // Fixed for the whole run, so they are constants and nothing can read them before
 // they are made.

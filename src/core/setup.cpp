@@ -12,7 +12,6 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "core/summary.h"
-#include "core/tick.h"
 #include "core/units.h"
 
 namespace {

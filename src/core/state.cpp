@@ -41,6 +41,7 @@ uint32_t MatchTime = 0;
 uint8_t Phase4 = 0;
 uint8_t Phase30 = 0;
 uint8_t Outcome = 0;
+bool ArmiesArrived = false;
 int16_t AlarmCooldown = 0;
 bool FogEnabled = true;
 uint8_t FogColumn = 0;

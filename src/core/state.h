@@ -137,6 +137,10 @@ extern uint32_t MatchTime;
 extern uint8_t Phase4;
 extern uint8_t Phase30;
 extern uint8_t Outcome;  // 0 undecided, 1 the local team lost, 2 it won
+// On a client: both the local team and its enemies have been counted with an army in
+// this match. Until then the unit table is still arriving, and no outcome is shown.
+// Cleared by ResetMatch.
+extern bool ArmiesArrived;
 extern int16_t AlarmCooldown;
 extern bool FogEnabled;
 extern uint8_t FogColumn;
@@ -169,9 +173,6 @@ int8_t Sign(int16_t v);
 inline bool SameTeam(uint8_t p, uint8_t q) { return Players[p].Team == Players[q].Team; }
 void ClampCamera();
 void CentreCamera(int16_t x, int16_t y);
-constexpr uint32_t PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
-}
 // World coordinate to minimap coordinate, truncated toward zero.
 int16_t MiniCoord(int16_t v);
 void AddToDrawList(uint16_t slot);

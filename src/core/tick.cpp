@@ -20,8 +20,6 @@ constexpr int16_t SilenceLimit = 300;  // ticks without a datagram before a remo
 
 }  // namespace
 
-bool ArmiesArrived = false;
-
 void SimTick() {
   Phase4 = uint8_t((Phase4 + 1) % 4);
   Phase30 = uint8_t((Phase30 + 1) % 30);

@@ -3,11 +3,6 @@
 
 #include <cstdint>
 
-// On a client: both the local team and its enemies have been counted with an army in
-// this match. Until then the unit table is still arriving, and no outcome is shown.
-// Cleared by ResetMatch.
-extern bool ArmiesArrived;
-
 void SimTick();
 void PlayerPass();
 void UnitPass();

@@ -6,6 +6,7 @@
 #include "core/fog.h"
 #include "core/grid.h"
 #include "core/movement.h"
+#include "core/palette.h"
 #include "core/services.h"
 #include "core/summary.h"
 

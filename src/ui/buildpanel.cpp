@@ -12,7 +12,7 @@
 #include "render/screen.h"
 #include "render/text.h"
 #include "replay/record.h"
-#include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/lobby.h"
 
 namespace {

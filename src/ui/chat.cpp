@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "net/client.h"
-#include "ui/input.h"
+#include "ui/keys.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "render/screen.h"
 #include "render/text.h"
 #include "ui/chat.h"
-#include "ui/input.h"
+#include "ui/keys.h"
 
 uint8_t EditField = 0;
 
