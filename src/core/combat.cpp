@@ -49,81 +49,114 @@ namespace {
 constexpr int MarkWords = (MaxUnits + 64) / 64;  // words of in-range marks, a bit for each slot
 static_assert(MarkWords <= 16, "a bit of Words for each word of marks");
 
+// What a scan needs of the scanner, worked out once instead of for every neighbour.
+struct TScanner {
+  uint16_t Slot;
+  int16_t X, Y, Radius, Range;
+  uint32_t Enemies;  // bit o set when seat o is on another team than the scanner's
+  bool Tick;         // only a Tick reaches for generators
+};
+
+TScanner ScannerOf(uint16_t u) {
+  const TUnit& n = Units[u];
+  const uint8_t team = Players[n.Owner].Team;
+  uint32_t enemies = 0;
+  for (uint8_t o = 0; o <= MaxSeat; ++o) enemies |= uint32_t(Players[o].Team != team) << o;
+  return TScanner{u, n.X, n.Y, n.Radius, n.Range, enemies, n.Kind == KindTick};
+}
+
 // What a scan gathers from its neighbourhood: the nearest other unit by edge distance
 // (the lowest slot of a tie), and the slots within the scanner's reach, each marked
 // with its distance so that they are considered in ascending slot order.
 struct TScanResult {
-  int16_t Best = NoTarget;
-  uint16_t Nearest = 0;
+  // the nearest so far as distance and slot in one number, so that the lower of two
+  // is the nearer, or of a tie the lower slot
+  uint32_t Nearest = uint32_t(NoTarget + 32768) << 16;
   uint64_t InRange[MarkWords] = {};
   uint16_t Words = 0;  // bit w set when InRange[w] holds a mark, so that empty words are skipped
   int16_t Dist[MaxUnits + 1];
+
+  int16_t BestDist() const { return int16_t(int(Nearest >> 16) - 32768); }
+  uint16_t NearestSlot() const { return uint16_t(Nearest & 0xFFFF); }
 };
 
-void Visit(const TUnit& n, uint16_t i, TScanResult& r) {
+// The same test as InReach, from what the scan worked out beforehand.
+void Visit(const TScanner& s, uint16_t i, TScanResult& r) {
   const TUnit& t = Units[i];
-  const int16_t d = EdgeDistance(n, t);
-  if (d < r.Best || (d == r.Best && i < r.Nearest)) {
-    r.Best = d;
-    r.Nearest = i;
-  }
-  if (InReach(n, t, d)) {  // the others are no target and raise no alert
+  const int16_t d = int16_t(Distance(s.X, s.Y, t.X, t.Y) - s.Radius - t.Radius);
+  r.Nearest = std::min(r.Nearest, uint32_t(d + 32768) << 16 | i);
+  if (d < s.Range && (s.Enemies >> t.Owner & 1) && (s.Tick || t.Kind != KindGenerator)) {
     r.InRange[i / 64] |= uint64_t(1) << (i % 64);
     r.Words = uint16_t(r.Words | 1u << (i / 64));
     r.Dist[i] = d;
   }
 }
 
-// Visits the units filed in one cell, unless no unit there could be nearer than the
-// nearest found (or as near: a lower slot wins the tie) or within range. The bound is
-// the distance from the scanner to the nearest point of the cell, less the two largest
-// bodies; the distance grows with each axis, so no unit of the cell is nearer.
-void VisitCell(const TUnit& n, uint16_t u, int cx, int cy, TScanResult& r) {
-  const uint16_t first = CellHead[cx * GridCells + cy];
-  const int left = GridOrigin + cx * GridCellSize, top = GridOrigin + cy * GridCellSize;
-  const int gapX = std::max({left - n.X, n.X - (left + GridCellSize - 1), 0});
-  const int gapY = std::max({top - n.Y, n.Y - (top + GridCellSize - 1), 0});
-  const int bound = Distance(0, 0, int16_t(gapX), int16_t(gapY)) - n.Radius - GridMaxRadius;
-  if (bound > r.Best && bound >= n.Range) return;
+void VisitList(const TScanner& s, uint16_t first, TScanResult& r) {
   for (uint16_t i = first; i != 0; i = NextInCell[i])
-    if (i != u) Visit(n, i, r);
+    if (i != s.Slot) Visit(s, i, r);
 }
 
-// Bits lo..hi of a row or column of cells, clipped to the grid (none when empty).
-uint64_t CellSpan(int lo, int hi) {
-  lo = std::max(lo, 0);
-  hi = std::min(hi, GridCells - 1);
-  if (lo > hi) return 0;
-  return (~uint64_t(0) >> (63 - hi)) & (~uint64_t(0) << lo);
+// Bits lo..hi of a row or column of cells (lo <= hi, both on the grid).
+uint64_t CellSpan(int lo, int hi) { return (~uint64_t(0) >> (63 - hi)) & (~uint64_t(0) << lo); }
+
+// Visits the units of the occupied cells x0..x1 by y0..y1.
+void VisitBox(const TScanner& s, int x0, int x1, int y0, int y1, TScanResult& r) {
+  const uint64_t span = CellSpan(y0, y1);
+  for (int x = x0; x <= x1; ++x)
+    for (uint64_t bits = ColumnCells[x] & span; bits != 0; bits &= bits - 1)
+      VisitList(s, CellHead[x * GridCells + std::countr_zero(bits)], r);
 }
 
-// Visits the occupied cells among the given bits of column x (or, across, of row y).
-void VisitColumn(const TUnit& n, uint16_t u, int x, uint64_t bits, TScanResult& r) {
-  for (; bits != 0; bits &= bits - 1) VisitCell(n, u, x, std::countr_zero(bits), r);
+// Visits the units of one cell beyond the scanner's reach, unless none of them could be
+// nearer than the nearest found (or as near: a lower slot wins the tie). The bound is the
+// distance to the nearest point of the cell, less the two largest bodies; the distance
+// grows with each axis, so no unit of the cell is nearer.
+void VisitFarCell(const TScanner& s, int cx, int cy, TScanResult& r) {
+  const int left = GridOrigin + cx * GridCellSize, top = GridOrigin + cy * GridCellSize;
+  const int gapX = std::max({left - s.X, s.X - (left + GridCellSize - 1), 0});
+  const int gapY = std::max({top - s.Y, s.Y - (top + GridCellSize - 1), 0});
+  const int bound = Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - GridMaxRadius;
+  if (bound <= r.BestDist()) VisitList(s, CellHead[cx * GridCells + cy], r);
 }
-void VisitRow(const TUnit& n, uint16_t u, int y, uint64_t bits, TScanResult& r) {
-  for (; bits != 0; bits &= bits - 1) VisitCell(n, u, std::countr_zero(bits), y, r);
+void VisitFarColumn(const TScanner& s, int x, uint64_t bits, TScanResult& r) {
+  for (bits &= ColumnCells[x]; bits != 0; bits &= bits - 1) VisitFarCell(s, x, std::countr_zero(bits), r);
+}
+void VisitFarRow(const TScanner& s, int y, uint64_t bits, TScanResult& r) {
+  for (bits &= RowCells[y]; bits != 0; bits &= bits - 1) VisitFarCell(s, std::countr_zero(bits), y, r);
 }
 
-// The cells in rings around the scanner's cell, outward, until a whole ring lies too
-// far to hold anything a cell could: a unit k rings out is more than k - 1 cells away
-// on one axis.
-void VisitNeighbourhood(const TUnit& n, uint16_t u, TScanResult& r) {
-  for (uint16_t i = CellHead[OutsideCell]; i != 0; i = NextInCell[i])
-    if (i != u) Visit(n, i, r);
-  const uint16_t own = GridCellOf(n);
-  const int cx = own / GridCells, cy = own % GridCells;
-  VisitCell(n, u, cx, cy, r);
-  for (int k = 1;; ++k) {
-    const int bound = Distance(0, 0, int16_t((k - 1) * GridCellSize + 1), 0) - n.Radius - GridMaxRadius;
-    if (bound > r.Best && bound >= n.Range) return;
-    const int x0 = cx - k, x1 = cx + k, y0 = cy - k, y1 = cy + k;
-    if (x0 < 0 && y0 < 0 && x1 >= GridCells && y1 >= GridCells) return;  // past every edge of the grid
-    const uint64_t side = CellSpan(y0, y1), across = CellSpan(x0 + 1, x1 - 1);
-    if (x0 >= 0) VisitColumn(n, u, x0, ColumnCells[x0] & side, r);
-    if (x1 < GridCells) VisitColumn(n, u, x1, ColumnCells[x1] & side, r);
-    if (y0 >= 0) VisitRow(n, u, y0, RowCells[y0] & across, r);
-    if (y1 < GridCells) VisitRow(n, u, y1, RowCells[y1] & across, r);
+// First the box of cells that holds every unit the scanner can reach: the distance is at
+// least 123/128 of the larger offset, so a unit in reach is less than h pixels off on
+// either axis. Then, for the nearest, rings of cells around the box, outward, until no
+// unit beyond could be as near as the nearest found.
+void VisitNeighbourhood(const TScanner& s, TScanResult& r) {
+  VisitList(s, CellHead[OutsideCell], r);
+  const int h = std::max(0, ((s.Range + s.Radius + GridMaxRadius) * 128 + 122) / 123);
+  int x0 = std::max(0, (s.X - h - GridOrigin) / GridCellSize);
+  int x1 = std::min(GridCells - 1, (s.X + h - GridOrigin) / GridCellSize);
+  int y0 = std::max(0, (s.Y - h - GridOrigin) / GridCellSize);
+  int y1 = std::min(GridCells - 1, (s.Y + h - GridOrigin) / GridCellSize);
+  VisitBox(s, x0, x1, y0, y1, r);
+  for (;;) {
+    // how far a unit outside the box is at the least, on the axis of its nearest side
+    constexpr int Beyond = 1 << 14;  // no side left: the box covers the grid
+    int margin = Beyond;
+    if (x0 > 0) margin = std::min(margin, s.X - (GridOrigin + x0 * GridCellSize) + 1);
+    if (x1 < GridCells - 1) margin = std::min(margin, GridOrigin + (x1 + 1) * GridCellSize - s.X);
+    if (y0 > 0) margin = std::min(margin, s.Y - (GridOrigin + y0 * GridCellSize) + 1);
+    if (y1 < GridCells - 1) margin = std::min(margin, GridOrigin + (y1 + 1) * GridCellSize - s.Y);
+    if (margin == Beyond) return;
+    if (Distance(0, 0, int16_t(margin), 0) - s.Radius - GridMaxRadius > r.BestDist()) return;
+    // the ring just outside: whole columns at the sides, rows across the old box
+    const int nx0 = std::max(x0 - 1, 0), nx1 = std::min(x1 + 1, GridCells - 1);
+    const int ny0 = std::max(y0 - 1, 0), ny1 = std::min(y1 + 1, GridCells - 1);
+    const uint64_t side = CellSpan(ny0, ny1), across = CellSpan(x0, x1);
+    if (nx0 < x0) VisitFarColumn(s, nx0, side, r);
+    if (nx1 > x1) VisitFarColumn(s, nx1, side, r);
+    if (ny0 < y0) VisitFarRow(s, ny0, across, r);
+    if (ny1 > y1) VisitFarRow(s, ny1, across, r);
+    x0 = nx0, x1 = nx1, y0 = ny0, y1 = ny1;
   }
 }
 
@@ -133,15 +166,17 @@ void Scan(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Kind != KindGenerator && n.Level != Players[n.Owner].Level) ComputeStats(u);
   if (!GridInStep) SyncGrid();  // outside the unit pass the table may have been written freely
+  const TScanner s = ScannerOf(u);
   TScanResult r;
   if (GridCellOf(n) == OutsideCell) {
     // Off the grid the cells bound nothing (a client may hear of any position): every slot.
     for (uint16_t i = 1; i <= MaxUnits; ++i)
-      if (i != u && Units[i].Hp > 0) Visit(n, i, r);
+      if (i != u && Units[i].Hp > 0) Visit(s, i, r);
   } else {
-    VisitNeighbourhood(n, u, r);
+    VisitNeighbourhood(s, r);
   }
-  n.NearestDist = GameType != GameClient ? r.Best : NoTarget;  // a client does not keep it
+  const int16_t best = r.BestDist();
+  n.NearestDist = GameType != GameClient ? best : NoTarget;  // a client does not keep it
   for (unsigned words = r.Words; words != 0; words &= words - 1) {
     const int w = std::countr_zero(words);
     for (uint64_t bits = r.InRange[w]; bits != 0; bits &= bits - 1) {
@@ -149,7 +184,7 @@ void Scan(uint16_t u) {
       ConsiderTarget(u, i, r.Dist[i]);
     }
   }
-  if (r.Nearest > 0 && n.Speed > 0) Separate(u, r.Nearest, r.Best);
+  if (r.NearestSlot() > 0 && n.Speed > 0) Separate(u, r.NearestSlot(), best);
   if (GameType != GameClient && Players[n.Owner].Controller == ControllerComputer) ComputerDecide(u);
 }
 

@@ -1,4 +1,4 @@
-// The scan's spatial index: every live unit filed under the 96-pixel cell of its
+// The scan's spatial index: every live unit filed under the cell of its
 // position, so that a scan looks at its neighbourhood instead of the whole table.
 // This module owns the index. It is exact while every change of a unit's position or
 // life is filed: creation, death, movement, the push, the clamp at a slide's start, a
@@ -11,11 +11,11 @@
 
 #include "core/state.h"
 
-// Large cells: a scan then walks few cells and rings, which cost more than the extra
-// neighbours it measures (a Turel's reach spans two cells instead of four).
-constexpr int GridCellSize = 256;
+// A scan visits the box of cells around its reach, so smaller cells measure fewer
+// neighbours that lie too far; a row of cells must still fit in one word of bits.
+constexpr int GridCellSize = 128;
 constexpr int16_t GridOrigin = -128;  // the grid covers -128 .. 5247 on both axes
-constexpr int GridCells = 21;
+constexpr int GridCells = 42;
 constexpr int16_t GridMaxRadius = 36;  // the largest body (a Factory's); larger ones are filed outside
 constexpr uint16_t OutsideCell = GridCells * GridCells;  // units off the grid, which every scan visits
 static_assert(GridCells <= 64, "a row or column of cells is one word of bits");
