@@ -102,14 +102,14 @@ void BM_ScanFullTable(benchmark::State& state) {
   while (!(Units[u].Kind == KindTank && Units[u].Owner == 1)) ++u;
   Players[1].Controller = ControllerHuman;
   const TUnit saved = Units[u];
-  GridInStep = true;  // as in the unit pass, where the grid is already in step
+  BeginScans();  // as in the unit pass, where the grid is already in step
   for (auto _ : state) {
     Scan(u);
     benchmark::DoNotOptimize(Units[u].Target);
     Units[u] = saved;
     FileUnit(u);
   }
-  GridInStep = false;
+  EndScans();
 }
 
 // The floor: one pass over the full table that reads every record, as the unit pass

@@ -57,12 +57,20 @@ struct TScanner {
   bool Tick;         // only a Tick reaches for generators
 };
 
+// Bit o of entry p set when seats p and o are on different teams; teams stand still
+// while the scans run.
+uint32_t EnemySeats[MaxSeat + 1];
+
+void NoteTeams() {
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    EnemySeats[p] = 0;
+    for (uint8_t o = 0; o <= MaxSeat; ++o) EnemySeats[p] |= uint32_t(!SameTeam(p, o)) << o;
+  }
+}
+
 TScanner ScannerOf(uint16_t u) {
   const TUnit& n = Units[u];
-  const uint8_t team = Players[n.Owner].Team;
-  uint32_t enemies = 0;
-  for (uint8_t o = 0; o <= MaxSeat; ++o) enemies |= uint32_t(Players[o].Team != team) << o;
-  return TScanner{u, n.X, n.Y, n.Radius, n.Range, enemies, n.Kind == KindTick};
+  return TScanner{u, n.X, n.Y, n.Radius, n.Range, EnemySeats[n.Owner], n.Kind == KindTick};
 }
 
 // What a scan gathers from its neighbourhood: the nearest other unit by edge distance
@@ -100,44 +108,65 @@ void VisitList(const TScanner& s, uint16_t first, TScanResult& r) {
 // Bits lo..hi of a row or column of cells (lo <= hi, both on the grid).
 uint64_t CellSpan(int lo, int hi) { return (~uint64_t(0) >> (63 - hi)) & (~uint64_t(0) << lo); }
 
-// Visits the units of the occupied cells x0..x1 by y0..y1.
-void VisitBox(const TScanner& s, int x0, int x1, int y0, int y1, TScanResult& r) {
-  const uint64_t span = CellSpan(y0, y1);
-  for (int x = x0; x <= x1; ++x)
-    for (uint64_t bits = ColumnCells[x] & span; bits != 0; bits &= bits - 1)
-      VisitList(s, CellHead[x * GridCells + std::countr_zero(bits)], r);
+// How far position p lies outside cell c of an axis; 0 within it.
+int Gap(int p, int c) {
+  const int low = GridOrigin + c * GridCellSize;
+  return std::max({low - p, p - (low + GridCellSize - 1), 0});
 }
 
-// Visits the units of one cell beyond the scanner's reach, unless none of them could be
-// nearer than the nearest found (or as near: a lower slot wins the tie). The bound is the
-// distance to the nearest point of the cell, less the two largest bodies; the distance
-// grows with each axis, so no unit of the cell is nearer.
-void VisitFarCell(const TScanner& s, int cx, int cy, TScanResult& r) {
-  const int left = GridOrigin + cx * GridCellSize, top = GridOrigin + cy * GridCellSize;
-  const int gapX = std::max({left - s.X, s.X - (left + GridCellSize - 1), 0});
-  const int gapY = std::max({top - s.Y, s.Y - (top + GridCellSize - 1), 0});
-  const int bound = Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - GridMaxRadius;
-  if (bound <= r.BestDist()) VisitList(s, CellHead[cx * GridCells + cy], r);
+// Whether no unit of a cell gapX and gapY off the scanner could be nearer than the
+// nearest found (or as near: a lower slot wins the tie). The bound is the distance to the
+// nearest point of the cell, less the two largest bodies; the distance grows with each
+// axis, so no unit of the cell is nearer.
+bool NoneNearer(const TScanner& s, int gapX, int gapY, const TScanResult& r) {
+  return Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - GridMaxRadius > r.BestDist();
 }
-void VisitFarColumn(const TScanner& s, int x, uint64_t bits, TScanResult& r) {
-  for (bits &= ColumnCells[x]; bits != 0; bits &= bits - 1) VisitFarCell(s, x, std::countr_zero(bits), r);
+
+// Visits the units of the occupied cells among the given bits of column x. A cell can
+// matter only for the nearest when it lies beyond the scanner's reach or holds no enemy.
+void VisitColumn(const TScanner& s, int x, uint64_t bits, bool beyondReach, TScanResult& r) {
+  bits &= ColumnCells[x];
+  if (bits == 0) return;
+  const int gapX = Gap(s.X, x);
+  for (; bits != 0; bits &= bits - 1) {
+    const int y = std::countr_zero(bits);
+    const uint16_t cell = uint16_t(x * GridCells + y);
+    if ((beyondReach || (CellOwners[cell] & s.Enemies) == 0) && NoneNearer(s, gapX, Gap(s.Y, y), r)) continue;
+    VisitList(s, CellHead[cell], r);
+  }
 }
-void VisitFarRow(const TScanner& s, int y, uint64_t bits, TScanResult& r) {
-  for (bits &= RowCells[y]; bits != 0; bits &= bits - 1) VisitFarCell(s, std::countr_zero(bits), y, r);
+
+// The same across row y, which lies beyond the scanner's reach.
+void VisitRow(const TScanner& s, int y, uint64_t bits, TScanResult& r) {
+  bits &= RowCells[y];
+  if (bits == 0) return;
+  const int gapY = Gap(s.Y, y);
+  for (; bits != 0; bits &= bits - 1) {
+    const int x = std::countr_zero(bits);
+    if (!NoneNearer(s, Gap(s.X, x), gapY, r)) VisitList(s, CellHead[x * GridCells + y], r);
+  }
 }
 
 // First the box of cells that holds every unit the scanner can reach: the distance is at
 // least 123/128 of the larger offset, so a unit in reach is less than h pixels off on
-// either axis. Then, for the nearest, rings of cells around the box, outward, until no
-// unit beyond could be as near as the nearest found.
+// either axis (each cell of it still passed over when it can hold nothing that counts).
+// Then, for the nearest, rings of cells around the box, outward, until no unit beyond
+// could be as near as the nearest found.
 void VisitNeighbourhood(const TScanner& s, TScanResult& r) {
   VisitList(s, CellHead[OutsideCell], r);
+  // the scanner's own cell first: what it finds there bounds the others
+  const int cx = (s.X - GridOrigin) / GridCellSize, cy = (s.Y - GridOrigin) / GridCellSize;
+  VisitList(s, CellHead[cx * GridCells + cy], r);
   const int h = std::max(0, ((s.Range + s.Radius + GridMaxRadius) * 128 + 122) / 123);
   int x0 = std::max(0, (s.X - h - GridOrigin) / GridCellSize);
   int x1 = std::min(GridCells - 1, (s.X + h - GridOrigin) / GridCellSize);
   int y0 = std::max(0, (s.Y - h - GridOrigin) / GridCellSize);
   int y1 = std::min(GridCells - 1, (s.Y + h - GridOrigin) / GridCellSize);
-  VisitBox(s, x0, x1, y0, y1, r);
+  for (int x = x0; x <= x1; ++x) {
+    uint64_t bits = CellSpan(y0, y1);
+    if (x == cx) bits &= ~(uint64_t(1) << cy);
+    VisitColumn(s, x, bits, false, r);
+  }
   for (;;) {
     // how far a unit outside the box is at the least, on the axis of its nearest side
     constexpr int Beyond = 1 << 14;  // no side left: the box covers the grid
@@ -152,20 +181,30 @@ void VisitNeighbourhood(const TScanner& s, TScanResult& r) {
     const int nx0 = std::max(x0 - 1, 0), nx1 = std::min(x1 + 1, GridCells - 1);
     const int ny0 = std::max(y0 - 1, 0), ny1 = std::min(y1 + 1, GridCells - 1);
     const uint64_t side = CellSpan(ny0, ny1), across = CellSpan(x0, x1);
-    if (nx0 < x0) VisitFarColumn(s, nx0, side, r);
-    if (nx1 > x1) VisitFarColumn(s, nx1, side, r);
-    if (ny0 < y0) VisitFarRow(s, ny0, across, r);
-    if (ny1 > y1) VisitFarRow(s, ny1, across, r);
+    if (nx0 < x0) VisitColumn(s, nx0, side, true, r);
+    if (nx1 > x1) VisitColumn(s, nx1, side, true, r);
+    if (ny0 < y0) VisitRow(s, ny0, across, r);
+    if (ny1 > y1) VisitRow(s, ny1, across, r);
     x0 = nx0, x1 = nx1, y0 = ny0, y1 = ny1;
   }
 }
 
 }  // namespace
 
+void BeginScans() {
+  GridInStep = true;
+  NoteTeams();
+}
+
+void EndScans() { GridInStep = false; }
+
 void Scan(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Kind != KindGenerator && n.Level != Players[n.Owner].Level) ComputeStats(u);
-  if (!GridInStep) SyncGrid();  // outside the unit pass the table may have been written freely
+  if (!GridInStep) {  // outside the unit pass the table and the teams may have been written freely
+    SyncGrid();
+    NoteTeams();
+  }
   const TScanner s = ScannerOf(u);
   TScanResult r;
   if (GridCellOf(n) == OutsideCell) {
@@ -259,6 +298,7 @@ void Hit(uint16_t a, uint16_t v) {
     Players[att.Owner].Count[KindGenerator] += 1;
     NoteGeneratorsHeld(att.Owner);
     vic.Owner = att.Owner;
+    FileUnit(v);
     vic.Selected = 0;
     UpdateColor(v);
     return;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The unit pass runs its scans between these: meanwhile every change to the table is
+// filed in the grid as it happens and no seat changes team.
+void BeginScans();
+void EndScans();
 void CheckTarget(uint16_t u);
 void Scan(uint16_t u);
 void ConsiderTarget(uint16_t u, uint16_t o, int16_t d);

@@ -6,7 +6,9 @@ uint16_t NextInCell[MaxUnits + 1];
 uint16_t PrevInCell[MaxUnits + 1];
 uint64_t ColumnCells[GridCells];
 uint64_t RowCells[GridCells];
+uint16_t CellOwners[OutsideCell + 1];
 uint16_t FiledCell[MaxUnits + 1];
+uint8_t FiledOwner[MaxUnits + 1];
 bool GridInStep = false;
 
 namespace {
@@ -23,28 +25,37 @@ void MarkCell(uint16_t cell, bool occupied) {
   }
 }
 
+void Unfile(uint16_t u) {
+  const uint16_t cell = uint16_t(FiledCell[u] - 1);
+  if (PrevInCell[u] != 0)
+    NextInCell[PrevInCell[u]] = NextInCell[u];
+  else
+    CellHead[cell] = NextInCell[u];
+  if (NextInCell[u] != 0) PrevInCell[NextInCell[u]] = PrevInCell[u];
+  FiledCell[u] = 0;
+  uint16_t owners = 0;  // of those that stay
+  for (uint16_t i = CellHead[cell]; i != 0; i = NextInCell[i]) owners = uint16_t(owners | 1u << FiledOwner[i]);
+  CellOwners[cell] = owners;
+  if (CellHead[cell] == 0) MarkCell(cell, false);
+}
+
 }  // namespace
 
 void FileUnit(uint16_t u) {
   const TUnit& n = Units[u];
   const uint16_t filed = n.Hp > 0 ? uint16_t(GridCellOf(n) + 1) : 0;
-  if (filed == FiledCell[u]) return;
-  if (FiledCell[u] != 0) {  // out of the old cell's list
-    if (PrevInCell[u] != 0)
-      NextInCell[PrevInCell[u]] = NextInCell[u];
-    else
-      CellHead[FiledCell[u] - 1] = NextInCell[u];
-    if (NextInCell[u] != 0) PrevInCell[NextInCell[u]] = PrevInCell[u];
-    if (CellHead[FiledCell[u] - 1] == 0) MarkCell(FiledCell[u] - 1, false);
-  }
-  FiledCell[u] = filed;
+  if (filed == FiledCell[u] && (filed == 0 || n.Owner == FiledOwner[u])) return;
+  if (FiledCell[u] != 0) Unfile(u);
   if (filed == 0) return;
-  uint16_t& head = CellHead[filed - 1];  // into the new one, at its front
+  const uint16_t cell = uint16_t(filed - 1);  // into the new one, at its front
+  FiledCell[u] = filed;
+  FiledOwner[u] = n.Owner;
   PrevInCell[u] = 0;
-  NextInCell[u] = head;
-  if (head != 0) PrevInCell[head] = u;
-  head = u;
-  MarkCell(filed - 1, true);
+  NextInCell[u] = CellHead[cell];
+  if (CellHead[cell] != 0) PrevInCell[CellHead[cell]] = u;
+  CellHead[cell] = u;
+  CellOwners[cell] = uint16_t(CellOwners[cell] | 1u << n.Owner);
+  MarkCell(cell, true);
 }
 
 void SyncGrid() {

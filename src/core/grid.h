@@ -1,8 +1,8 @@
 // The scan's spatial index: every live unit filed under the cell of its
 // position, so that a scan looks at its neighbourhood instead of the whole table.
-// This module owns the index. It is exact while every change of a unit's position or
-// life is filed: creation, death, movement, the push, the clamp at a slide's start, a
-// received record and the match reset file theirs. Whoever else writes the table (a
+// This module owns the index. It is exact while every change of a unit's position, life
+// or seat is filed: creation, death, movement, the push, the clamp at a slide's start, a
+// capture, a generator given up, a received record and the match reset file theirs. Whoever else writes the table (a
 // test, a benchmark restoring a snapshot) calls SyncGrid before the next tick; a scan
 // outside the unit pass does so itself, since the table may just have been written.
 #pragma once
@@ -28,12 +28,18 @@ extern uint16_t PrevInCell[MaxUnits + 1];
 // (x, y), so that a scan skips empty stretches of the grid a word at a time.
 extern uint64_t ColumnCells[GridCells];
 extern uint64_t RowCells[GridCells];
+// Which seats have a unit in each cell, bit o for seat o, so that a scan passes over
+// cells that hold none of its enemies once it has found a nearer neighbour.
+extern uint16_t CellOwners[OutsideCell + 1];
 // Cell + 1 that each slot is filed under; 0 for a slot not filed (no live unit).
 extern uint16_t FiledCell[MaxUnits + 1];
+// The seat each slot is filed for.
+extern uint8_t FiledOwner[MaxUnits + 1];
 // Set during the unit pass, where nothing writes the table unfiled.
 extern bool GridInStep;
 
-// Files slot u under the cell of its position now (or nowhere when it is dead).
+// Files slot u under the cell of its position now and for its seat now (or nowhere when
+// it is dead).
 void FileUnit(uint16_t u);
 // Refiles every slot whose unit moved, died or was born since it was last filed.
 void SyncGrid();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/grid.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -199,6 +200,7 @@ void Dismantle(uint16_t u) {
     case KindGenerator:
       p.Count[KindGenerator] -= 1;
       n.Owner = 0;
+      FileUnit(u);
       Players[0].Count[KindGenerator] += 1;
       UpdateColor(u);
       AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindGenerator]);

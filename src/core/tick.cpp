@@ -5,7 +5,6 @@
 
 #include "core/combat.h"
 #include "core/fog.h"
-#include "core/grid.h"
 #include "core/inputs.h"
 #include "core/movement.h"
 #include "core/orders.h"
@@ -78,7 +77,7 @@ void PlayerPass() {
 }
 
 void UnitPass() {
-  GridInStep = true;  // every move, birth and death is filed as it happens
+  BeginScans();
   // Slot order matters: a unit sees this tick's moves, kills and captures of lower
   // slots and the previous tick's of higher ones.
   for (uint16_t i = 1; i <= MaxUnits; ++i) {
@@ -93,7 +92,7 @@ void UnitPass() {
     }
     Present(i);
   }
-  GridInStep = false;
+  EndScans();
 }
 
 void CheckOutcome() {
