@@ -1,17 +1,37 @@
 // Fog of war and unit visibility.
 #include "core/fog.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/services.h"
 #include "core/state.h"
 
 // Half-width in cells of the sight disc of radius r at offset i from its centre line.
-const uint8_t DiscHalfWidth[6][6] = {
+constexpr uint8_t DiscHalfWidth[6][6] = {
     {0}, {1, 1}, {2, 2, 1}, {3, 3, 3, 2}, {4, 4, 4, 3, 2}, {5, 5, 5, 5, 4, 3},
 };
 
-void LightCell(int a, int b) {
-  if (a >= 0 && a < FogCells && b >= 0 && b < FogCells) Fog[a * FogCells + b] = 2;
+namespace {
+
+// The disc is as wide across as it is high: row i reaches column j exactly when row j
+// reaches column i. So it may be lit column by column, each column one run of the grid.
+constexpr bool DiscIsSymmetric() {
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i <= r; ++i)
+      for (int j = 0; j <= r; ++j)
+        if ((j <= DiscHalfWidth[r][i]) != (i <= DiscHalfWidth[r][j])) return false;
+  return true;
 }
+
+// Lights rows cy - w .. cy + w of column a, as far as they lie on the grid.
+void LightRun(int a, int cy, int w) {
+  if (a < 0 || a >= FogCells) return;
+  const int from = std::max(cy - w, 0), to = std::min(cy + w, FogCells - 1);
+  if (from <= to) std::memset(&Fog[a * FogCells + from], 2, size_t(to - from + 1));
+}
+
+}  // namespace
 
 void UpdateCell(uint16_t u) {
   TUnit& n = Units[u];
@@ -25,26 +45,14 @@ void UpdateCell(uint16_t u) {
 }
 
 void RevealDisc(int cx, int cy, int r) {
-  for (int i = 0; i <= r; ++i) {
-    const int w = DiscHalfWidth[r][i];
-    for (int j = 0; j <= w; ++j) {
-      LightCell(cx + j, cy + i);
-      LightCell(cx - j, cy + i);
-      LightCell(cx - j, cy - i);
-      LightCell(cx + j, cy - i);
-    }
-  }
+  static_assert(DiscIsSymmetric());
+  for (int j = -r; j <= r; ++j) LightRun(cx + j, cy, DiscHalfWidth[r][j < 0 ? -j : j]);
 }
 
 void RefreshColumn(int cx, int cy, int r) {
   const int col = FogColumn;
   const int d = col > cx ? col - cx : cx - col;
-  if (d > r) return;
-  const int w = DiscHalfWidth[r][d];
-  for (int i = 0; i <= w; ++i) {
-    LightCell(col, cy - i);
-    LightCell(col, cy + i);
-  }
+  if (d <= r) LightRun(col, cy, DiscHalfWidth[r][d]);
 }
 
 void FadeFog() {

@@ -7,7 +7,6 @@
 
 extern const uint8_t DiscHalfWidth[6][6];
 
-void LightCell(int a, int b);
 // Recomputes the unit's cell and lights its sight disc if it is on the local team.
 void UpdateCell(uint16_t u);
 void RevealDisc(int cx, int cy, int r);
