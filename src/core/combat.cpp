@@ -162,11 +162,8 @@ void VisitNeighbourhood(const TScanner& s, TScanResult& r) {
   int x1 = std::min(GridCells - 1, (s.X + h - GridOrigin) / GridCellSize);
   int y0 = std::max(0, (s.Y - h - GridOrigin) / GridCellSize);
   int y1 = std::min(GridCells - 1, (s.Y + h - GridOrigin) / GridCellSize);
-  for (int x = x0; x <= x1; ++x) {
-    uint64_t bits = CellSpan(y0, y1);
-    if (x == cx) bits &= ~(uint64_t(1) << cy);
-    VisitColumn(s, x, bits, false, r);
-  }
+  const uint64_t span = CellSpan(y0, y1);
+  for (int x = x0; x <= x1; ++x) VisitColumn(s, x, x == cx ? span & ~(uint64_t(1) << cy) : span, false, r);
   for (;;) {
     // how far a unit outside the box is at the least, on the axis of its nearest side
     constexpr int Beyond = 1 << 14;  // no side left: the box covers the grid
