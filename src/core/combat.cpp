@@ -111,7 +111,7 @@ uint64_t CellSpan(int lo, int hi) { return (~uint64_t(0) >> (63 - hi)) & (~uint6
 // How far position p lies outside cell c of an axis; 0 within it.
 int Gap(int p, int c) {
   const int low = GridOrigin + c * GridCellSize;
-  return std::max({low - p, p - (low + GridCellSize - 1), 0});
+  return std::max(std::max(low - p, p - (low + GridCellSize - 1)), 0);
 }
 
 // Whether no unit of a cell gapX and gapY off the scanner could be nearer than the
