@@ -1,7 +1,9 @@
 // Whole matches between computer seats: the counters, the map bounds and the signs
 // that the computer really plays, checked as the match goes.
+#include <cstring>
 #include <vector>
 
+#include "core/grid.h"
 #include "core/summary.h"
 #include "core/tick.h"
 #include "fixture.h"
@@ -74,6 +76,46 @@ TEST_F(MatchTest, FourComputerSeatsPlayAMeleeMatch) {
   EXPECT_GT(MatchTime, 29999u);
   ResetMatch();
   for (const TSeatRecord& r : SeatRecords) EXPECT_EQ(r.UnitsMade + r.UnitsLost + r.MostGenerators, 0u);
+}
+
+// The scan trusts the grid during the unit pass, so every move, birth, death and change
+// of seat there must have been filed: refiling the whole table after any tick changes
+// nothing, through a match with captures and a seat's generators given up.
+TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
+  struct TGrid {
+    uint16_t head[OutsideCell + 1], next[MaxUnits + 1], prev[MaxUnits + 1], cell[MaxUnits + 1];
+    uint16_t owners[OutsideCell + 1];
+    uint8_t owner[MaxUnits + 1];
+    uint64_t columns[GridCells], rows[GridCells];
+  };
+  const auto take = [](TGrid& g) {
+    std::memcpy(g.head, CellHead, sizeof CellHead);
+    std::memcpy(g.next, NextInCell, sizeof NextInCell);
+    std::memcpy(g.prev, PrevInCell, sizeof PrevInCell);
+    std::memcpy(g.cell, FiledCell, sizeof FiledCell);
+    std::memcpy(g.owners, CellOwners, sizeof CellOwners);
+    std::memcpy(g.owner, FiledOwner, sizeof FiledOwner);
+    std::memcpy(g.columns, ColumnCells, sizeof ColumnCells);
+    std::memcpy(g.rows, RowCells, sizeof RowCells);
+  };
+  static TGrid before, after;
+  TSimOptions options;
+  options.Seats = 4;
+  options.Seed = 7;
+  SetUpSimMatch(options);
+  int ownerChanges = 0;
+  // generators are taken from the start; near tick 17,500 a beaten seat gives its up
+  for (int tick = 1; tick <= 18000; ++tick) {
+    uint8_t owners[MaxUnits + 1];
+    for (int i = 1; i <= MaxUnits; ++i) owners[i] = Units[i].Owner;
+    SimTick();
+    for (int i = 1; i <= MaxUnits; ++i) ownerChanges += Units[i].Hp > 0 && Units[i].Owner != owners[i];
+    take(before);
+    SyncGrid();
+    take(after);
+    ASSERT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "after tick " << tick;
+  }
+  EXPECT_GT(ownerChanges, 0);
 }
 
 // A smoke run of each level: four seats at it play on with their counters right, and
