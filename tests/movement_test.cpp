@@ -71,6 +71,14 @@ TEST_F(MovementTest, SlideSpreadsTheJumpOverEightSteps) {
 }
 
 // A client slides toward each received position over UpdateInterval ticks, never past it.
+// The slide's share by reciprocal gives every quotient a division gives, for each
+// distance two 16-bit positions can lie apart and step counts within and past its table.
+TEST(SlideShareTest, GivesWhatADivisionGives) {
+  for (int s = 1; s <= 70; ++s)
+    for (int a = -65535; a <= 65535; ++a)
+      if (SlideShare(a, s) != a / s) FAIL() << a << " / " << s << " gave " << SlideShare(a, s);
+}
+
 TEST_F(MovementTest, ClientSlideReachesTheReceivedPositionInUpdateInterval) {
   for (int16_t interval : {int16_t(6), int16_t(20)})
     for (int16_t gap : {int16_t(100), int16_t(-37)}) {

@@ -34,8 +34,8 @@ void Interpolate(uint16_t u) {
       UpdateMini(u);
       UpdateCell(u);
     }
-    n.DrawX = int16_t(n.DrawX + (n.X - n.DrawX) / n.Steps);
-    n.DrawY = int16_t(n.DrawY + (n.Y - n.DrawY) / n.Steps);
+    n.DrawX = int16_t(n.DrawX + SlideShare(n.X - n.DrawX, n.Steps));
+    n.DrawY = int16_t(n.DrawY + SlideShare(n.Y - n.DrawY, n.Steps));
     n.Steps -= 1;
   }
   if (SameTeam(LocalPlayer, n.Owner)) RefreshColumn(n.CellX, n.CellY, n.Sight);
