@@ -116,8 +116,8 @@ int Gap(int p, int c) {
 
 // Whether no unit of a cell gapX and gapY off the scanner could be nearer than the
 // nearest found (or as near: a lower slot wins the tie). The bound is the distance to the
-// nearest point of the cell, less the two largest bodies; the distance grows with each
-// axis, so no unit of the cell is nearer.
+// nearest point of the cell, less the scanner's body and the largest a cell holds; the
+// distance grows with each axis, so no unit of the cell is nearer.
 bool NoneNearer(const TScanner& s, int gapX, int gapY, const TScanResult& r) {
   return Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - GridMaxRadius > r.BestDist();
 }
