@@ -2,9 +2,10 @@
 // position, so that a scan looks at its neighbourhood instead of the whole table.
 // This module owns the index. It is exact while every change of a unit's position, life
 // or seat is filed: creation, death, movement, the push, the clamp at a slide's start, a
-// capture, a generator given up, a received record and the match reset file theirs. Whoever else writes the table (a
-// test, a benchmark restoring a snapshot) calls SyncGrid before the next tick; a scan
-// outside the unit pass does so itself, since the table may just have been written.
+// capture, a generator given up, a received record and the match reset file theirs.
+// Whoever else writes the table (a test, a benchmark restoring a snapshot) calls SyncGrid
+// before the next tick; a scan outside the unit pass does so itself, since the table may
+// just have been written.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ extern bool GridInStep;
 // Files slot u under the cell of its position now and for its seat now (or nowhere when
 // it is dead).
 void FileUnit(uint16_t u);
-// Refiles every slot whose unit moved, died or was born since it was last filed.
+// Refiles every slot whose unit moved, died, was born or changed seat since it was last
+// filed.
 void SyncGrid();
 
 // The cell a live unit belongs under: OutsideCell off the grid or for an unusual body,
