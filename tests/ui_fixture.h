@@ -22,6 +22,7 @@
 #include "ui/chat.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
+#include "ui/notices.h"
 
 class UiTest : public FrontTest {
  protected:
@@ -45,6 +46,7 @@ class UiTest : public FrontTest {
     ChatActive = false;
     ChatText.clear();
     MessageShowTimer = 0;
+    ClearNotices();
     EditField = 0;
     ServerOpen = ClientConnected = false;
     ClientTeam = 1;

@@ -20,10 +20,13 @@
 #include "ui/chat.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
+#include "ui/notices.h"
 
 namespace {
 
 constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640 / 2
+// The newest notice's top: clear of the sixteen chat lines an open chat shows from y 430.
+constexpr int16_t NoticeBottom = 414;
 
 // The seat list's eight rows.
 constexpr int SeatRows = 8;
@@ -133,6 +136,7 @@ void DrawOverlays() {
     DrawMatchSummary();
   }
   if (!MatchRunning) DrawLobbyHint();
+  DrawNotices();
   DrawChat();
   if (HelpShown) DrawHelp();  // over everything but the pointer
 }
@@ -159,6 +163,13 @@ void DrawMatchSummary() {
     DrawText(ScreenSurface, ViewCentreX, y, JoinText(line, ""), AlignCenter, P.Color, ColorBlack);
     y = int16_t(y + 10);
   }
+}
+
+void DrawNotices() {
+  // Above the chat lines, newest lowest; the last second of a line dims it.
+  for (int i = 0; i < NoticeCount && Notices[i].Timer > 0; ++i)
+    DrawText(ScreenSurface, ViewCentreX, int16_t(NoticeBottom - 12 * i), Notices[i].Text, AlignCenter,
+             Notices[i].Timer > NoticeFadeFrames ? ColorYellow : ColorGrey, ColorBlack);
 }
 
 void DrawChat() {

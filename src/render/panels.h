@@ -14,11 +14,14 @@ void DrawPlayerList();
 // Energy, army, counts and level of every seat, in a box over the world view.
 void DrawStats();
 void DrawDragBox();
-// "Pause!", the exit prompt, the outcome, the lobby's hint line, the chat, then the help.
+// "Pause!", the exit prompt, the outcome, the lobby's hint line, the notices, the chat,
+// then the help.
 void DrawOverlays();
 // Under the outcome: the time played and, on the machine that simulates, every seat's
 // units made and lost and the most generators it held.
 void DrawMatchSummary();
+// The local notices over the lower world view, newest lowest.
+void DrawNotices();
 // The open chat line with all sixteen message lines, or the newest line for a while.
 void DrawChat();
 // Black screen with "LOADING..." centred on x 400, its top at y 300, shown at once.

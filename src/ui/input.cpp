@@ -12,6 +12,7 @@
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
 #include "ui/lobby.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ void RightPress() {
 }  // namespace
 
 void ProcessInput() {
+  AgeNotices();  // before this frame's input adds its own
   PollEvents();
   UpdateViewAndText();
   HandleMouse();

@@ -1,0 +1,27 @@
+// The short lines that tell the local player what became of an order and why not:
+// "Not enough energy (Factory 200)", "Fog of war off". They belong to this machine
+// alone, are never sent and never join the message list. This module owns them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int NoticeCount = 4;           // lines on screen at once, newest first
+constexpr int NoticeLength = 47;         // characters a line keeps
+constexpr int16_t NoticeFrames = 188;    // about 3 s at 16 ms a frame
+constexpr int16_t NoticeFadeFrames = 40; // the last frames of a line dim it
+
+struct TNotice {
+  char Text[NoticeLength + 1];
+  int16_t Timer;  // frames left; 0 for an empty line
+};
+
+extern TNotice Notices[NoticeCount];
+
+// Shows `text` on top; the same text already shown moves to the top and starts anew
+// instead of taking a second line.
+void AddNotice(const char* text);
+// printf-style form of the same.
+void AddNoticef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One frame older; a line whose time is up leaves and the ones below move up.
+void AgeNotices();
+void ClearNotices();

@@ -1,0 +1,45 @@
+// The local notice lines: a repeat renews its line instead of stacking, lines leave
+// when their time is up, and a full set drops its oldest line.
+#include "ui/notices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class NoticesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearNotices(); }
+  static std::string Line(int i) { return Notices[i].Timer > 0 ? Notices[i].Text : ""; }
+};
+
+TEST_F(NoticesTest, ARepeatMovesItsLineToTheTopWithItsTimeRenewed) {
+  AddNotice("Not enough energy (Tick 50)");
+  for (int i = 0; i < 100; ++i) AgeNotices();
+  AddNotice("Army limit reached (60)");
+  AddNotice("Not enough energy (Tick 50)");
+  EXPECT_EQ(Line(0), "Not enough energy (Tick 50)");
+  EXPECT_EQ(Notices[0].Timer, NoticeFrames);
+  EXPECT_EQ(Line(1), "Army limit reached (60)");
+  EXPECT_EQ(Line(2), "");
+}
+
+TEST_F(NoticesTest, LinesLeaveWhenTheirTimeIsUpAndTheYoungerMoveUp) {
+  AddNotice("first");
+  for (int i = 0; i < 50; ++i) AgeNotices();
+  AddNotice("second");
+  for (int i = 0; i < NoticeFrames - 50 - 1; ++i) AgeNotices();
+  EXPECT_EQ(Line(1), "first");  // one frame left
+  AgeNotices();
+  EXPECT_EQ(Line(0), "second");
+  EXPECT_EQ(Line(1), "");
+  for (int i = 0; i < 50; ++i) AgeNotices();
+  EXPECT_EQ(Line(0), "");
+}
+
+TEST_F(NoticesTest, AFullSetDropsItsOldestAndALongTextIsCut) {
+  for (int i = 1; i <= NoticeCount + 1; ++i) AddNoticef("line %d", i);
+  EXPECT_EQ(Line(0), "line " + std::to_string(NoticeCount + 1));
+  EXPECT_EQ(Line(NoticeCount - 1), "line 2");
+  AddNotice(std::string(80, 'x').c_str());
+  EXPECT_EQ(Line(0), std::string(NoticeLength, 'x'));
+}
