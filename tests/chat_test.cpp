@@ -179,16 +179,18 @@ TEST_F(ChatTest, TheFourTypedCommands) {
     bool chat;  // RunTypedCommand's answer: not a command
     uint8_t level, controller;
     bool fog, stats;
+    const char* notice;  // what the player is told, "" for nothing
   } cases[] = {
-      {GameSingle, "-uplvl", false, 1, ControllerHuman, true, false},
-      {GameClient, "-uplvl", false, 0, ControllerHuman, true, false},  // the server keeps the levels
-      {GameClient, "-nofog", false, 0, ControllerHuman, false, false},
-      {GameServer, "-iamai", false, 0, ControllerComputer, true, false},
-      {GameClient, "-iamai", false, 0, ControllerHuman, true, false},
-      {GameSingle, "-dbgp", false, 0, ControllerHuman, true, true},
-      {GameSingle, "-uplvl ", true, 0, ControllerHuman, true, false},  // only the whole line counts
-      {GameSingle, "-UPLVL", true, 0, ControllerHuman, true, false},
-      {GameSingle, "hello", true, 0, ControllerHuman, true, false},
+      {GameSingle, "-uplvl", false, 1, ControllerHuman, true, false, "Free upgrade: level 1"},
+      // the server keeps the levels
+      {GameClient, "-uplvl", false, 0, ControllerHuman, true, false, "-uplvl works only where the match runs"},
+      {GameClient, "-nofog", false, 0, ControllerHuman, false, false, "Fog of war off"},
+      {GameServer, "-iamai", false, 0, ControllerComputer, true, false, "The computer plays your seat"},
+      {GameClient, "-iamai", false, 0, ControllerHuman, true, false, "-iamai works only where the match runs"},
+      {GameSingle, "-dbgp", false, 0, ControllerHuman, true, true, "Statistics allowed: Tab shows them"},
+      {GameSingle, "-uplvl ", true, 0, ControllerHuman, true, false, ""},  // only the whole line counts
+      {GameSingle, "-UPLVL", true, 0, ControllerHuman, true, false, ""},
+      {GameSingle, "hello", true, 0, ControllerHuman, true, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -197,12 +199,20 @@ TEST_F(ChatTest, TheFourTypedCommands) {
     Players[1].Controller = ControllerHuman;
     FogEnabled = true;
     StatsAllowed = false;
+    ClearNotices();
     EXPECT_EQ(RunTypedCommand(c.line), c.chat);
     EXPECT_EQ(Players[1].Level, c.level);
     EXPECT_EQ(Players[1].Controller, c.controller);
     EXPECT_EQ(FogEnabled, c.fog);
     EXPECT_EQ(StatsAllowed, c.stats);
+    EXPECT_STREQ(Notices[0].Timer > 0 ? Notices[0].Text : "", c.notice);
   }
+
+  // Tab before the permission says how to get it.
+  ClearNotices();
+  Tap(SDLK_TAB, 9);
+  EXPECT_FALSE(StatsShown);
+  EXPECT_STREQ(Notices[0].Text, "Statistics: type -dbgp in the chat line first");
 
   // Each is a switch: a second time undoes it, and the level wraps like any level.
   GameType = GameSingle;

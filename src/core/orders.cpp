@@ -146,16 +146,23 @@ void CancelProduction(uint16_t f) {
   n.Timer = 0;
 }
 
-void BuildFactory(uint16_t t) {
+uint8_t BuildObstacle(uint16_t t, uint8_t kind) {
   const TPlayer& p = Players[Units[t].Owner];
-  if (p.BuildCooldown != 0 || p.Energy < Costs[KindFactory] || Units[t].NearestDist < 52) return;
+  // a Factory wants 52 pixels free round the Tick; a Turel may overlap its neighbours by 5
+  const int16_t room = kind == KindFactory ? 52 : -5;
+  if (p.BuildCooldown != 0) return BuildCooling;
+  if (p.Energy < Costs[kind]) return BuildTooPoor;
+  if (Units[t].NearestDist < room) return BuildCrowded;
+  return BuildPossible;
+}
+
+void BuildFactory(uint16_t t) {
+  if (BuildObstacle(t, KindFactory) != BuildPossible) return;
   ConvertTick(t, KindFactory);  // Forced stays: it becomes the move mode of the products
 }
 
 void BuildTurel(uint16_t t) {
-  const TPlayer& p = Players[Units[t].Owner];
-  // a Turel may overlap its neighbours by up to 5 pixels
-  if (p.BuildCooldown != 0 || p.Energy < Costs[KindTurel] || Units[t].NearestDist < -5) return;
+  if (BuildObstacle(t, KindTurel) != BuildPossible) return;
   ConvertTick(t, KindTurel);
   Units[t].Forced = 0;
 }

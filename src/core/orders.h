@@ -12,6 +12,11 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
 void OrderTick(uint16_t f);
 void OrderTank(uint16_t f);
 void CancelProduction(uint16_t f);
+// What keeps Tick t from turning into a building of `kind` (KindFactory or KindTurel)
+// at once; BuildPossible when nothing does. The conversions themselves ask it, so the
+// front end can tell the player the same reason.
+enum : uint8_t { BuildPossible = 0, BuildCooling = 1, BuildTooPoor = 2, BuildCrowded = 3 };
+uint8_t BuildObstacle(uint16_t t, uint8_t kind);
 void BuildFactory(uint16_t t);
 void BuildTurel(uint16_t t);
 void RevertToTick(uint16_t u);

@@ -114,7 +114,7 @@ uint32_t ProductPrice(const TUnit& f) {
 
 void BuyUpgrade(uint8_t p) {
   TPlayer& pl = Players[p];
-  const uint32_t cost = (uint32_t(pl.Level) + 1) * 1000;
+  const uint32_t cost = UpgradeCost(pl.Level);
   if (pl.Energy >= cost) {
     pl.Level += 1;
     pl.Energy -= cost;

@@ -16,6 +16,8 @@ void KillUnit(uint16_t u);
 // The price paid for the product a Factory has under way (0 for none): what it gives
 // back when the product is cancelled or the Factory is destroyed or dismantled.
 uint32_t ProductPrice(const TUnit& f);
+// The price of the level after `level`: 1000 for the first, 2000 for the second, ...
+inline uint32_t UpgradeCost(uint8_t level) { return (uint32_t(level) + 1) * 1000; }
 void BuyUpgrade(uint8_t p);
 // On a client, after the server's record for slot u was written over `previous`.
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous);

@@ -6,6 +6,7 @@
 #include "ai/computer.h"
 #include "core/orders.h"
 #include "core/state.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
@@ -14,6 +15,7 @@
 #include "replay/record.h"
 #include "ui/keys.h"
 #include "ui/lobby.h"
+#include "ui/refusals.h"
 
 namespace {
 
@@ -68,7 +70,10 @@ void HintUnderPointer(uint8_t button) {
   if (PointerOn(button)) DrawButtonHint(button);
 }
 
-void Order(uint8_t code) { IssueCommand(0, 0, 0, 0, code, LocalPlayer); }
+void Order(uint8_t code) {
+  ExplainOrder(code);
+  IssueCommand(0, 0, 0, 0, code, LocalPlayer);
+}
 
 // The new volume is heard at once.
 void SetVolume(uint8_t volume) {
@@ -131,7 +136,7 @@ void DrawButtonHint(uint8_t index) {
   if (index >= ButtonCount) return;
   const TButton& h = Buttons[index];
   if (index == ButtonUpgrade)
-    Text(5, HintY, JoinText(h.Left, U32ToText(uint32_t(Me().Level) * 1000 + 1000)), AlignLeft, h.LeftColor);
+    Text(5, HintY, JoinText(h.Left, U32ToText(UpgradeCost(Me().Level))), AlignLeft, h.LeftColor);
   else
     Text(5, HintY, h.Left, AlignLeft, h.LeftColor);
   if (h.Right) Text(85, HintY, h.Right, AlignLeft, ColorWhite);

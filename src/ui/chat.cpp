@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "net/client.h"
 #include "ui/keys.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -86,13 +87,25 @@ void CloseChat() {
 bool RunTypedCommand(const std::string& line) {
   TPlayer& me = Players[LocalPlayer];
   if (line == "-uplvl") {
-    if (GameType != GameClient) me.Level += 1;  // free, and wraps past 255 like any level
+    if (GameType != GameClient) {
+      me.Level += 1;  // free, and wraps past 255 like any level
+      AddNoticef("Free upgrade: level %u", unsigned(me.Level));
+    } else {
+      AddNotice("-uplvl works only where the match runs");
+    }
   } else if (line == "-nofog") {
     FogEnabled = !FogEnabled;  // this machine's view only
+    AddNotice(FogEnabled ? "Fog of war on" : "Fog of war off");
   } else if (line == "-iamai") {
-    if (GameType != GameClient) me.Controller = me.Controller == ControllerHuman ? ControllerComputer : ControllerHuman;
+    if (GameType != GameClient) {
+      me.Controller = me.Controller == ControllerHuman ? ControllerComputer : ControllerHuman;
+      AddNotice(me.Controller == ControllerComputer ? "The computer plays your seat" : "You play your seat again");
+    } else {
+      AddNotice("-iamai works only where the match runs");
+    }
   } else if (line == "-dbgp") {
     StatsAllowed = !StatsAllowed;
+    AddNotice(StatsAllowed ? "Statistics allowed: Tab shows them" : "Statistics off");
   } else {
     return true;
   }

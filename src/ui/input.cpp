@@ -13,6 +13,7 @@
 #include "ui/chat.h"
 #include "ui/lobby.h"
 #include "ui/notices.h"
+#include "ui/refusals.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ void KeyDown(const SDL_keysym& key) {
   if (TKeyState* state = KeyStateOf(key.sym)) Press(*state);  // arrows, Shift, Ctrl
   switch (key.sym) {
     case SDLK_TAB:
-      if (StatsAllowed) StatsShown = !StatsShown;
+      if (StatsAllowed)
+        StatsShown = !StatsShown;
+      else
+        AddNotice("Statistics: type -dbgp in the chat line first");
       break;
     case SDLK_PAUSE:
       // A client only asks; the server's state messages then carry PausedBy.
@@ -241,6 +245,7 @@ void LeftRelease() {
 
 void RightPress() {
   const uint8_t code = RightClickTimer > 0 ? 2 : 1;  // a double right click is a forced move
+  if (MouseX > PanelRight || MouseY < MinimapBottom) ExplainOrder(code);
   if (MouseX > PanelRight) {
     IssueCommand(WorldMouseX, WorldMouseY, 0, 0, code, LocalPlayer);
   } else if (MouseY < MinimapBottom) {

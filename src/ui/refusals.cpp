@@ -1,0 +1,90 @@
+// Notices for the local player's refused orders.
+#include "ui/refusals.h"
+
+#include "core/orders.h"
+#include "core/state.h"
+#include "core/units.h"
+#include "ui/notices.h"
+
+namespace {
+
+const char* const KindNames[6] = {"", "Tick", "Tank", "Factory", "Turel", "generator"};
+
+bool OwnSelected(const TUnit& n) { return n.Hp > 0 && n.Owner == LocalPlayer && n.Selected != 0; }
+
+// Orders 3 and 4: silent when one selected Tick can convert, else the first one's reason.
+void ExplainBuild(uint8_t kind) {
+  const TPlayer& me = Players[LocalPlayer];
+  if (me.SelCount[KindTick] == 0) {
+    AddNoticef("Select a Tick to build a %s", KindNames[kind]);
+    return;
+  }
+  uint8_t obstacle = BuildPossible;
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
+    if (!OwnSelected(Units[u]) || Units[u].Kind != KindTick) continue;
+    const uint8_t o = BuildObstacle(u, kind);
+    if (o == BuildPossible) return;
+    if (obstacle == BuildPossible) obstacle = o;
+  }
+  switch (obstacle) {
+    case BuildCooling:
+      AddNoticef("Build cooldown: %d s", (me.BuildCooldown + 59) / 60);
+      break;
+    case BuildTooPoor:
+      AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind]));
+      break;
+    case BuildCrowded:
+      AddNotice("Too close to other units to build here");
+      break;
+  }
+}
+
+// Orders 5 and 6, over the Factories they go to: the selected ones, or all when none is.
+void ExplainProduction(uint8_t kind) {
+  const TPlayer& me = Players[LocalPlayer];
+  if (me.Count[KindFactory] == 0) {
+    AddNoticef("No Factory to make a %s", KindNames[kind]);
+    return;
+  }
+  const bool all = me.SelCount[KindFactory] == 0;
+  bool idle = false;
+  for (uint16_t u = 1; u <= MaxUnits && !idle; ++u) {
+    const TUnit& n = Units[u];
+    idle = n.Hp > 0 && n.Owner == LocalPlayer && n.Kind == KindFactory && (all || n.Selected != 0) && n.Timer == 0;
+  }
+  if (!idle) {
+    AddNotice(all ? "Every Factory is busy" : "Factory busy");
+  } else if (me.Energy < Costs[kind]) {
+    AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind]));
+  } else if (me.Army >= ArmyLimit) {
+    AddNoticef("Army limit reached (%u): the %s waits", unsigned(ArmyLimit), KindNames[kind]);
+  }
+}
+
+}  // namespace
+
+void ExplainOrder(uint8_t code) {
+  if (!MatchRunning) return;  // the lobby's view: no order does anything yet
+  if (PausedBy != 0) {
+    AddNotice("Paused: no orders until the game goes on");
+    return;
+  }
+  const TPlayer& me = Players[LocalPlayer];
+  switch (code) {
+    case 3:
+      ExplainBuild(KindFactory);
+      break;
+    case 4:
+      ExplainBuild(KindTurel);
+      break;
+    case 5:
+      ExplainProduction(KindTick);
+      break;
+    case 6:
+      ExplainProduction(KindTank);
+      break;
+    case 7:
+      if (me.Energy < UpgradeCost(me.Level)) AddNoticef("Upgrade needs %u energy", unsigned(UpgradeCost(me.Level)));
+      break;
+  }
+}
