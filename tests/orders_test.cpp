@@ -305,6 +305,7 @@ TEST_F(OrdersTest, MoveAndForcedMoveSkipTurels) {
   EXPECT_EQ(Units[idle].DestY, 300);
 }
 
+// Seat 1 is human, so a busy Factory that an order reaches queues the product.
 TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
   struct Job {
     uint8_t product;
@@ -316,26 +317,27 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
     uint8_t code;
     uint32_t energy;
     Job jobs[5];                // expected job of each Factory
+    uint8_t queued[5];          // expected queue length of each Factory
     uint32_t energyAfter;
   };
   // Factories 0, 2, 3 idle; 1 making a Tick; 4 making a Tank
   const Case cases[] = {
-      {"Ticks in the two lowest idle Factories", {5}, 5, 120,
-       {{1, 719}, {1, 300}, {1, 719}, {0, 0}, {2, 200}}, 20},
-      {"Tanks in every idle Factory", {}, 6, 200,
-       {{2, 479}, {1, 300}, {2, 479}, {2, 479}, {2, 200}}, 50},
+      {"Ticks in slot order until the energy runs short", {5}, 5, 120,
+       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 20},
+      {"Tanks in every Factory, idle or busy, while energy lasts", {}, 6, 200,
+       {{2, 479}, {1, 300}, {2, 479}, {2, 479}, {2, 200}}, {0, 1, 0, 0, 0}, 0},
       {"a Tank in the selected Factory only", {2}, 6, 200,
-       {{0, 0}, {1, 300}, {2, 479}, {0, 0}, {2, 200}}, 150},
-      {"a selected busy Factory takes no new order", {1}, 5, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 200},
+       {{0, 0}, {1, 300}, {2, 479}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 150},
+      {"a selected busy Factory queues the order", {1}, 5, 200,
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 150},
       {"selected Factories until the energy runs short", {0, 3}, 5, 60,
-       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 10},
+       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 10},
       {"cancel every busy Factory", {5}, 9, 200,
-       {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 300},
+       {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 300},
       {"cancel the selected Factory only", {4}, 9, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {0, 0}}, 250},
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 250},
       {"cancel with an idle Factory selected", {0}, 9, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 200},
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +356,7 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
       SCOPED_TRACE(i);
       EXPECT_EQ(Units[u[i]].Product, c.jobs[i].product);
       EXPECT_EQ(Units[u[i]].Timer, c.jobs[i].timer);
+      EXPECT_EQ(QueuedCount(u[i]), c.queued[i]);
     }
     EXPECT_EQ(Players[1].Energy, c.energyAfter);
   }

@@ -16,6 +16,8 @@ void KillUnit(uint16_t u);
 // The price paid for the product a Factory has under way (0 for none): what it gives
 // back when the product is cancelled or the Factory is destroyed or dismantled.
 uint32_t ProductPrice(const TUnit& f);
+// Empties the queue of the Factory in slot f and returns what its products were paid.
+uint32_t TakeBackQueue(uint16_t f);
 void BuyUpgrade(uint8_t p);
 // On a client, after the server's record for slot u was written over `previous`.
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous);
