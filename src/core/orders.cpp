@@ -67,9 +67,8 @@ void QueueProduct(uint16_t f, uint8_t kind) {
   p.Energy -= Costs[kind];
 }
 
-// Production orders 5, 6 and 9 for one Factory: start when idle, queue when busy (for a
-// human seat only: the computer orders an idle Factory, and its orders must stay as
-// they always were), cancel when busy.
+// Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy, and
+// queue when busy for a human seat only (the computer plays as it was tuned, without).
 void FactoryOrder(uint16_t f, uint8_t c) {
   const uint8_t kind = c == 5 ? KindTick : (c == 6 ? KindTank : 0);
   if (Units[f].Timer == 0) {
@@ -125,7 +124,7 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
     if (c == 13 && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
 
     // Production orders go to the selected Factories, or to every Factory when none is
-    // selected; once to each, so that a Factory selected but not yet counted takes one.
+    // counted as selected; to each once, since a second would queue or cancel again.
     if (n.Kind == KindFactory && (n.Selected || pl.SelCount[KindFactory] == 0)) FactoryOrder(u, c);
 
     if (n.Kind != KindGenerator && (c == 14 || (c == 15 && !n.Selected)))
