@@ -1,6 +1,6 @@
 // The build and options panel: the orders of its buttons, the volume with its preview,
 // edge scrolling, the scroll speed and replay recording, and what the panel shows: counts, energy, time,
-// level, the button images, the production frames and the button descriptions.
+// level, the button images, the production frames, the queues and the button descriptions.
 #include "core/palette.h"
 #include "ui/buildpanel.h"
 
@@ -211,6 +211,42 @@ TEST_F(BuildPanelTest, ButtonImagesAndFramesFollowWhatCanBeDone) {
   EXPECT_EQ(front::ColorAt(PanelSurface, 82, 202), ColorLightGreen);
   EXPECT_EQ(front::ColorAt(PanelSurface, 118, 238), ColorLightGreen);
   EXPECT_NE(front::ColorAt(PanelSurface, 122, 202), ColorLightGreen);
+}
+
+// The products queued, in the bottom right corners of the Tick and Tank buttons: of the
+// selected Factories, or of all the seat's Factories when none is selected.
+TEST_F(BuildPanelTest, TheQueuesShowByTheTickAndTankButtons) {
+  const uint16_t a = CreateUnit(1000, 1000, KindFactory, 1);
+  const uint16_t b = CreateUnit(1400, 1000, KindFactory, 1);
+  const uint16_t theirs = CreateUnit(3000, 1000, KindFactory, 2);
+  Queues[a] = TQueue{3, {KindTick, KindTank, KindTick}};
+  Queues[b] = TQueue{1, {KindTank}};
+  Queues[theirs] = TQueue{5, {KindTick, KindTick, KindTick, KindTick, KindTick}};
+  // A corner holds no text: no white pixel on the text's line inside the button.
+  auto blank = [](int x0, int x1) {
+    for (int y = 229; y <= 237; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (front::ColorAt(PanelSurface, x, y) == ColorWhite) return false;
+    return true;
+  };
+  struct Case {
+    bool selectB;
+    const char* ticks;  // "" for none
+    const char* tanks;
+  } cases[] = {{false, "+2", "+2"}, {true, "", "+1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selectB ? "the second selected" : "none selected");
+    Units[b].Selected = c.selectB;
+    Redraw();
+    if (*c.ticks)
+      EXPECT_TRUE(PanelShows(117, 229, c.ticks, AlignRight, ColorWhite, 101, 117));
+    else
+      EXPECT_TRUE(blank(82, 118));
+    EXPECT_TRUE(PanelShows(157, 229, c.tanks, AlignRight, ColorWhite, 141, 157));
+  }
+  Queues[a].Count = Queues[b].Count = 0;
+  Redraw();
+  EXPECT_TRUE(blank(82, 158));
 }
 
 TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown) {

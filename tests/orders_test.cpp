@@ -1,5 +1,5 @@
-// Orders and the economy: storing and executing orders, selection, production,
-// conversions of a Tick into buildings and back, dismantling and generator income.
+// Orders and the economy: storing and executing orders, selection, production and its
+// queues, conversions of a Tick into buildings and back, dismantling and generator income.
 #include "core/orders.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +305,7 @@ TEST_F(OrdersTest, MoveAndForcedMoveSkipTurels) {
   EXPECT_EQ(Units[idle].DestY, 300);
 }
 
+// Seat 1 is human, so a busy Factory that an order reaches queues the product.
 TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
   struct Job {
     uint8_t product;
@@ -316,26 +317,27 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
     uint8_t code;
     uint32_t energy;
     Job jobs[5];                // expected job of each Factory
+    uint8_t queued[5];          // expected queue length of each Factory
     uint32_t energyAfter;
   };
   // Factories 0, 2, 3 idle; 1 making a Tick; 4 making a Tank
   const Case cases[] = {
-      {"Ticks in the two lowest idle Factories", {5}, 5, 120,
-       {{1, 719}, {1, 300}, {1, 719}, {0, 0}, {2, 200}}, 20},
-      {"Tanks in every idle Factory", {}, 6, 200,
-       {{2, 479}, {1, 300}, {2, 479}, {2, 479}, {2, 200}}, 50},
+      {"Ticks in slot order until the energy runs short", {5}, 5, 120,
+       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 20},
+      {"Tanks in every Factory, idle or busy, while energy lasts", {}, 6, 200,
+       {{2, 479}, {1, 300}, {2, 479}, {2, 479}, {2, 200}}, {0, 1, 0, 0, 0}, 0},
       {"a Tank in the selected Factory only", {2}, 6, 200,
-       {{0, 0}, {1, 300}, {2, 479}, {0, 0}, {2, 200}}, 150},
-      {"a selected busy Factory takes no new order", {1}, 5, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 200},
+       {{0, 0}, {1, 300}, {2, 479}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 150},
+      {"a selected busy Factory queues the order", {1}, 5, 200,
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 150},
       {"selected Factories until the energy runs short", {0, 3}, 5, 60,
-       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 10},
+       {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 10},
       {"cancel every busy Factory", {5}, 9, 200,
-       {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 300},
+       {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 300},
       {"cancel the selected Factory only", {4}, 9, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {0, 0}}, 250},
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 250},
       {"cancel with an idle Factory selected", {0}, 9, 200,
-       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, 200},
+       {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,9 +356,196 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
       SCOPED_TRACE(i);
       EXPECT_EQ(Units[u[i]].Product, c.jobs[i].product);
       EXPECT_EQ(Units[u[i]].Timer, c.jobs[i].timer);
+      EXPECT_EQ(QueuedCount(u[i]), c.queued[i]);
     }
     EXPECT_EQ(Players[1].Energy, c.energyAfter);
   }
+}
+
+// A Factory of the human seat 1 at (2000, 2000), given orders through the order path.
+class QueueTest : public OrdersTest {
+ protected:
+  void SetUp() override {
+    OrdersTest::SetUp();
+    Factory = Make(KindFactory, 1, 2000, 2000);
+    Players[1].Energy = 1000;
+  }
+  static void Order(uint8_t code, uint8_t seat = 1) { ExecuteOrder(0, 0, 0, 0, code, seat); }
+  static std::vector<uint8_t> Queued(uint16_t f) { return {Queues[f].Kinds, Queues[f].Kinds + Queues[f].Count}; }
+  uint16_t Factory = 0;
+};
+
+TEST_F(QueueTest, QueuedProductsArePaidAtOnceAndEachStartsTheMomentTheOneBeforeIsDelivered) {
+  for (uint8_t code : {6, 5, 6, 5}) Order(code);
+  const TUnit& f = Units[Factory];
+  EXPECT_EQ(f.Product, KindTank);
+  EXPECT_EQ(f.Timer, TankBuildTime);
+  EXPECT_EQ(Queued(Factory), (std::vector<uint8_t>{KindTick, KindTank, KindTick}));
+  EXPECT_EQ(Players[1].Energy, 800u) << "all four paid when ordered";
+
+  // Each delivery is followed in the same tick by the next product's full build time.
+  struct Delivery {
+    uint8_t kind;
+    int ticks;  // since the one before
+  };
+  const Delivery expected[] = {{KindTank, TankBuildTime}, {KindTick, TickBuildTime},
+                               {KindTank, TankBuildTime}, {KindTick, TickBuildTime}};
+  int ticks = 0;
+  for (const Delivery& d : expected) {
+    SCOPED_TRACE(testing::Message() << "delivery after " << ticks << " ticks");
+    const uint8_t before = Players[1].Count[d.kind];
+    int waited = 0;
+    while (Players[1].Count[d.kind] == before && waited < 1000) {
+      Act(Factory);
+      ++waited;
+    }
+    ticks += waited;
+    EXPECT_EQ(waited, d.ticks);
+    EXPECT_EQ(Players[1].Energy, 800u) << "nothing is charged at delivery";
+  }
+  EXPECT_EQ(f.Timer, 0) << "idle after the last";
+  EXPECT_EQ(QueuedCount(Factory), 0);
+  EXPECT_EQ(Players[1].Count[KindTick], 2);
+  EXPECT_EQ(Players[1].Count[KindTank], 2);
+  EXPECT_TRUE(CountersMatchTable());
+}
+
+TEST_F(QueueTest, AQueueHoldsFiveAndOnlyWhatTheSeatCanPay) {
+  Order(5);  // under way
+  for (int i = 0; i < 7; ++i) Order(6);
+  EXPECT_EQ(QueuedCount(Factory), QueueLimit);
+  EXPECT_EQ(Players[1].Energy, 1000u - 50 * (1 + QueueLimit)) << "the refused two cost nothing";
+
+  Order(9);
+  Players[1].Energy = 49;
+  Order(5);
+  EXPECT_EQ(QueuedCount(Factory), QueueLimit - 1) << "49 energy buys no place in the queue";
+  EXPECT_EQ(Players[1].Energy, 49u);
+}
+
+TEST_F(QueueTest, CancelTakesBackTheLastQueuedFirstThenTheOneUnderWay) {
+  for (uint8_t code : {6, 5, 6}) Order(code);  // a Tank under way, then a Tick and a Tank
+  ASSERT_EQ(Players[1].Energy, 850u);
+  struct Step {
+    std::vector<uint8_t> queued;
+    uint8_t product;
+    int16_t timer;
+    uint32_t energy;
+  };
+  const Step steps[] = {
+      {{KindTick}, KindTank, TankBuildTime, 900},
+      {{}, KindTank, TankBuildTime, 950},
+      {{}, 0, 0, 1000},
+      {{}, 0, 0, 1000},  // nothing left to cancel
+  };
+  for (const Step& s : steps) {
+    Order(9);
+    EXPECT_EQ(Queued(Factory), s.queued);
+    EXPECT_EQ(Units[Factory].Product, s.product);
+    EXPECT_EQ(Units[Factory].Timer, s.timer);
+    EXPECT_EQ(Players[1].Energy, s.energy);
+  }
+
+  // One cancel order takes one product from each Factory it reaches.
+  const uint16_t second = Make(KindFactory, 1, 2400, 2000);
+  for (uint8_t code : {5, 5, 5}) Order(code);  // each: under way, then two queued
+  ASSERT_EQ(QueuedCount(Factory), 2);
+  ASSERT_EQ(QueuedCount(second), 2);
+  Order(9);
+  EXPECT_EQ(QueuedCount(Factory), 1);
+  EXPECT_EQ(QueuedCount(second), 1);
+  EXPECT_EQ(Players[1].Energy, 1000u - 4 * 50);
+}
+
+TEST_F(QueueTest, AFactoryThatDiesOrIsDismantledRefundsItsWholeQueue) {
+  struct Case {
+    const char* name;
+    void (*end)(uint16_t);
+    uint32_t refund;  // with a Tank under way and three products queued
+  };
+  const Case cases[] = {
+      {"destroyed", KillUnit, 50 + 150},
+      {"dismantled at full health", Dismantle, 150 + 50 + 150},
+      {"turned back into a Tick by other means", RevertToTick, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    StartEmptyMatch();
+    const uint16_t f = Make(KindFactory, 1, 2000, 2000);
+    Players[1].Energy = 1000;
+    for (uint8_t code : {6, 5, 6, 6}) Order(code);
+    ASSERT_EQ(Players[1].Energy, 800u);
+    c.end(f);
+    EXPECT_EQ(Players[1].Energy, 800 + c.refund);
+    EXPECT_EQ(QueuedCount(f), 0);
+    EXPECT_TRUE(CountersMatchTable());
+  }
+}
+
+TEST_F(QueueTest, AtTheArmyLimitTheQueueWaitsBehindTheProductThatWaits) {
+  for (int i = 0; i < ArmyLimit - 1; ++i) Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
+  Order(6);
+  Order(5);
+  Units[Factory].Timer = 1;
+  Act(Factory);
+  EXPECT_EQ(Units[Factory].Timer, 59);
+  EXPECT_EQ(Units[Factory].Product, KindTank);
+  EXPECT_EQ(QueuedCount(Factory), 1);
+  KillUnit(Factory + 1);  // room for one
+  for (int t = 0; t < 59; ++t) Act(Factory);
+  EXPECT_EQ(Players[1].Count[KindTank], ArmyLimit - 1) << "the Tank came out";
+  EXPECT_EQ(Units[Factory].Product, KindTick);
+  EXPECT_EQ(Units[Factory].Timer, TickBuildTime);
+  EXPECT_EQ(QueuedCount(Factory), 0);
+}
+
+// The computer's calls and a computer seat's orders go as they always went: a busy
+// Factory takes nothing more.
+TEST_F(QueueTest, NothingQueuesForTheComputer) {
+  const uint16_t theirs = Make(KindFactory, 2, 3000, 3000);
+  ASSERT_EQ(Players[2].Controller, ControllerComputer);
+  Units[theirs].Product = KindTick, Units[theirs].Timer = 300;
+  Order(5, 2);
+  Order(6, 2);
+  EXPECT_EQ(QueuedCount(theirs), 0);
+  EXPECT_EQ(Units[theirs].Timer, 300);
+  EXPECT_EQ(Players[2].Energy, 200u);
+
+  Order(6);  // seat 1's Factory busy: a direct call restarts it, as it always did
+  OrderTick(Factory);
+  OrderTank(theirs);
+  EXPECT_EQ(QueuedCount(Factory), 0);
+  EXPECT_EQ(QueuedCount(theirs), 0);
+  EXPECT_EQ(Units[Factory].Product, KindTick);
+  EXPECT_EQ(Players[1].Energy, 900u);
+}
+
+// What the panel shows by the Tick and Tank buttons: the selected Factories' queues, or
+// those of all the seat's Factories when none is selected.
+TEST_F(QueueTest, QueuedForCountsTheSelectedFactoriesOrAll) {
+  const uint16_t second = Make(KindFactory, 1, 2400, 2000);
+  const uint16_t theirs = Make(KindFactory, 2, 3000, 3000);
+  HumanSeats({2});
+  Order(6);  // both of seat 1's Factories start a Tank
+  Order(5);
+  Order(6);  // both queue a Tick and a Tank
+  SelectOnly({second});
+  Order(5);  // the second one alone queues another Tick
+  SelectOnly({}, 2);
+  Players[2].Energy = 1000;
+  for (uint8_t code : {5, 5, 5}) Order(code, 2);
+  ASSERT_EQ(QueuedCount(theirs), 2);
+
+  SelectOnly({});
+  EXPECT_EQ(QueuedFor(1, KindTick), 3);
+  EXPECT_EQ(QueuedFor(1, KindTank), 2);
+  SelectOnly({second});
+  EXPECT_EQ(QueuedFor(1, KindTick), 2);
+  EXPECT_EQ(QueuedFor(1, KindTank), 1);
+  SelectOnly({Factory, second});
+  EXPECT_EQ(QueuedFor(1, KindTick), 3);
+  EXPECT_EQ(QueuedFor(2, KindTick), 2);
 }
 
 TEST_F(OrdersTest, UpgradeOrderBuysOneLevelWhenAffordable) {

@@ -65,19 +65,41 @@ TEST_F(RefusalsTest, EachPanelOrderSaysWhyTheTickRefusesIt) {
   }
 }
 
-TEST_F(RefusalsTest, BusyFactoriesTheArmyLimitAndThePauseAreToldToo) {
+TEST_F(RefusalsTest, ABusyFactoryQueuesUntilItsQueueIsFull) {
+  Players[1].Energy = 1000;
   RunTicks(30);
   Click(100, 220);  // a Tick, from the idle Factory
   EXPECT_EQ(Notice(), "");
+  for (unsigned n = 1; n <= QueueLimit; ++n) {
+    SimTick();
+    Click(140, 220);
+    EXPECT_EQ(Notice(), "Factory busy: queued (" + std::to_string(n) + ")");
+  }
   SimTick();
+  ASSERT_EQ(QueuedCount(factory), QueueLimit);
+  Click(140, 220);
+  EXPECT_EQ(Notice(), "Queue full (5)");
+
+  // A seat the computer plays does not queue; a client cannot see the queue and says nothing.
+  CancelProduction(factory);
+  Players[1].Controller = ControllerComputer;
   Click(140, 220);
   EXPECT_EQ(Notice(), "Every Factory is busy");
   Units[factory].Selected = 1;
   RunTicks(1);
   Click(140, 220);
   EXPECT_EQ(Notice(), "Factory busy");
+  ClearNotices();
+  GameType = GameClient;
+  Click(140, 220);
+  EXPECT_EQ(Notice(), "");
+  Players[1].Energy = 10;
+  Click(140, 220);
+  EXPECT_EQ(Notice(), "Not enough energy (Tank 50)");
+}
 
-  CancelProduction(factory);
+TEST_F(RefusalsTest, TheArmyLimitAndThePauseAreToldToo) {
+  RunTicks(30);
   Players[1].Army = ArmyLimit;
   Click(140, 220);
   EXPECT_EQ(Notice(), "Army limit reached (60): the Tank waits");

@@ -92,6 +92,9 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
                                 int16_t(factory.Y + 80), 12, 1);
     if (tick == 6) IssueCommand(2500, 2500, 0, 0, 1, 1);
     if (tick == 7) IssueCommand(0, 0, 0, 0, 6, 1);
+    if (tick == 8) IssueCommand(0, 0, 0, 0, 5, 1);  // queued behind the Tank, paid now
+    if (tick == 9) IssueCommand(0, 0, 0, 0, 6, 1);
+    if (tick >= 2350 && tick <= 2352) IssueCommand(0, 0, 0, 0, 6, 1);  // two still queued at the end
     if (tick == 300) PausedBy = 1;
     if (tick == 301) IssueCommand(0, 0, 0, 0, 101, 1);  // an order is still executed while paused
     if (tick == 340) PausedBy = 0;
@@ -122,6 +125,7 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   EXPECT_EQ(Replay.EndDigest, recorded);
   GameType = GameSingle;
   EXPECT_EQ(PlayBack(), recorded);
+  EXPECT_EQ(QueuedCount(22), 2);
   EXPECT_EQ(Players[1].Level, Replay.Header.Seats[1].Level + 2) << "two free levels, none bought";
   if (script.Server) {
     EXPECT_EQ(Players[2].Name, "Back");

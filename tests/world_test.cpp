@@ -1,5 +1,5 @@
 // The world view: camera geometry of background, world points and fog, sprite choice
-// by heading and timers, Factory countdown and icons, beams, effect sequences, and
+// by heading and timers, Factory countdown, icons and queue, beams, effect sequences, and
 // the capacity of the draw list.
 #include "core/palette.h"
 #include "render/world.h"
@@ -248,6 +248,38 @@ TEST_F(WorldTest, FactoryShowsItsProductAndSecondsLeft) {
         white += shown;
       }
     EXPECT_EQ(white > 0, !seconds.empty());
+  }
+}
+
+// The length of a Factory's queue on a black box centred 22 pixels below it, for our
+// own Factories only.
+TEST_F(WorldTest, AnOwnFactoryShowsHowManyProductsItHasQueued) {
+  auto sameBox = [](int x0, int y0, int x1, int y1) {  // 17 x 9, the box of two characters
+    for (int y = 0; y <= 8; ++y)
+      for (int x = 0; x <= 16; ++x)
+        if (ScreenColor(x0 + x, y0 + y) != ScreenColor(x1 + x, y1 + y)) return false;
+    return true;
+  };
+  DrawText(ScreenSurface, 600, 500, "+3", AlignLeft, ColorWhite, ColorBlack);  // the expected box
+  Place(7, KindFactory, LocalPlayer, 240, 300).Timer = 100;  // screen (400, 300)
+  Queues[7] = TQueue{3, {KindTick, KindTank, KindTick}};
+  DrawUnit(7);
+  EXPECT_TRUE(sameBox(392, 322, 600, 500));
+
+  // A Factory of another seat shows nothing of a queue, nor one with none.
+  struct Case {
+    uint8_t owner, queued;
+  } cases[] = {{2, 3}, {LocalPlayer, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seat " << int(c.owner) << ", " << int(c.queued) << " queued");
+    FillScreen(Backdrop);
+    Place(7, KindFactory, c.owner, 240, 300).Timer = 100;
+    Place(8, KindFactory, c.owner, 240, 100).Timer = 100;  // screen (400, 100), nothing queued
+    Queues[7].Count = c.queued;
+    Queues[8].Count = 0;
+    DrawUnit(7);
+    DrawUnit(8);
+    EXPECT_TRUE(sameBox(392, 322, 392, 122));
   }
 }
 

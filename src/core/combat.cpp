@@ -268,6 +268,7 @@ void Act(uint16_t u) {
           Units[c].DestY = n.DestY;
           Units[c].Forced = n.Forced;
         }
+        StartQueued(u);
       }
     }
     return;

@@ -50,6 +50,15 @@ void MixSeat(THash& h, const TPlayer& p) {
 uint64_t StateDigest() {
   THash h;
   for (uint16_t i = 1; i <= MaxUnits; ++i) MixUnit(h, Units[i]);
+  // Only the queues that hold something, so that a match without any (every match of
+  // the computer) hashes as it did before there were queues.
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    const TQueue& q = Queues[i];
+    if (q.Count == 0) continue;
+    Mix16(h, i);
+    Mix8(h, q.Count);
+    for (int k = 0; k < q.Count; ++k) Mix8(h, q.Kinds[k]);
+  }
   for (uint8_t p = 0; p <= MaxSeat; ++p) {
     MixSeat(h, Players[p]);
     Mix8(h, ComputerLevel[p]);

@@ -1,6 +1,7 @@
 // A fingerprint of the whole simulation state, so that a recorded match and its
-// playback can be compared: every unit slot, every seat, the sighting alerts, the start
-// positions, the generator and the match variables, hashed field by field.
+// playback can be compared: every unit slot, the Factories' queues, every seat, the
+// sighting alerts, the start positions, the generator and the match variables, hashed
+// field by field.
 #pragma once
 
 #include <cstdint>

@@ -47,20 +47,34 @@ uint32_t HealthShare(const TUnit& n, int price) {
   return uint32_t(std::trunc(double(price) * n.Hp / n.MaxHp));
 }
 
+int16_t BuildTime(uint8_t kind) { return kind == KindTick ? TickBuildTime : TankBuildTime; }
+
 // Factory f starts on a product it can pay for.
-void StartProduct(uint16_t f, uint8_t kind, int16_t time) {
+void StartProduct(uint16_t f, uint8_t kind) {
   TPlayer& p = Players[Units[f].Owner];
   if (p.Energy < Costs[kind]) return;
   Units[f].Product = kind;
-  Units[f].Timer = time;
+  Units[f].Timer = BuildTime(kind);
   p.Energy -= Costs[kind];
 }
 
-// Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy.
+// A busy Factory takes a product into its queue, paid now, while there is room.
+void QueueProduct(uint16_t f, uint8_t kind) {
+  TQueue& q = Queues[f];
+  TPlayer& p = Players[Units[f].Owner];
+  if (q.Count >= QueueLimit || p.Energy < Costs[kind]) return;
+  q.Kinds[q.Count++] = kind;
+  p.Energy -= Costs[kind];
+}
+
+// Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy, and
+// queue when busy for a human seat only (the computer plays as it was tuned, without).
 void FactoryOrder(uint16_t f, uint8_t c) {
+  const uint8_t kind = c == 5 ? KindTick : (c == 6 ? KindTank : 0);
   if (Units[f].Timer == 0) {
-    if (c == 5) OrderTick(f);
-    if (c == 6) OrderTank(f);
+    if (kind != 0) StartProduct(f, kind);
+  } else if (kind != 0) {
+    if (Players[Units[f].Owner].Controller == ControllerHuman) QueueProduct(f, kind);
   } else if (c == 9) {
     CancelProduction(f);
   }
@@ -109,8 +123,9 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
     if (c == 12) n.Selected = InRect(n, x1, y1, x2, y2);
     if (c == 13 && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
 
-    // with no Factory selected, production orders go to every Factory
-    if (pl.SelCount[KindFactory] == 0 && n.Kind == KindFactory) FactoryOrder(u, c);
+    // Production orders go to the selected Factories, or to every Factory when none is
+    // counted as selected; to each once, since a second would queue or cancel again.
+    if (n.Kind == KindFactory && (n.Selected || pl.SelCount[KindFactory] == 0)) FactoryOrder(u, c);
 
     if (n.Kind != KindGenerator && (c == 14 || (c == 15 && !n.Selected)))
       n.Selected = InRect(n, x1, y1, x2, y2) && n.Kind == want;
@@ -130,20 +145,52 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
       if (c == 3) BuildFactory(u);
       if (c == 4) BuildTurel(u);
     }
-    if (n.Kind == KindFactory) FactoryOrder(u, c);
     if (c == 8) Dismantle(u);
   }
 }
 
-void OrderTick(uint16_t f) { StartProduct(f, KindTick, TickBuildTime); }
+void OrderTick(uint16_t f) { StartProduct(f, KindTick); }
 
-void OrderTank(uint16_t f) { StartProduct(f, KindTank, TankBuildTime); }
+void OrderTank(uint16_t f) { StartProduct(f, KindTank); }
 
 void CancelProduction(uint16_t f) {
   TUnit& n = Units[f];
+  TQueue& q = Queues[f];
+  if (q.Count > 0) {  // the last in line goes first; the product under way stays
+    q.Count -= 1;
+    Players[n.Owner].Energy += Costs[q.Kinds[q.Count]];
+    return;
+  }
   Players[n.Owner].Energy += ProductPrice(n);
   n.Product = 0;
   n.Timer = 0;
+}
+
+void StartQueued(uint16_t f) {
+  TQueue& q = Queues[f];
+  if (q.Count == 0) return;
+  const uint8_t kind = q.Kinds[0];
+  q.Count -= 1;
+  for (int i = 0; i < q.Count; ++i) q.Kinds[i] = q.Kinds[i + 1];
+  Units[f].Product = kind;
+  Units[f].Timer = BuildTime(kind);
+}
+
+uint16_t QueuedFor(uint8_t p, uint8_t kind) {
+  uint16_t all = 0, selected = 0;
+  bool anySelected = false;
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
+    const TUnit& n = Units[u];
+    if (n.Hp <= 0 || n.Owner != p || n.Kind != KindFactory) continue;
+    uint16_t k = 0;
+    for (int i = 0; i < Queues[u].Count; ++i) k += Queues[u].Kinds[i] == kind;
+    all += k;
+    if (n.Selected) {
+      anySelected = true;
+      selected += k;
+    }
+  }
+  return anySelected ? selected : all;
 }
 
 uint8_t BuildObstacle(uint16_t t, uint8_t kind) {
@@ -180,6 +227,7 @@ void RevertToTick(uint16_t u) {
   n.Target = 0;
   n.TargetDist = NoTarget;
   n.Timer = 0;
+  Queues[u].Count = 0;  // a Tick makes nothing; whoever dismantles refunds the queue first
   ComputeStats(u);
 }
 
@@ -190,6 +238,7 @@ void Dismantle(uint16_t u) {
     case KindFactory: {
       uint32_t refund = HealthShare(n, 150);
       if (n.Timer > 0) refund += ProductPrice(n);
+      refund += TakeBackQueue(u);
       p.BuildCooldown = BuildCooldownTicks;
       AddEffect(n.DrawX, n.DrawY, 0, BlastSize[KindFactory]);
       RevertToTick(u);

@@ -42,6 +42,7 @@ void ResetMatch() {
   SeedMatch(MillisecondCount());
   InitSeats();
   std::memset(&Units[1], 0, sizeof(TUnit) * MaxUnits);
+  std::memset(Queues, 0, sizeof Queues);
   SyncGrid();  // empties the grid
   std::memset(Fog, 0, sizeof Fog);
   std::memset(Effects, 0, sizeof Effects);

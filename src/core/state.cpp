@@ -8,6 +8,7 @@
 
 TUnit Units[MaxUnits + 1];
 TPlayer Players[MaxSeat + 1];
+TQueue Queues[MaxUnits + 1];
 uint8_t Fog[FogCells * FogCells];
 TSighting Sightings[MaxSeat + 1][MaxSeat + 1];
 int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];

@@ -1,6 +1,7 @@
-// The game state: unit and player records, the fog grid, alerts, start positions,
-// the shared draw, effect and beam lists, constants and match variables, and the
-// small helpers every module uses. This module owns all of it; others read it directly.
+// The game state: unit and player records, the Factories' production queues, the fog
+// grid, alerts, start positions, the shared draw, effect and beam lists, constants and
+// match variables, and the small helpers every module uses. This module owns all of it;
+// others read it directly.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ constexpr int16_t DrawListSize = 400;
 constexpr int EffectCount = 60;
 constexpr int16_t BeamListSize = 60;
 constexpr int16_t NoTarget = 9999;
+constexpr uint8_t QueueLimit = 5;  // products a Factory holds in line behind the one under way
 
 enum : uint8_t { KindTick = 1, KindTank = 2, KindFactory = 3, KindTurel = 4, KindGenerator = 5 };
 enum : uint8_t { ControllerClosed = 0, ControllerHuman = 1, ControllerComputer = 2 };
@@ -94,6 +96,13 @@ struct TSighting {
   int16_t Timer;
 };
 
+// The products a Factory has waiting behind the one under way, oldest first (1 Tick,
+// 2 Tank), each paid for when it was ordered.
+struct TQueue {
+  uint8_t Count;
+  uint8_t Kinds[QueueLimit];
+};
+
 struct TEffect {
   int16_t X, Y;
   int16_t Timer;
@@ -111,6 +120,11 @@ extern uint8_t Fog[FogCells * FogCells];  // [column * 64 + row]: 2 lit, 1 fadin
 extern TSighting Sightings[MaxSeat + 1][MaxSeat + 1];  // [observing team][enemy seat]
 extern int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];
 extern uint32_t PlayerColors[MaxSeat + 1];
+// By Factory slot. Only a human seat's orders fill it, and only on the machine that runs
+// the match: nothing of it is sent, so a client's stays empty. A queue lives as long as
+// its Factory: refunded when the Factory dies or is dismantled, emptied when it turns
+// back into a Tick, when its slot takes a new unit, and by the match reset.
+extern TQueue Queues[MaxUnits + 1];
 
 extern uint16_t DrawList[DrawListSize + 1];
 extern int16_t DrawCount;
@@ -171,6 +185,8 @@ inline int16_t EdgeDistance(const TUnit& a, const TUnit& b) {
 int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 int8_t Sign(int16_t v);
 inline bool SameTeam(uint8_t p, uint8_t q) { return Players[p].Team == Players[q].Team; }
+// Products waiting at the Factory in slot f, 0 for a slot out of the table.
+inline uint8_t QueuedCount(uint16_t f) { return f <= MaxUnits ? Queues[f].Count : 0; }
 void ClampCamera();
 void CentreCamera(int16_t x, int16_t y);
 // World coordinate to minimap coordinate, truncated toward zero.

@@ -65,6 +65,7 @@ void ResetUnitState(uint16_t u) {
   n.Timer = 0;
   n.NearestDist = 0;
   n.Product = 0;
+  Queues[u].Count = 0;
   n.Group = 0;
   n.Flash = 30;
   ComputeStats(u);
@@ -96,7 +97,10 @@ uint16_t CreateUnit(int16_t x, int16_t y, uint8_t kind, uint8_t owner) {
 void KillUnit(uint16_t u) {
   TUnit& n = Units[u];
   TPlayer& p = Players[n.Owner];
-  if (n.Kind == KindFactory && n.Timer > 0) p.Energy += ProductPrice(n);
+  if (n.Kind == KindFactory) {
+    if (n.Timer > 0) p.Energy += ProductPrice(n);
+    p.Energy += TakeBackQueue(u);
+  }
   n.Hp = 0;
   FileUnit(u);
   AddEffect(n.DrawX, n.DrawY, 0, BlastSize[n.Kind]);
@@ -110,6 +114,14 @@ void KillUnit(uint16_t u) {
 
 uint32_t ProductPrice(const TUnit& f) {
   return f.Product == KindTick || f.Product == KindTank ? Costs[f.Product] : 0;
+}
+
+uint32_t TakeBackQueue(uint16_t f) {
+  TQueue& q = Queues[f];
+  uint32_t price = 0;
+  for (int i = 0; i < q.Count; ++i) price += Costs[q.Kinds[i]];
+  q.Count = 0;
+  return price;
 }
 
 void BuyUpgrade(uint8_t p) {

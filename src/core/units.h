@@ -18,6 +18,8 @@ void KillUnit(uint16_t u);
 uint32_t ProductPrice(const TUnit& f);
 // The price of the level after `level`: 1000 for the first, 2000 for the second, ...
 inline uint32_t UpgradeCost(uint8_t level) { return (uint32_t(level) + 1) * 1000; }
+// Empties the queue of the Factory in slot f and returns what its products were paid.
+uint32_t TakeBackQueue(uint16_t f);
 void BuyUpgrade(uint8_t p);
 // On a client, after the server's record for slot u was written over `previous`.
 void ApplyUnitUpdate(uint16_t u, const TUnit& previous);

@@ -128,6 +128,10 @@ void DrawUnit(uint16_t slot) {
         DrawText(screen, int16_t(sx + 5), int16_t(sy - 22), S16ToText(int16_t(u.Timer / 60 + 1)), AlignCenter,
                  ColorWhite, 0);
       }
+      // The length of its queue over the stripe at its foot, for our own Factories.
+      if (u.Owner == LocalPlayer && QueuedCount(slot) > 0)
+        DrawText(screen, sx, int16_t(sy + 22), JoinText("+", U8ToText(QueuedCount(slot))), AlignCenter, ColorWhite,
+                 ColorBlack);
       if (OwnSelected(u)) DrawMarker(u.DestX, u.DestY, o.Color);
       break;
     case KindGenerator:

@@ -1,7 +1,7 @@
 // The world view: the scrolled background, the units on the draw list with their
-// sprites, rings and flashes, the beams, the blasts and order markers, and the fog.
-// It empties the draw and beam lists every frame and counts the effects down; the
-// lists themselves live with the game state.
+// sprites, rings, queue lengths and flashes, the beams, the blasts and order markers,
+// and the fog. It empties the draw and beam lists every frame and counts the effects
+// down; the lists themselves live with the game state.
 #pragma once
 
 #include <cstdint>

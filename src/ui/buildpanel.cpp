@@ -122,6 +122,15 @@ void DrawPanel() {
   if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
   if (TankOrderBusy) rectangleColor(PanelSurface, 122, 202, 158, 238, ColorLightGreen);
   if (Producing()) BlitAt(PanelSurface, 121, 241, ButtonImages[2]);
+  // What waits behind the products under way, in the bottom right corners of the Tick
+  // and Tank buttons, inside their frames. A client never knows of a queue.
+  const uint8_t products[2] = {KindTick, KindTank};
+  for (int i = 0; i < 2; ++i) {
+    const uint16_t queued = QueuedFor(LocalPlayer, products[i]);
+    if (queued > 0)
+      DrawText(PanelSurface, int16_t(117 + 40 * i), 229, JoinText("+", U16ToText(queued)), AlignRight, ColorWhite,
+               ColorBlack);
+  }
 
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);

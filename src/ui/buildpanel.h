@@ -1,8 +1,8 @@
 // The build and options panel between the minimap and the lobby: counts, energy,
-// level and match time, the build, produce, cancel and upgrade buttons, and the sound
-// volume, edge scrolling, scroll speed, replay recording and computer level options,
-// with a description of the button under the pointer. The options themselves belong to
-// the modules that use them.
+// level and match time, the build, produce, cancel and upgrade buttons (with what the
+// Factories have queued), and the sound volume, edge scrolling, scroll speed, replay
+// recording and computer level options, with a description of the button under the
+// pointer. The options themselves belong to the modules that use them.
 #pragma once
 
 #include <cstdint>

@@ -39,26 +39,55 @@ void ExplainBuild(uint8_t kind) {
   }
 }
 
-// Orders 5 and 6, over the Factories they go to: the selected ones, or all when none is.
+// Orders 5 and 6, over the Factories they go to (the selected ones, or all when none
+// is), walked in slot order as the tick walks them, each taking its price while it lasts.
 void ExplainProduction(uint8_t kind) {
   const TPlayer& me = Players[LocalPlayer];
   if (me.Count[KindFactory] == 0) {
     AddNoticef("No Factory to make a %s", KindNames[kind]);
     return;
   }
+  // The server keeps the queues: a client cannot tell whether a busy Factory has room.
+  const bool queues = GameType != GameClient && me.Controller == ControllerHuman;
   const bool all = me.SelCount[KindFactory] == 0;
-  bool idle = false;
-  for (uint16_t u = 1; u <= MaxUnits && !idle; ++u) {
+  uint32_t energy = me.Energy;
+  int started = 0, queued = 0, full = 0, busy = 0, poor = 0;
+  uint8_t line = 0;  // the length of the last queue that took the product
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
     const TUnit& n = Units[u];
-    idle = n.Hp > 0 && n.Owner == LocalPlayer && n.Kind == KindFactory && (all || n.Selected != 0) && n.Timer == 0;
+    if (n.Hp <= 0 || n.Owner != LocalPlayer || n.Kind != KindFactory || !(all || n.Selected != 0)) continue;
+    if (n.Timer != 0 && !queues) {
+      busy += 1;
+    } else if (n.Timer != 0 && QueuedCount(u) >= QueueLimit) {
+      full += 1;
+    } else if (energy < Costs[kind]) {
+      poor += 1;
+    } else {
+      energy -= Costs[kind];
+      if (n.Timer == 0) {
+        started += 1;
+      } else {
+        queued += 1;
+        line = uint8_t(QueuedCount(u) + 1);
+      }
+    }
   }
-  if (!idle) {
-    AddNotice(all ? "Every Factory is busy" : "Factory busy");
-  } else if (me.Energy < Costs[kind]) {
-    AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind]));
-  } else if (me.Army >= ArmyLimit) {
+  if (started + queued == 0) {
+    // A client's busy Factories may still queue on the server; it says nothing of them.
+    if (poor > 0 || (busy > 0 && GameType == GameClient && energy < Costs[kind]))
+      AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind]));
+    else if (full > 0)
+      AddNoticef("Queue full (%u)", unsigned(QueueLimit));
+    else if (busy > 0 && GameType != GameClient)
+      AddNotice(all ? "Every Factory is busy" : "Factory busy");
+    return;
+  }
+  if (me.Army >= ArmyLimit)
     AddNoticef("Army limit reached (%u): the %s waits", unsigned(ArmyLimit), KindNames[kind]);
-  }
+  else if (started == 0 && queued == 1)
+    AddNoticef("Factory busy: queued (%u)", unsigned(line));
+  else if (started == 0)
+    AddNoticef("Factories busy: queued at %d", queued);
 }
 
 }  // namespace
