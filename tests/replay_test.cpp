@@ -180,7 +180,8 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsReason) {
   } cases[] = {
       {"empty", {}, "is not a Kestrune replay"},
       {"foreign", with(0, 'X'), "is not a Kestrune replay"},
-      {"newer", with(4, 2), "is of replay format version 2; this game reads version 1"},
+      {"older", with(4, 0), "is of replay format version 0; this game reads versions 1 to 2"},
+      {"newer", with(4, 3), "is of replay format version 3; this game reads versions 1 to 2"},
       {"cut header", cut(40), "is truncated (it ends inside its header)"},
       {"cut record", cut(good.size() - 3), "is truncated (it ends inside a record at byte"},
       {"mode", with(4 + 2 + 1 + 4 + 1, 2), "has a bad header"},
@@ -235,6 +236,41 @@ TEST_F(ReplayTest, AnOrderRecordCarriesItsCodeAndCorners) {
   EXPECT_EQ(order->Input.Y1, 4000);
   EXPECT_EQ(order->Input.X2, 32767);
   EXPECT_EQ(order->Input.Y2, -32768);
+}
+
+// A file of format 1 was recorded by a game without production queues: a Tank ordered
+// at a busy Factory came to nothing then, and plays so; a file of format 2 queues it.
+TEST_F(ReplayTest, AFileOfFormatOnePlaysWithoutProductionQueues) {
+  TSimOptions options;
+  options.LocalIdle = true;  // seat 1 is a human who gives the orders below
+  SetUpSimMatch(options);
+  Players[1].Energy = 1000;
+  ASSERT_TRUE(StartRecording("queue.krr"));
+  IssueCommand(0, 0, 0, 0, 5, 1);  // a Tick at the idle Factory
+  SimTick();
+  IssueCommand(0, 0, 0, 0, 6, 1);  // a Tank behind it
+  SimTick();
+  EndInputs();
+  uint16_t factory = 0;
+  for (uint16_t u = MaxUnits; u >= 1; --u)
+    if (Units[u].Hp > 0 && Units[u].Owner == 1 && Units[u].Kind == KindFactory) factory = u;
+  ASSERT_GT(factory, 0);
+  ASSERT_EQ(QueuedCount(factory), 1);
+
+  std::vector<uint8_t> file = Bytes("queue.krr");
+  for (uint8_t format : {2, 1}) {
+    SCOPED_TRACE(int(format));
+    file[4] = format;
+    Write("queue.krr", file);
+    std::string reason;
+    ASSERT_TRUE(LoadReplay("queue.krr", Replay, reason)) << reason;
+    StartPlayback();
+    for (int i = 0; i < 2 && PlaybackStep(); ++i) SimTick();
+    EXPECT_EQ(ProductionQueues, format == 2);
+    EXPECT_EQ(QueuedCount(factory), format == 2 ? 1 : 0);
+    EXPECT_EQ(Players[1].Energy, format == 2 ? 900u : 950u);
+    EndInputs();
+  }
 }
 
 // A server's match with a remote player on a real socket: what came over the network

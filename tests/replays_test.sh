@@ -31,7 +31,7 @@ good=$folder/melee.krr
 size=$(stat -c %s "$good")
 head -c 30 "$good" >header.krr
 head -c $((size - 3)) "$good" >record.krr
-{ head -c 4 "$good"; printf '\002'; tail -c +6 "$good"; } >version.krr
+{ head -c 4 "$good"; printf '\003'; tail -c +6 "$good"; } >version.krr
 printf 'not a replay' >foreign.krr
 refused() {  # program file reason
   local status=0 out err
@@ -44,7 +44,7 @@ refused() {  # program file reason
 for program in "$sim" "$game"; do
   refused "$program" header.krr "is truncated (it ends inside its header)"
   refused "$program" record.krr "is truncated (it ends inside a record at byte"
-  refused "$program" version.krr "is of replay format version 2; this game reads version 1"
+  refused "$program" version.krr "is of replay format version 3; this game reads versions 1 to 2"
   refused "$program" foreign.krr "is not a Kestrune replay"
   refused "$program" missing.krr "cannot be opened"
 done

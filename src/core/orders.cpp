@@ -74,7 +74,7 @@ void FactoryOrder(uint16_t f, uint8_t c) {
   if (Units[f].Timer == 0) {
     if (kind != 0) StartProduct(f, kind);
   } else if (kind != 0) {
-    if (Players[Units[f].Owner].Controller == ControllerHuman) QueueProduct(f, kind);
+    if (ProductionQueues && Players[Units[f].Owner].Controller == ControllerHuman) QueueProduct(f, kind);
   } else if (c == 9) {
     CancelProduction(f);
   }

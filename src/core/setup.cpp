@@ -43,6 +43,7 @@ void ResetMatch() {
   InitSeats();
   std::memset(&Units[1], 0, sizeof(TUnit) * MaxUnits);
   std::memset(Queues, 0, sizeof Queues);
+  ProductionQueues = true;
   SyncGrid();  // empties the grid
   std::memset(Fog, 0, sizeof Fog);
   std::memset(Effects, 0, sizeof Effects);

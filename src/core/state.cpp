@@ -52,6 +52,7 @@ int16_t CameraX = -160, CameraY = 0;
 int16_t MinimapViewX = 0, MinimapViewY = 0;
 bool CameraCentred = false;
 bool TickOrderBusy = false, TankOrderBusy = false;
+bool ProductionQueues = true;
 
 std::mt19937 RandomGenerator;
 uint32_t MatchSeed = 0;

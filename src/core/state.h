@@ -164,6 +164,9 @@ extern int16_t CameraX, CameraY;
 extern int16_t MinimapViewX, MinimapViewY;
 extern bool CameraCentred;
 extern bool TickOrderBusy, TankOrderBusy;
+// Human seats' production orders queue at busy Factories. Set by every match reset; only
+// a replay recorded before there were queues turns it off, to play as it was recorded.
+extern bool ProductionQueues;
 
 extern std::mt19937 RandomGenerator;
 extern uint32_t MatchSeed;  // what the generator was last seeded with; a replay starts from it

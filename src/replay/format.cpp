@@ -67,9 +67,10 @@ bool DecodeHeader(TReader& r, TReplayHeader& h, std::string& reason) {
   if (r.Short || std::memcmp(magic, ReplayMagic, 4) != 0) return Refuse(reason, "is not a Kestrune replay");
   const uint16_t version = uint16_t(r.Get(2));
   if (r.Short) return Refuse(reason, "is truncated (it ends inside its header)");
-  if (version != ReplayFormatVersion)
-    return Refuse(reason, "is of replay format version " + std::to_string(version) + "; this game reads version " +
-                              std::to_string(ReplayFormatVersion));
+  if (version < ReplayOldestFormat || version > ReplayFormatVersion)
+    return Refuse(reason, "is of replay format version " + std::to_string(version) + "; this game reads versions " +
+                              std::to_string(ReplayOldestFormat) + " to " + std::to_string(ReplayFormatVersion));
+  h.Format = version;
   bool tooLong = false;
   h.Version = r.Text(255, tooLong);
   h.GameType = r.Byte();
@@ -154,6 +155,9 @@ bool DecodeRecord(TReader& r, TReplayRecord& rec, std::string& reason) {
 }  // namespace
 
 void CaptureHeader(TReplayHeader& h) {
+  // A match without queues (the playback of a format 1 file) records itself as format 1,
+  // so that it plays back the same way again.
+  h.Format = ProductionQueues ? ReplayFormatVersion : ReplayOldestFormat;
   h.Version = GameVersion;
   h.GameType = GameType;
   h.Mode = GameMode;
@@ -174,7 +178,7 @@ void CaptureHeader(TReplayHeader& h) {
 void EncodeHeader(const TReplayHeader& h, TReplayBytes& out) {
   out.Size = 0;
   for (char c : ReplayMagic) Put(out, uint8_t(c), 1);
-  Put(out, ReplayFormatVersion, 2);
+  Put(out, h.Format, 2);
   PutText(out, h.Version);
   for (uint8_t v : {h.GameType, h.Mode, h.LocalSeat}) Put(out, v, 1);
   Put(out, h.Seed, 4);

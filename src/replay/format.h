@@ -10,7 +10,10 @@
 #include "core/inputs.h"
 #include "core/state.h"
 
-constexpr uint16_t ReplayFormatVersion = 1;
+// Format 2 is format 1 recorded by a game with production queues; a format 1 file plays
+// without them, as it was recorded.
+constexpr uint16_t ReplayFormatVersion = 2;
+constexpr uint16_t ReplayOldestFormat = 1;
 constexpr char ReplayMagic[4] = {'K', 'R', 'R', 'P'};
 constexpr uint32_t ReplayMarkEvery = 60;  // ticks between marks (and flushes): a second of play
 
@@ -23,6 +26,7 @@ struct TReplaySeat {
 
 // The match as StartMatch laid it out, and the counters a reset leaves running.
 struct TReplayHeader {
+  uint16_t Format;      // the file's format version
   std::string Version;  // the game's version that recorded it
   uint8_t GameType, Mode, LocalSeat;
   uint32_t Seed;

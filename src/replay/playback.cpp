@@ -60,6 +60,7 @@ void StartPlayback() {
   LocalPlayer = h.LocalSeat;
   MatchRunning = false;
   ResetMatch();
+  ProductionQueues = h.Format >= 2;
   SeedMatch(h.Seed);
   Phase4 = h.Phase4;
   Phase30 = h.Phase30;
