@@ -21,6 +21,14 @@ TEST_F(NoticesTest, ARepeatMovesItsLineToTheTopWithItsTimeRenewed) {
   EXPECT_EQ(Notices[0].Timer, NoticeFrames);
   EXPECT_EQ(Line(1), "Army limit reached (60)");
   EXPECT_EQ(Line(2), "");
+
+  // A new count of the same notice takes its line; another notice does not.
+  AddNotice("Factory busy: queued (1)");
+  AddNotice("Factory busy: queued (2)");
+  AddNotice("Not enough energy (Factory 200)");
+  EXPECT_EQ(Line(0), "Not enough energy (Factory 200)");
+  EXPECT_EQ(Line(1), "Factory busy: queued (2)");
+  EXPECT_EQ(Line(2), "Not enough energy (Tick 50)");
 }
 
 TEST_F(NoticesTest, LinesLeaveWhenTheirTimeIsUpAndTheYoungerMoveUp) {
@@ -37,9 +45,9 @@ TEST_F(NoticesTest, LinesLeaveWhenTheirTimeIsUpAndTheYoungerMoveUp) {
 }
 
 TEST_F(NoticesTest, AFullSetDropsItsOldestAndALongTextIsCut) {
-  for (int i = 1; i <= NoticeCount + 1; ++i) AddNoticef("line %d", i);
-  EXPECT_EQ(Line(0), "line " + std::to_string(NoticeCount + 1));
-  EXPECT_EQ(Line(NoticeCount - 1), "line 2");
+  for (int i = 0; i <= NoticeCount; ++i) AddNoticef("%c line", 'a' + i);
+  EXPECT_EQ(Line(0), std::string(1, char('a' + NoticeCount)) + " line");
+  EXPECT_EQ(Line(NoticeCount - 1), "b line");
   AddNotice(std::string(80, 'x').c_str());
   EXPECT_EQ(Line(0), std::string(NoticeLength, 'x'));
 }

@@ -3,15 +3,30 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 TNotice Notices[NoticeCount];
+
+namespace {
+
+// Two notices are one when they agree up to their first figure: "queued (3)" follows
+// "queued (2)" on its line rather than under it.
+bool SameNotice(const char* a, const char* b) {
+  for (int i = 0; i < NoticeLength; ++i) {
+    const bool figure = a[i] >= '0' && a[i] <= '9';
+    if (figure && b[i] >= '0' && b[i] <= '9') return true;
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
+}  // namespace
 
 void AddNotice(const char* text) {
   // The line that moves to the top: the same text if shown, else the oldest.
   int from = NoticeCount - 1;
   for (int i = 0; i < NoticeCount; ++i)
-    if (Notices[i].Timer > 0 && std::strncmp(Notices[i].Text, text, NoticeLength) == 0) {
+    if (Notices[i].Timer > 0 && SameNotice(Notices[i].Text, text)) {
       from = i;
       break;
     }

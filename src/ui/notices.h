@@ -17,8 +17,8 @@ struct TNotice {
 
 extern TNotice Notices[NoticeCount];
 
-// Shows `text` on top; the same text already shown moves to the top and starts anew
-// instead of taking a second line.
+// Shows `text` on top; the same notice already shown (the same text up to its first
+// figure: "queued (2)" for "queued (1)") gives its line to it instead of a second line.
 void AddNotice(const char* text);
 // printf-style form of the same.
 void AddNoticef(const char* format, ...) __attribute__((format(printf, 1, 2)));
