@@ -12,11 +12,13 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/files.h"
+#include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/panels.h"
 #include "render/screen.h"
+#include "ui/lobby.h"
 
 namespace {
 
@@ -80,7 +82,11 @@ bool StartUp(const TCommandLine& line) {
   LoadGraphics();
   if (line.Name) PlayerName = *line.Name;
   if (line.Mode) GameMode = *line.Mode;
+  // The lobby as the player left it, on the seat he left it on; a client's lobby
+  // follows its server instead.
+  if (!line.Connect) LocalPlayer = KeptLocalSeat();
   ResetMatch();  // seats the local player under that name, with the mode's teams
+  if (!line.Connect) RestoreLobbySeats();
   if (Running) OpenEndpoint(line);
   ShowLoadingScreen();
   return true;

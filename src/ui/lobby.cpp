@@ -9,6 +9,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "render/screen.h"
 #include "render/text.h"
@@ -93,6 +94,7 @@ void StartOrReset() {
     StartMatch();
   } else {
     ResetMatch();
+    RestoreLobbySeats();
   }
 }
 
@@ -200,6 +202,30 @@ void EndLobbyEdit() {
   EditField = 0;
 }
 
+void KeepLobbySeats() {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    // A remote player's seat is his machine's, not the lobby's: a reset gives it back
+    // to the computer for that machine to take anew, and what was kept there stays.
+    if (p != LocalPlayer && P.Controller == ControllerHuman) continue;
+    KeptControllers[p] = p == LocalPlayer ? uint8_t(ControllerHuman) : P.Controller;
+    if (GameMode == ModeMelee) KeptTeams[p] = P.Team;  // Coop's one team would wipe the Melee teams
+  }
+}
+
+void RestoreLobbySeats() {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    TPlayer& P = Players[p];
+    if (GameMode == ModeMelee) P.Team = KeptTeams[p];
+    if (p == LocalPlayer) continue;
+    // Only the local seat is a human's after a reset; a seat kept for the player
+    // elsewhere (he moved since) is the computer's.
+    P.Controller = KeptControllers[p] == ControllerHuman ? uint8_t(ControllerComputer) : KeptControllers[p];
+    SetSeatController(p);
+  }
+  if (GameMode == ModeCoop) ApplyTeams();  // no closed seats in Coop
+}
+
 void LobbyLeftPress() {
   if (!MatchRunning) {
     if (HalfRow == NameRow) EditField = NameField;
@@ -219,6 +245,7 @@ void LobbyLeftPress() {
     }
   }
   if (HalfRow == ButtonRow) ButtonRowLeftPress();
+  if (!MatchRunning && GameType != GameClient) KeepLobbySeats();
 }
 
 void LobbyRightPress() {
@@ -239,4 +266,5 @@ void LobbyRightPress() {
     SwapSeats(s, LocalPlayer);
     LocalPlayer = s;
   }
+  KeepLobbySeats();
 }
