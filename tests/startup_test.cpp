@@ -104,6 +104,30 @@ TEST_F(StartupTest, SwitchWithNoModeLeftEndsTheLoopCleanly) {
   EXPECT_EQ(Phase30, phase);
 }
 
+// Left to itself, SDL falls back from a missing display to drivers that draw in
+// characters on the terminal; a driver the player chose is tried whatever it is.
+TEST(VideoFaultTest, NoDisplayOrATextModeDriverStopsTheStartUnlessADriverWasChosen) {
+  const struct {
+    const char *chosen, *display, *picked, *fault;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "no display: DISPLAY is not set"},
+      {nullptr, "", nullptr, "no display: DISPLAY is not set"},
+      {nullptr, ":0", nullptr, ""},
+      {nullptr, ":0", "x11", ""},
+      {nullptr, ":0", "fbcon", ""},  // a frame buffer draws the game's pixels
+      {nullptr, ":0", "caca", "no display: SDL found only the text-mode video driver caca"},
+      {nullptr, ":0", "aalib", "no display: SDL found only the text-mode video driver aalib"},
+      {"caca", nullptr, "caca", ""},
+      {"dummy", nullptr, nullptr, ""},
+      {"", nullptr, nullptr, ""},  // set, if empty: SDL's to refuse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.chosen ? c.chosen : "(unset)") << " " << (c.display ? c.display : "(unset)")
+                                    << " " << (c.picked ? c.picked : "(before SDL)"));
+    EXPECT_EQ(VideoFault(c.chosen, c.display, c.picked), c.fault);
+  }
+}
+
 // Start-up against displays that refuse modes; no started front end around it.
 class StartupFailureTest : public ::testing::Test {
  protected:
