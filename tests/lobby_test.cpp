@@ -303,7 +303,8 @@ TEST_F(LobbyTest, ResetKeepsTheSeatsAsThePlayerLeftThem) {
 }
 
 // A remote player's seat is his machine's: a reset gives it to the computer, for that
-// machine to take anew, and the lobby keeps what it had there before.
+// machine to take anew, and the lobby keeps what it had there before; the local player
+// who moved onto a remote player's seat keeps his new one.
 TEST_F(LobbyTest, ResetGivesARemotePlayersSeatBackToTheComputer) {
   GameType = GameServer;
   OpenServer();
@@ -313,13 +314,43 @@ TEST_F(LobbyTest, ResetGivesARemotePlayersSeatBackToTheComputer) {
   Players[2].Ready = Players[3].Ready = 1;
   Players[2].Team = Players[3].Team = 7;
   Frames(10);
+  Click(SeatNameX, SeatY(2), SDL_BUTTON_RIGHT);  // the local player takes seat 2, its machine seat 1
+  ASSERT_EQ(LocalPlayer, 2);
+  Frames(10);
   Click(120, ButtonY);
   ASSERT_TRUE(MatchRunning);
   Frames(10);
   Click(120, ButtonY);
   ASSERT_FALSE(MatchRunning);
-  EXPECT_EQ(ShownLetters(), "PC-CCCCCCCCC");
-  EXPECT_EQ(ShownTeams(), "1,2,3,4,5,6,7,8,9,10,11,12");
+  EXPECT_EQ(LocalPlayer, 2);
+  EXPECT_EQ(ShownLetters(), "CP-CCCCCCCCC");
+  EXPECT_EQ(ShownTeams(), "1,1,3,4,5,6,7,8,9,10,11,12");  // his team moved with him
+  EXPECT_EQ(SeatLetters(), "CP-CCCCCCCCC");
+}
+
+// A client's lobby shows its server's seats; back in single player the kept ones return.
+TEST_F(LobbyTest, BackFromTheClientsLobbyTheKeptSeatsReturn) {
+  Click(SeatNameX, SeatY(4), SDL_BUTTON_RIGHT);
+  Frames(10);
+  Click(ControllerX, SeatY(8));
+  const std::string letters = ShownLetters(), teams = ShownTeams();
+  ASSERT_EQ(letters, "CCCPCCC-CCCC");
+  for (int press = 0; press < 2; ++press) {
+    Frames(10);
+    Click(80, GameTypeY);
+  }
+  ASSERT_EQ(GameType, GameClient);
+  // What a disconnect leaves: a fresh lobby on seat 1.
+  LocalPlayer = 1;
+  ResetMatch();
+  Frames(10);
+  Click(80, GameTypeY);
+  ASSERT_EQ(GameType, GameSingle);
+  EXPECT_EQ(LocalPlayer, 4);
+  EXPECT_EQ(ShownLetters(), letters);
+  EXPECT_EQ(ShownTeams(), teams);
+  EXPECT_EQ(Players[4].Name, "Player");
+  EXPECT_EQ(Players[4].Color, PlayerColors[4]);
 }
 
 // The level chosen on the panel reaches every seat when the match starts, and stays

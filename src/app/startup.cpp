@@ -15,7 +15,6 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/files.h"
-#include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
@@ -117,11 +116,8 @@ bool StartUp(const TCommandLine& line) {
   LoadGraphics();
   if (line.Name) PlayerName = *line.Name;
   if (line.Mode) GameMode = *line.Mode;
-  // The lobby as the player left it, on the seat he left it on; a client's lobby
-  // follows its server instead.
-  if (!line.Connect) LocalPlayer = KeptLocalSeat();
   ResetMatch();  // seats the local player under that name, with the mode's teams
-  if (!line.Connect) RestoreLobbySeats();
+  if (!line.Connect) RestoreLobbySeats();  // the lobby as the player left it; a client's follows its server
   if (Running) OpenEndpoint(line);
   ShowLoadingScreen();
   return true;

@@ -206,21 +206,28 @@ void KeepLobbySeats() {
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     const TPlayer& P = Players[p];
     // A remote player's seat is his machine's, not the lobby's: a reset gives it back
-    // to the computer for that machine to take anew, and what was kept there stays.
-    if (p != LocalPlayer && P.Controller == ControllerHuman) continue;
+    // to the computer for that machine to take anew, and what was kept there stays,
+    // unless it was the local player's before he moved.
+    if (p != LocalPlayer && P.Controller == ControllerHuman) {
+      if (KeptControllers[p] == ControllerHuman) KeptControllers[p] = ControllerComputer;
+      continue;
+    }
     KeptControllers[p] = p == LocalPlayer ? uint8_t(ControllerHuman) : P.Controller;
     if (GameMode == ModeMelee) KeptTeams[p] = P.Team;  // Coop's one team would wipe the Melee teams
   }
 }
 
 void RestoreLobbySeats() {
+  const uint8_t local = KeptLocalSeat();
+  if (local != LocalPlayer) {
+    SwapSeats(local, LocalPlayer);  // the player back on the seat he left
+    LocalPlayer = local;
+  }
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     TPlayer& P = Players[p];
     if (GameMode == ModeMelee) P.Team = KeptTeams[p];
     if (p == LocalPlayer) continue;
-    // Only the local seat is a human's after a reset; a seat kept for the player
-    // elsewhere (he moved since) is the computer's.
-    P.Controller = KeptControllers[p] == ControllerHuman ? uint8_t(ControllerComputer) : KeptControllers[p];
+    P.Controller = KeptControllers[p];  // the kept seats hold one human, the local one
     SetSeatController(p);
   }
   if (GameMode == ModeCoop) ApplyTeams();  // no closed seats in Coop
@@ -229,7 +236,10 @@ void RestoreLobbySeats() {
 void LobbyLeftPress() {
   if (!MatchRunning) {
     if (HalfRow == NameRow) EditField = NameField;
-    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) GameType = uint8_t((GameType + 1) % 3);
+    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) {
+      GameType = uint8_t((GameType + 1) % 3);
+      if (GameType == GameSingle) RestoreLobbySeats();  // a client's lobby showed its server's seats
+    }
     if (GameType != GameClient) {
       if (HalfRow == AddressRow) {
         if (HalfCol > 3) {
