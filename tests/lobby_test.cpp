@@ -5,6 +5,8 @@
 
 #include <SDL_net.h>
 
+#include <vector>
+
 #include "core/setup.h"
 #include "ui_fixture.h"
 
@@ -216,6 +218,139 @@ TEST_F(LobbyTest, StartAndResetAtOnceInSinglePlayerAndOnAServerOnlyWhenAllAreRea
   EXPECT_TRUE(MatchRunning);
   Click(40, ButtonY);
   EXPECT_TRUE(ServerOpen);  // Up/Down does nothing during a match
+}
+
+// The seats as the lobby shows them: a letter per seat and the teams.
+std::string ShownLetters() {
+  std::string letters;
+  for (int p = 1; p <= MaxSeat; ++p) letters += ControllerChars[Players[p].Controller];
+  return letters;
+}
+std::string ShownTeams() {
+  std::string teams;
+  for (int p = 1; p <= MaxSeat; ++p) teams += (p > 1 ? "," : "") + std::to_string(Players[p].Team);
+  return teams;
+}
+
+// What the player set in the lobby is what the lobby shows again after Start and
+// Reset, and after a second round too; ResetMatch itself, for its other callers,
+// still gives every seat back to the computer.
+TEST_F(LobbyTest, ResetKeepsTheSeatsAsThePlayerLeftThem) {
+  struct TPress {
+    int seat;  // 0: the mode button
+    int x;
+    uint8_t button;
+  };
+  auto close = [](int seat) { return TPress{seat, ControllerX, SDL_BUTTON_LEFT}; };
+  const struct {
+    const char* what;
+    uint8_t gameType;
+    std::vector<TPress> presses;
+    uint8_t local;
+    const char* letters;
+    const char* teams;
+  } cases[] = {
+      {"seats 5 to 12 emptied", GameSingle,
+       {close(5), close(6), close(7), close(8), close(9), close(10), close(11), close(12)}, 1, "PCCC--------",
+       "1,2,3,4,5,6,7,8,9,10,11,12"},
+      {"the player moved to seat 3", GameSingle, {{3, SeatNameX, SDL_BUTTON_RIGHT}}, 3, "CCPCCCCCCCCC",
+       "3,2,1,4,5,6,7,8,9,10,11,12"},  // the two seats' records swapped, teams too
+      {"teams changed", GameSingle,
+       {{2, TeamX, SDL_BUTTON_LEFT}, {2, TeamX, SDL_BUTTON_LEFT}, {7, TeamX, SDL_BUTTON_RIGHT}, {1, TeamX, SDL_BUTTON_RIGHT}},
+       1, "PCCCCCCCCCCC", "12,4,3,4,5,6,6,8,9,10,11,12"},
+      {"a seat emptied and opened again, the player moved onto a seat of team 2", GameSingle,
+       {close(2), close(4), close(4), {4, TeamX, SDL_BUTTON_RIGHT}, {4, TeamX, SDL_BUTTON_RIGHT},
+        {4, SeatNameX, SDL_BUTTON_RIGHT}},
+       4, "C-CPCCCCCCCC", "2,2,3,1,5,6,7,8,9,10,11,12"},
+      {"Coop: no empty seats and one team", GameSingle, {close(3), {0, 120, SDL_BUTTON_LEFT}}, 1, "PCCCCCCCCCCC",
+       "1,1,1,1,1,1,1,1,1,1,1,1"},
+      {"a server's empty seats", GameServer, {close(11), close(12)}, 1, "PCCCCCCCCC--", "1,2,3,4,5,6,7,8,9,10,11,12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetGame();
+    ForgetSeatSetup();
+    GameType = c.gameType;
+    if (c.gameType == GameServer) OpenServer();
+    for (const TPress& press : c.presses) {
+      Frames(10);  // no double clicks
+      LobbyScroll = press.seat > 8 ? 4 : 0;
+      Click(press.x, press.seat == 0 ? AddressY : SeatY(press.seat - LobbyScroll), press.button);
+    }
+    LobbyScroll = 0;
+    const std::string letters = ShownLetters(), teams = ShownTeams();
+    for (int round = 0; round < 2; ++round) {
+      Frames(10);
+      Click(120, ButtonY);  // Start
+      ASSERT_TRUE(MatchRunning);
+      EXPECT_EQ(Players[c.local].Count[KindFactory], 1);
+      Frames(10);
+      Click(120, ButtonY);  // Reset
+      ASSERT_FALSE(MatchRunning);
+      EXPECT_EQ(LocalPlayer, c.local);
+      EXPECT_EQ(ShownLetters(), c.letters);
+      EXPECT_EQ(ShownTeams(), c.teams);
+      EXPECT_EQ(Players[c.local].Name, "Player");
+    }
+    EXPECT_EQ(letters, c.letters) << "the lobby before Start";
+    EXPECT_EQ(teams, c.teams);
+    for (int p = 1; p <= MaxSeat; ++p)
+      EXPECT_EQ(Players[p].Name, p == c.local ? "Player" : Players[p].Controller == ControllerClosed ? "-" : "AI") << p;
+    ResetMatch();
+    EXPECT_EQ(ShownLetters(), std::string(c.local - 1, 'C') + "P" + std::string(MaxSeat - c.local, 'C'));
+    if (ServerOpen) Click(40, ButtonY);  // Down
+  }
+}
+
+// A remote player's seat is his machine's: a reset gives it to the computer, for that
+// machine to take anew, and the lobby keeps what it had there before; the local player
+// who moved onto a remote player's seat keeps his new one.
+TEST_F(LobbyTest, ResetGivesARemotePlayersSeatBackToTheComputer) {
+  GameType = GameServer;
+  OpenServer();
+  Frames(10);
+  Click(ControllerX, SeatY(3));  // empty
+  Players[2].Controller = Players[3].Controller = ControllerHuman;  // two machines joined
+  Players[2].Ready = Players[3].Ready = 1;
+  Players[2].Team = Players[3].Team = 7;
+  Frames(10);
+  Click(SeatNameX, SeatY(2), SDL_BUTTON_RIGHT);  // the local player takes seat 2, its machine seat 1
+  ASSERT_EQ(LocalPlayer, 2);
+  Frames(10);
+  Click(120, ButtonY);
+  ASSERT_TRUE(MatchRunning);
+  Frames(10);
+  Click(120, ButtonY);
+  ASSERT_FALSE(MatchRunning);
+  EXPECT_EQ(LocalPlayer, 2);
+  EXPECT_EQ(ShownLetters(), "CP-CCCCCCCCC");
+  EXPECT_EQ(ShownTeams(), "1,1,3,4,5,6,7,8,9,10,11,12");  // his team moved with him
+  EXPECT_EQ(SeatLetters(), "CP-CCCCCCCCC");
+}
+
+// A client's lobby shows its server's seats; back in single player the kept ones return.
+TEST_F(LobbyTest, BackFromTheClientsLobbyTheKeptSeatsReturn) {
+  Click(SeatNameX, SeatY(4), SDL_BUTTON_RIGHT);
+  Frames(10);
+  Click(ControllerX, SeatY(8));
+  const std::string letters = ShownLetters(), teams = ShownTeams();
+  ASSERT_EQ(letters, "CCCPCCC-CCCC");
+  for (int press = 0; press < 2; ++press) {
+    Frames(10);
+    Click(80, GameTypeY);
+  }
+  ASSERT_EQ(GameType, GameClient);
+  // What a disconnect leaves: a fresh lobby on seat 1.
+  LocalPlayer = 1;
+  ResetMatch();
+  Frames(10);
+  Click(80, GameTypeY);
+  ASSERT_EQ(GameType, GameSingle);
+  EXPECT_EQ(LocalPlayer, 4);
+  EXPECT_EQ(ShownLetters(), letters);
+  EXPECT_EQ(ShownTeams(), teams);
+  EXPECT_EQ(Players[4].Name, "Player");
+  EXPECT_EQ(Players[4].Color, PlayerColors[4]);
 }
 
 // The level chosen on the panel reaches every seat when the match starts, and stays

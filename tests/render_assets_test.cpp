@@ -4,7 +4,10 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "front_fixture.h"
 #include "platform/files.h"
@@ -84,6 +87,42 @@ TEST_F(AssetsTest, MissingBitmapsBecomeThePlaceholderAndAreLoggedAfterEarlierLin
   EXPECT_EQ(LoadBitmap(AssetPath("graphics", "nothing.bmp")), PlaceholderSurface);
   EXPECT_EQ(LoadBitmap(AssetPath("graphics", "none.bmp")), PlaceholderSurface);
   EXPECT_EQ(ReadFile("log.txt"), "earlier run\r\ngraphics/nothing.bmp\r\ngraphics/none.bmp\r\n");
+}
+
+// Each file of the list, drawn in a width of its own, lands in the image of its name.
+TEST_F(AssetsTest, EveryFileOfTheListIsLoadedIntoItsImage) {
+  ShutDown();
+  std::filesystem::remove("log.txt");
+  std::filesystem::create_directory("graphics");
+  for (int i = 0; i < GraphicsCount; ++i) WriteBitmap(GraphicsFiles[i], 10 + i, 10, ColorRed);
+  front::Start();
+  ASSERT_TRUE(Running);
+  EXPECT_FALSE(std::filesystem::exists("log.txt")) << ReadFile("log.txt");
+
+  std::vector<std::pair<SDL_Surface*, std::string>> images = {
+      {PanelImage, "panel.bmp"}, {CursorImage, "cursor.bmp"}, {FactoryImage, "factory.bmp"},
+      {TurelImage, "turel.bmp"}, {MineralImage, "mnrl.bmp"}};
+  for (int i = 0; i < 4; ++i) {
+    images.push_back({FlashImages[i], "ef" + std::to_string(i) + ".bmp"});
+    images.push_back({BigFlashImages[i], "efb" + std::to_string(i) + ".bmp"});
+  }
+  for (int i = 0; i < 6; ++i) images.push_back({BlastImages[i], "fab" + std::to_string(i) + ".bmp"});
+  for (int i = 1; i <= 2; ++i) images.push_back({ProductIcons[i], "icou" + std::to_string(i) + ".bmp"});
+  for (int f = 0; f < 2; ++f)
+    for (int d = 0; d < 8; ++d) {
+      const std::string frame = std::to_string(f) + "_" + std::to_string(d) + ".bmp";
+      if (d < 4) images.push_back({TankImages[f][d], "tank" + frame});
+      images.push_back({TickImages[f][d], "tick" + frame});
+    }
+  for (int i = 0; i < 3; ++i) images.push_back({ButtonImages[i], "b" + std::to_string(i) + ".bmp"});
+  images.push_back({nullptr, "back.bmp"});
+  ASSERT_EQ(images.size(), size_t(GraphicsCount));
+  for (const auto& [image, name] : images) {
+    SCOPED_TRACE(name);
+    const auto at = std::find(GraphicsFiles, GraphicsFiles + GraphicsCount, name);
+    ASSERT_NE(at, GraphicsFiles + GraphicsCount) << "not in the list";
+    EXPECT_EQ(image ? image->w : BackgroundTileW, 10 + (at - GraphicsFiles));
+  }
 }
 
 TEST_F(AssetsTest, LoadGraphicsKeysEverySpriteAndMeasuresHalves) {

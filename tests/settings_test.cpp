@@ -9,6 +9,7 @@
 #include "front_fixture.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/seatsetup.h"
 #include "platform/sound.h"
 #include "replay/record.h"
 #include "ui/input.h"
@@ -35,6 +36,7 @@ class SettingsTest : public ::testing::Test {
     AddressText = "127.0.0.1:10666";
     RecordMatches = true;
     LevelChoice = LevelNormal;
+    ForgetSeatSetup();
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -42,7 +44,7 @@ class SettingsTest : public ::testing::Test {
 
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
-    "rec=Y\r\ncplv=normal\r\n";
+    "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -161,6 +163,55 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   EXPECT_EQ(PortText, "4000");
   EXPECT_EQ(AddressText, "10.1.2.3:4000");
   EXPECT_FALSE(RecordMatches);
+}
+
+// The lobby's seats: a setup saved is read back whole; a value that is not a whole,
+// good setup leaves the one there was, and each key is read on its own.
+TEST_F(SettingsTest, TheLobbysSeatsAreReadBackWholeOrNotAtAll) {
+  KeptControllers[1] = ControllerComputer, KeptControllers[5] = ControllerHuman;
+  for (uint8_t p = 6; p <= MaxSeat; ++p) KeptControllers[p] = ControllerClosed;
+  KeptTeams[2] = 1, KeptTeams[12] = 3;
+  SaveSettings();
+  const std::string saved = front::ReadFile("cfg");
+  EXPECT_NE(saved.find("\r\nseats=CCCCP-------\r\nteams=1,1,3,4,5,6,7,8,9,10,11,3\r\n"), std::string::npos) << saved;
+  ForgetSeatSetup();
+  LoadSettings();
+  EXPECT_EQ(SeatLetters(), "CCCCP-------");
+  EXPECT_EQ(SeatTeams(), "1,1,3,4,5,6,7,8,9,10,11,3");
+  EXPECT_EQ(KeptLocalSeat(), 5);
+
+  const char* const bad[] = {
+      "seats=PCCCCCCCCCC",            // eleven seats
+      "seats=PCCCCCCCCCCCC",          // thirteen
+      "seats=CCCCCCCCCCCC",           // nobody's seat
+      "seats=PPCCCCCCCCCC",           // two players
+      "seats=PCCCCCCCCCCc",           // a letter the lobby does not show
+      "seats=",
+      "teams=1,2,3,4,5,6,7,8,9,10,11",     // eleven teams
+      "teams=1,2,3,4,5,6,7,8,9,10,11,12,1",
+      "teams=0,2,3,4,5,6,7,8,9,10,11,12",  // the neutral seat's team
+      "teams=1,2,3,4,5,6,7,8,9,10,11,13",
+      "teams=1,2,3,4,5,6,7,8,9,10,11,268",  // 12 in its low 8 bits
+      "teams=1,2,3,4,5,6,7,8,9,10,11,12,",
+      "teams=1;2;3;4;5;6;7;8;9;10;11;12",
+      "teams= 1,2,3,4,5,6,7,8,9,10,11,12",
+      "teams=-1,2,3,4,5,6,7,8,9,10,11,12",
+  };
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    ForgetSeatSetup();
+    KeptControllers[1] = ControllerClosed, KeptControllers[3] = ControllerHuman, KeptTeams[4] = 9;
+    WriteCfg(std::string(line) + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(SeatLetters(), "-CPCCCCCCCCC");
+    EXPECT_EQ(SeatTeams(), "1,2,3,9,5,6,7,8,9,10,11,12");
+  }
+  // An old file, without the keys, leaves the lobby as a reset makes it.
+  ForgetSeatSetup();
+  WriteCfg("fscr=N\r\nname=Kes\r\n");
+  LoadSettings();
+  EXPECT_EQ(SeatLetters(), "PCCCCCCCCCCC");
+  EXPECT_EQ(SeatTeams(), "1,2,3,4,5,6,7,8,9,10,11,12");
 }
 
 TEST_F(SettingsTest, OnlyRecNTurnsTheRecordingOff) {

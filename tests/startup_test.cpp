@@ -7,6 +7,7 @@
 #include "front_fixture.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/seatsetup.h"
 #include "render/screen.h"
 #include "render/world.h"
 
@@ -103,6 +104,30 @@ TEST_F(StartupTest, SwitchWithNoModeLeftEndsTheLoopCleanly) {
   EXPECT_EQ(Phase30, phase);
 }
 
+// Left to itself, SDL falls back from a missing display to drivers that draw in
+// characters on the terminal; a driver the player chose is tried whatever it is.
+TEST(VideoFaultTest, NoDisplayOrATextModeDriverStopsTheStartUnlessADriverWasChosen) {
+  const struct {
+    const char *chosen, *display, *picked, *fault;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "no display: DISPLAY is not set"},
+      {nullptr, "", nullptr, "no display: DISPLAY is not set"},
+      {nullptr, ":0", nullptr, ""},
+      {nullptr, ":0", "x11", ""},
+      {nullptr, ":0", "fbcon", ""},  // a frame buffer draws the game's pixels
+      {nullptr, ":0", "caca", "no display: SDL found only the text-mode video driver caca"},
+      {nullptr, ":0", "aalib", "no display: SDL found only the text-mode video driver aalib"},
+      {"caca", nullptr, "caca", ""},
+      {"dummy", nullptr, nullptr, ""},
+      {"", nullptr, nullptr, ""},  // set, if empty: SDL's to refuse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.chosen ? c.chosen : "(unset)") << " " << (c.display ? c.display : "(unset)")
+                                    << " " << (c.picked ? c.picked : "(before SDL)"));
+    EXPECT_EQ(VideoFault(c.chosen, c.display, c.picked), c.fault);
+  }
+}
+
 // Start-up against displays that refuse modes; no started front end around it.
 class StartupFailureTest : public ::testing::Test {
  protected:
@@ -117,6 +142,8 @@ class StartupFailureTest : public ::testing::Test {
     PlayerName = "Player";
     PortText = "10666";
     AddressText = "127.0.0.1:10666";
+    LocalPlayer = 1;
+    ForgetSeatSetup();
     front::LeaveWorkFolder();
   }
 };
@@ -205,6 +232,34 @@ TEST_F(StartupFailureTest, TheCommandLineSetsTheLobby) {
   EXPECT_TRUE(ClientConnected);
   EXPECT_EQ(AddressText, "127.0.0.1:10666");  // rewritten as the address field does
   EXPECT_EQ(ServerPortNet, SDL_SwapBE16(10666));
+}
+
+// The lobby's seats of the settings file are the first lobby's, on the seat the player
+// left; a client's first lobby is a fresh one, to follow its server. Shutdown keeps them.
+TEST_F(StartupFailureTest, TheKeptSeatsAreTheFirstLobbys) {
+  std::ofstream("cfg", std::ios::binary) << "seats=CC-P--------\r\nteams=1,1,1,1,5,6,7,8,9,10,11,12\r\n";
+  front::Start();
+  ASSERT_TRUE(Running);
+  EXPECT_EQ(LocalPlayer, 4);
+  EXPECT_EQ(Players[4].Controller, ControllerHuman);
+  EXPECT_EQ(Players[4].Name, "Player");
+  EXPECT_EQ(Players[4].Color, PlayerColors[4]);
+  for (uint8_t p : {1, 2}) EXPECT_EQ(Players[p].Controller, ControllerComputer) << int(p);
+  for (uint8_t p = 5; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Controller, ControllerClosed) << int(p);
+  EXPECT_EQ(Players[3].Name, "-");
+  for (uint8_t p = 1; p <= 4; ++p) EXPECT_EQ(Players[p].Team, 1) << int(p);
+  ShutDown();
+  EXPECT_NE(front::ReadFile("cfg").find("\r\nseats=CC-P--------\r\nteams=1,1,1,1,5,6,7,8,9,10,11,12\r\n"),
+            std::string::npos);
+
+  LocalPlayer = 1;
+  TCommandLine client;
+  client.Connect = "127.0.0.1:10666";
+  front::Start(SDL_SetVideoMode, client);
+  EXPECT_EQ(LocalPlayer, 1);
+  for (uint8_t p = 2; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Controller, ControllerComputer) << int(p);
+  for (uint8_t p = 1; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].Team, p) << int(p);
+  std::filesystem::remove("cfg");
 }
 
 TEST_F(StartupFailureTest, SwitchThatCannotComeBackEndsTheLoop) {

@@ -14,6 +14,7 @@
 #include "net_peer.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/text.h"
@@ -60,6 +61,7 @@ class UiTest : public FrontTest {
     LevelChoice = LevelNormal;
     for (uint8_t& level : ComputerLevel) level = LevelNormal;
     RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
+    ForgetSeatSetup();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }

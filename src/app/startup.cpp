@@ -3,7 +3,10 @@
 
 #include <SDL_net.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/inputs.h"
@@ -17,6 +20,7 @@
 #include "render/assets.h"
 #include "render/panels.h"
 #include "render/screen.h"
+#include "ui/lobby.h"
 
 namespace {
 
@@ -60,6 +64,38 @@ void OpenEndpoint(const TCommandLine& line) {
 
 }  // namespace
 
+bool AssetsReadable() {
+  const struct {
+    const char* Folder;
+    const char* const* Files;
+    int Count;
+  } folders[] = {{"graphics", GraphicsFiles, GraphicsCount}, {"sounds", SoundFiles, SoundKinds}};
+  for (const auto& folder : folders)
+    for (int i = 0; i < folder.Count; ++i) {
+      const std::string path = AssetPath(folder.Folder, folder.Files[i]);
+      int fault = 0;
+      std::FILE* f = std::fopen(path.c_str(), "rb");
+      if (!f) {
+        fault = errno;
+      } else {
+        std::fgetc(f);  // a folder of that name opens, but cannot be read
+        if (std::ferror(f)) fault = errno;
+        std::fclose(f);
+      }
+      if (fault == 0) continue;
+      const std::string reason = std::strerror(fault);
+      std::error_code e;
+      const std::string here = std::filesystem::current_path(e).string();
+      const std::string line = "kestrune: " + path + " cannot be read in " + here + " (" + reason +
+                               "): the game plays in a folder that holds graphics/ and sounds/";
+      std::fprintf(stderr, "%s\n", line.c_str());
+      LogLine("Start-up stopped: the graphics and sounds are not all there");
+      LogLine(line);
+      return false;
+    }
+  return true;
+}
+
 bool StartUp(const TCommandLine& line) {
   LoadSettings();  // first: it decides Fullscreen and the sound volume
   SavedFullscreen = !Fullscreen;
@@ -81,6 +117,7 @@ bool StartUp(const TCommandLine& line) {
   if (line.Name) PlayerName = *line.Name;
   if (line.Mode) GameMode = *line.Mode;
   ResetMatch();  // seats the local player under that name, with the mode's teams
+  if (!line.Connect) RestoreLobbySeats();  // the lobby as the player left it; a client's follows its server
   if (Running) OpenEndpoint(line);
   ShowLoadingScreen();
   return true;

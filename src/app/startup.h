@@ -4,6 +4,11 @@
 
 #include "app/cmdline.h"
 
+// True when every file of graphics/ and sounds/ can be read in the working folder.
+// Otherwise false, after saying on standard error and in log.txt (under a heading)
+// which file is the first that cannot and in which folder it was looked for: the
+// program then stops before any window opens.
+bool AssetsReadable();
 // Brings everything up, with the command line's choices applied where the lobby would
 // apply them; on return Running says whether the main loop may run. False when the
 // video set-up failed, which has then been reported on standard error and in log.txt.

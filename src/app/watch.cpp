@@ -207,6 +207,7 @@ int WatchReplay(const char* path, const TCommandLine& line) {
     std::fprintf(stderr, "kestrune: %s\n", reason.c_str());
     return 1;
   }
+  if (!AssetsReadable()) return 1;
   const TCommandLine view{line.Fullscreen, {}, {}, {}, {}, {}};  // the window's mode alone
   const bool shown = StartUp(view);
   if (Running) {

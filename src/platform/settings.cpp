@@ -9,6 +9,7 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/files.h"
+#include "platform/seatsetup.h"
 #include "platform/sound.h"
 #include "replay/record.h"
 
@@ -52,6 +53,10 @@ void ApplySetting(const std::string& key, const std::string& value) {
     RecordMatches = value != "N";
   else if (key == "cplv" && !LevelByName(value, LevelChoice))
     LevelChoice = LevelNormal;  // a level this version does not know plays as the design's computer
+  else if (key == "seats")
+    ReadSeatLetters(value);  // a value that is not a whole setup leaves the one there was
+  else if (key == "teams")
+    ReadSeatTeams(value);
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -101,6 +106,7 @@ void SaveSettings() {
       "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
       "rec=" + std::string(YesNo(RecordMatches)),  "cplv=" + std::string(LevelNames[LevelChoice]),
+      "seats=" + SeatLetters(),                    "teams=" + SeatTeams(),
   };
   bool written = true;
   for (const std::string& line : lines)

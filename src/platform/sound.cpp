@@ -14,12 +14,13 @@ Mix_Chunk* SndTLaser = nullptr;
 Mix_Chunk* SndTickA = nullptr;
 uint8_t SoundVolume = 32;
 
+const char* const SoundFiles[SoundKinds] = {"alarm.wav",     "explode.wav", "lighting.wav",
+                                            "lighting2.wav", "t_laser.wav", "tick_a.wav"};
+
 namespace {
 
 // In the order they are loaded, which is the order of TSound.
 Mix_Chunk** const Chunks[SoundKinds] = {&SndAlarm, &SndExplode, &SndLighting, &SndLighting2, &SndTLaser, &SndTickA};
-const char* const Files[SoundKinds] = {"alarm.wav",     "explode.wav", "lighting.wav",
-                                       "lighting2.wav", "t_laser.wav", "tick_a.wav"};
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void OpenAudio() {
   Running = false;
   if (SDL_Init(SDL_INIT_AUDIO) != 0) return;
   if (Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024) != 0) return;
-  for (int i = 0; i < SoundKinds; ++i) *Chunks[i] = Mix_LoadWAV(AssetPath("sounds", Files[i]).c_str());
+  for (int i = 0; i < SoundKinds; ++i) *Chunks[i] = Mix_LoadWAV(AssetPath("sounds", SoundFiles[i]).c_str());
   Running = true;
 }
 

@@ -15,6 +15,8 @@ extern Mix_Chunk* SndLighting2;
 extern Mix_Chunk* SndTLaser;
 extern Mix_Chunk* SndTickA;
 extern uint8_t SoundVolume;  // 0..127, applied each time an effect plays
+// The files of "sounds", in the order of TSound.
+extern const char* const SoundFiles[SoundKinds];
 
 // Opens the device and loads the effects; clears Running first and sets it again once
 // the device is open. A missing file leaves its chunk null and that effect silent.

@@ -90,46 +90,65 @@ static void KeyImage(SDL_Surface* image, uint16_t keyX, uint16_t keyY) {
   SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, ReadPixel(image, keyX, keyY));
 }
 
-static SDL_Surface* LoadGraphic(const std::string& file) { return LoadBitmap(AssetPath("graphics", file)); }
+const char* const GraphicsFiles[GraphicsCount] = {
+    "panel.bmp",   "cursor.bmp",
+    "ef0.bmp",     "efb0.bmp",    "ef1.bmp",     "efb1.bmp",    "ef2.bmp",     "efb2.bmp",
+    "ef3.bmp",     "efb3.bmp",
+    "fab0.bmp",    "fab1.bmp",    "fab2.bmp",    "fab3.bmp",    "fab4.bmp",    "fab5.bmp",
+    "factory.bmp", "icou1.bmp",   "icou2.bmp",   "turel.bmp",
+    "tank0_0.bmp", "tank0_1.bmp", "tank0_2.bmp", "tank0_3.bmp",
+    "tank1_0.bmp", "tank1_1.bmp", "tank1_2.bmp", "tank1_3.bmp",
+    "tick0_0.bmp", "tick0_1.bmp", "tick0_2.bmp", "tick0_3.bmp", "tick0_4.bmp", "tick0_5.bmp",
+    "tick0_6.bmp", "tick0_7.bmp",
+    "tick1_0.bmp", "tick1_1.bmp", "tick1_2.bmp", "tick1_3.bmp", "tick1_4.bmp", "tick1_5.bmp",
+    "tick1_6.bmp", "tick1_7.bmp",
+    "mnrl.bmp",    "b0.bmp",      "b1.bmp",      "b2.bmp",      "back.bmp",
+};
 
-static SDL_Surface* LoadSprite(const std::string& file) {
-  SDL_Surface* image = LoadGraphic(file);
+namespace {
+
+// The table's file at `next`, which then moves on to the one after it.
+SDL_Surface* LoadGraphic(int& next) { return LoadBitmap(AssetPath("graphics", GraphicsFiles[next++])); }
+
+SDL_Surface* LoadSprite(int& next) {
+  SDL_Surface* image = LoadGraphic(next);
   KeyImage(image, 0, 0);
   return image;
 }
 
+}  // namespace
+
 void LoadGraphics() {
-  PanelImage = LoadGraphic("panel.bmp");
-  CursorImage = LoadGraphic("cursor.bmp");
+  int file = 0;  // the table lists the files in the order they are loaded here
+  PanelImage = LoadGraphic(file);
+  CursorImage = LoadGraphic(file);
   // The pointer's hot spot is its top-left pixel, so its key comes from the other corner.
   KeyImage(CursorImage, 0, uint16_t(CursorImage->h - 1));
   for (int i = 0; i < 4; ++i) {
-    FlashImages[i] = LoadSprite("ef" + U8ToText(uint8_t(i)) + ".bmp");
-    BigFlashImages[i] = LoadSprite("efb" + U8ToText(uint8_t(i)) + ".bmp");
+    FlashImages[i] = LoadSprite(file);
+    BigFlashImages[i] = LoadSprite(file);
   }
   FlashHalf = HalfWidth(FlashImages[0]);
   BigFlashHalf = HalfWidth(BigFlashImages[0]);
   for (int i = 0; i < 6; ++i) {
-    BlastImages[i] = LoadSprite("fab" + U8ToText(uint8_t(i)) + ".bmp");
+    BlastImages[i] = LoadSprite(file);
     BlastHalf[i] = HalfWidth(BlastImages[i]);
   }
-  FactoryImage = LoadSprite("factory.bmp");
+  FactoryImage = LoadSprite(file);
   FactoryHalf = HalfWidth(FactoryImage);
-  for (int i = 1; i <= 2; ++i) ProductIcons[i] = LoadGraphic("icou" + U8ToText(uint8_t(i)) + ".bmp");
-  TurelImage = LoadSprite("turel.bmp");
+  for (int i = 1; i <= 2; ++i) ProductIcons[i] = LoadGraphic(file);
+  TurelImage = LoadSprite(file);
   TurelHalf = HalfWidth(TurelImage);
-  for (int frame = 0; frame < 2; ++frame)
-    for (int d = 0; d < 4; ++d)
-      TankImages[frame][d] = LoadSprite("tank" + U8ToText(uint8_t(frame)) + "_" + U8ToText(uint8_t(d)) + ".bmp");
+  for (auto& frame : TankImages)
+    for (SDL_Surface*& image : frame) image = LoadSprite(file);
   TankHalf = HalfWidth(TankImages[0][0]);
-  for (int frame = 0; frame < 2; ++frame)
-    for (int d = 0; d < 8; ++d)
-      TickImages[frame][d] = LoadSprite("tick" + U8ToText(uint8_t(frame)) + "_" + U8ToText(uint8_t(d)) + ".bmp");
+  for (auto& frame : TickImages)
+    for (SDL_Surface*& image : frame) image = LoadSprite(file);
   TickHalf = HalfWidth(TickImages[0][0]);
-  MineralImage = LoadSprite("mnrl.bmp");
+  MineralImage = LoadSprite(file);
   MineralHalf = HalfWidth(MineralImage);
-  for (int i = 0; i < 3; ++i) ButtonImages[i] = LoadGraphic("b" + U8ToText(uint8_t(i)) + ".bmp");
-  BuildBackground();
+  for (SDL_Surface*& image : ButtonImages) image = LoadGraphic(file);
+  BuildBackground();  // the table's last file
   MeasureDiscs();
   // PlayerColors is left as it stands: the game state owns the seat colours, already
   // filled, because headless tools need them without any graphics.
@@ -166,7 +185,7 @@ bool MeasureDiscs() {
 }
 
 void BuildBackground() {
-  std::string path = AssetPath("graphics", "back.bmp");
+  std::string path = AssetPath("graphics", GraphicsFiles[GraphicsCount - 1]);
   SDL_Surface* tile = LoadBitmap(path);
   // The tile's size from the file sets the surface's size and divides below; one that
   // cannot be tiled counts as missing.

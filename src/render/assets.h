@@ -38,6 +38,11 @@ extern int8_t DiscLeft[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
 extern int8_t DiscRight[MaxDiscRadius + 1][2 * MaxDiscRadius + 1];
 extern bool DiscsMeasured;
 
+// Every file of "graphics", in the order LoadGraphics loads them; the background's
+// tile, back.bmp, is the last.
+constexpr int GraphicsCount = 49;
+extern const char* const GraphicsFiles[GraphicsCount];
+
 // Loads every bitmap, keys the sprites and builds the background. Runs once at start-up,
 // after the surfaces exist and before the first match reset.
 void LoadGraphics();

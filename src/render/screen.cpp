@@ -1,6 +1,9 @@
 // The window: the video set-up, the display-mode switch and the surfaces.
 #include "render/screen.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "core/version.h"
 #include "platform/settings.h"
 
@@ -42,8 +45,35 @@ void ReleaseSurface(SDL_Surface* surface) {
   if (surface && surface != PlaceholderSurface) SDL_FreeSurface(surface);
 }
 
+// SDL 1.2's drivers that draw in characters on a terminal.
+static const char* const TextModeDrivers[] = {"aalib", "caca"};
+
+std::string VideoFault(const char* chosen, const char* display, const char* picked) {
+  if (chosen) return {};
+  if (!display || !*display) return "no display: DISPLAY is not set";
+  if (picked)
+    for (const char* driver : TextModeDrivers)
+      if (std::strcmp(picked, driver) == 0)
+        return std::string("no display: SDL found only the text-mode video driver ") + picked;
+  return {};
+}
+
 bool OpenVideo() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  std::string fault = VideoFault(chosen, display, nullptr);
+  if (fault.empty()) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    char picked[32] = "";
+    SDL_VideoDriverName(picked, sizeof picked);
+    fault = VideoFault(chosen, display, picked);
+    // A text-mode driver has taken the terminal: give it back before anything is said.
+    if (!fault.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (!fault.empty()) {
+    SDL_SetError("%s", fault.c_str());
+    return false;
+  }
   SDL_putenv(WindowPosUnset);
   SDL_putenv(WindowCentred);
   ToggleVideoMode();

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/palette.h"
 #include "core/state.h"
@@ -31,9 +32,15 @@ constexpr uint32_t OutcomeColors[3] = {0, ColorRed, ColorLightGreen};
 // Indexed by whether a label is active: grey or white.
 constexpr uint32_t StateColors[2] = {ColorGrey, ColorWhite};
 
+// Why the game must not start on the display it has, or empty when it may. `chosen` is
+// SDL_VIDEODRIVER (null when unset): a driver the player chose is his to choose, but
+// left to itself SDL falls back from a missing display to drivers that draw the game
+// in characters on the terminal. So with no choice made: no DISPLAY is a fault before
+// SDL's video starts (`picked` null), and a text-mode driver SDL `picked` is one after.
+std::string VideoFault(const char* chosen, const char* display, const char* picked);
 // SDL's video, the window in the mode after Fullscreen (the settings hold the opposite
 // of the saved mode), the off-screen surfaces and the scratch records; false when
-// there is nothing to show anything on.
+// there is nothing to show anything on (SDL_GetError then says why, a VideoFault too).
 bool OpenVideo();
 // Frees the screen, panel and minimap surfaces; the bitmaps may still share the
 // placeholder, so CloseVideo frees that once they are gone.

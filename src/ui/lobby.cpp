@@ -9,6 +9,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "render/screen.h"
 #include "render/text.h"
@@ -93,6 +94,7 @@ void StartOrReset() {
     StartMatch();
   } else {
     ResetMatch();
+    RestoreLobbySeats();
   }
 }
 
@@ -200,10 +202,44 @@ void EndLobbyEdit() {
   EditField = 0;
 }
 
+void KeepLobbySeats() {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    // A remote player's seat is his machine's, not the lobby's: a reset gives it back
+    // to the computer for that machine to take anew, and what was kept there stays,
+    // unless it was the local player's before he moved.
+    if (p != LocalPlayer && P.Controller == ControllerHuman) {
+      if (KeptControllers[p] == ControllerHuman) KeptControllers[p] = ControllerComputer;
+      continue;
+    }
+    KeptControllers[p] = p == LocalPlayer ? uint8_t(ControllerHuman) : P.Controller;
+    if (GameMode == ModeMelee) KeptTeams[p] = P.Team;  // Coop's one team would wipe the Melee teams
+  }
+}
+
+void RestoreLobbySeats() {
+  const uint8_t local = KeptLocalSeat();
+  if (local != LocalPlayer) {
+    SwapSeats(local, LocalPlayer);  // the player back on the seat he left
+    LocalPlayer = local;
+  }
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    TPlayer& P = Players[p];
+    if (GameMode == ModeMelee) P.Team = KeptTeams[p];
+    if (p == LocalPlayer) continue;
+    P.Controller = KeptControllers[p];  // the kept seats hold one human, the local one
+    SetSeatController(p);
+  }
+  if (GameMode == ModeCoop) ApplyTeams();  // no closed seats in Coop
+}
+
 void LobbyLeftPress() {
   if (!MatchRunning) {
     if (HalfRow == NameRow) EditField = NameField;
-    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) GameType = uint8_t((GameType + 1) % 3);
+    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) {
+      GameType = uint8_t((GameType + 1) % 3);
+      if (GameType == GameSingle) RestoreLobbySeats();  // a client's lobby showed its server's seats
+    }
     if (GameType != GameClient) {
       if (HalfRow == AddressRow) {
         if (HalfCol > 3) {
@@ -219,6 +255,7 @@ void LobbyLeftPress() {
     }
   }
   if (HalfRow == ButtonRow) ButtonRowLeftPress();
+  if (!MatchRunning && GameType != GameClient) KeepLobbySeats();
 }
 
 void LobbyRightPress() {
@@ -239,4 +276,5 @@ void LobbyRightPress() {
     SwapSeats(s, LocalPlayer);
     LocalPlayer = s;
   }
+  KeepLobbySeats();
 }

@@ -27,6 +27,13 @@ void DrawLobby();
 void EditLobbyField();
 // Closes the open text field and applies what was typed; the first step of every left press.
 void EndLobbyEdit();
+// Records the seats' controllers and teams as the lobby shows them, for the next reset
+// and the settings file; every press in the lobby of single player or a server ends
+// with it.
+void KeepLobbySeats();
+// After a reset, gives every seat but the local one its kept controller and team (a
+// client's lobby follows its server instead).
+void RestoreLobbySeats();
 // Presses on the panel below the minimap, after the panel's buttons.
 void LobbyLeftPress();
 void LobbyRightPress();
