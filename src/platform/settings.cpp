@@ -1,6 +1,7 @@
 // The settings file.
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,9 @@ bool Fullscreen = true;
 uint8_t ScrollSpeed = 30;
 bool MouseScroll = true;
 uint8_t LevelChoice = LevelNormal;
+bool HintsWanted = true;
+uint8_t SinglesPlayed = 0;
+bool SingleWon = false;
 
 namespace {
 
@@ -52,6 +56,12 @@ void ApplySetting(const std::string& key, const std::string& value) {
     RecordMatches = value != "N";
   else if (key == "cplv" && !LevelByName(value, LevelChoice))
     LevelChoice = LevelNormal;  // a level this version does not know plays as the design's computer
+  else if (key == "hint")
+    HintsWanted = value != "N";
+  else if (key == "singles")
+    SinglesPlayed = uint8_t(std::min<uint16_t>(TextToWord(value), 255));  // a count, never wrapped back to a beginner
+  else if (key == "singlewon")
+    SingleWon = value == "Y";
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -101,6 +111,8 @@ void SaveSettings() {
       "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
       "sport=" + PortText,                      "saddr=" + AddressText,
       "rec=" + std::string(YesNo(RecordMatches)),  "cplv=" + std::string(LevelNames[LevelChoice]),
+      "hint=" + std::string(YesNo(HintsWanted)),   "singles=" + Decimal(SinglesPlayed),
+      "singlewon=" + std::string(YesNo(SingleWon)),
   };
   bool written = true;
   for (const std::string& line : lines)
