@@ -53,7 +53,15 @@ TEST_F(HintsTest, TheStepsComeInOrderAndEachLeavesOnceDone) {
   Click(sx + 150 * dx, sy, SDL_BUTTON_RIGHT, RunFrame);
   EXPECT_EQ(HintStep(), HintGenerator);
 
-  Make(KindGenerator, 0, int16_t(fx + 150 * dx), int16_t(fy + 60 * dy));  // on the Ticks' way
+  // Without a Tick the step points to the button that makes one.
+  const std::string generator = HintLine();
+  for (uint16_t tick; (tick = FirstUnit(KindTick, LocalPlayer)) != 0;) KillUnit(tick);
+  Pass();
+  EXPECT_STREQ(HintLine(), "No Tick left: the Tick button on the panel makes one at your Factory");
+  Make(KindTick, LocalPlayer, int16_t(fx + 150 * dx), fy);
+  Pass();
+  EXPECT_EQ(HintLine(), generator);
+  Make(KindGenerator, 0, int16_t(fx + 150 * dx), int16_t(fy + 60 * dy));  // beside the new Tick
   PassUntilCount(KindGenerator, 2, 600);
   EXPECT_EQ(HintStep(), HintTank);
 

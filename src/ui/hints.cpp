@@ -34,17 +34,19 @@ int Level() { return Me().Level; }
 struct THint {
   const char* Text;
   int (*Measure)();
+  bool NeedsTick;  // a step done by a Tick, which the player may have lost
 };
 
 // At most 76 characters, to fit the world view.
 constexpr THint Hints[HintCount] = {
-    {"Drag with the left button over your units to select them", Selected},
-    {"Right click on the ground: the selected units go there", MoveOrdered},
-    {"Send a Tick to a grey generator: at its first blow it is yours", GeneratorsBeyondFirst},
-    {"Press the Tank button, top right of the panel: your Factory makes a Tank", Tanks},
-    {"Select one Tick in open ground and press the Factory button: a new Factory", Factories},
-    {"The LV button buys an upgrade: every unit of yours grows stronger", Level},
+    {"Drag with the left button over your units to select them", Selected, false},
+    {"Right click on the ground: the selected units go there", MoveOrdered, false},
+    {"Send a Tick to a grey generator: at its first blow it is yours", GeneratorsBeyondFirst, true},
+    {"Press the Tank button, top right of the panel: your Factory makes a Tank", Tanks, false},
+    {"Select one Tick in open ground and press the Factory button: a new Factory", Factories, true},
+    {"The LV button buys an upgrade: every unit of yours grows stronger", Level, false},
 };
+const char NoTickText[] = "No Tick left: the Tick button on the panel makes one at your Factory";
 
 void BeginMatch() {
   HintsOn = HintsWanted && !SingleWon && SinglesPlayed < HintMatches;
@@ -87,5 +89,6 @@ uint8_t HintStep() {
 
 const char* HintLine() {
   const uint8_t step = HintStep();
-  return HintsOn && MatchRunning && step < HintCount ? Hints[step].Text : nullptr;
+  if (!HintsOn || !MatchRunning || step >= HintCount) return nullptr;
+  return Hints[step].NeedsTick && Me().Count[KindTick] == 0 ? NoTickText : Hints[step].Text;
 }

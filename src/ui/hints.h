@@ -23,5 +23,6 @@ extern int HintLowest[HintCount];
 void UpdateHints();
 // The first step not done, HintCount when none is left.
 uint8_t HintStep();
-// The line to show over the world view now, else nullptr.
+// The line to show over the world view now, else nullptr. A step that needs a Tick,
+// with none left, points to the Tick button instead.
 const char* HintLine();
