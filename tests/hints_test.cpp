@@ -40,8 +40,8 @@ TEST_F(HintsTest, TheStepsComeInOrderAndEachLeavesOnceDone) {
   ASSERT_EQ(HintStep(), HintSelect);
   const std::string select = HintLine();
   EXPECT_EQ(select, "Drag with the left button over your units to select them");
-  const int16_t left = int16_t(480 - 4 * int(select.size()));
-  EXPECT_TRUE(ShowsText(ScreenSurface, 480, 40, select, AlignCenter, ColorCyan, left, 40, left + 8 * int(select.size()) - 1, 47));
+  const int left = 480 - 4 * int(select.size()), right = left + 8 * int(select.size()) - 1;
+  EXPECT_TRUE(ShowsText(ScreenSurface, 480, 40, select, AlignCenter, ColorCyan, left, 40, right, 47));
 
   const uint16_t factory = FirstUnit(KindFactory, LocalPlayer);
   const int16_t fx = Units[factory].X, fy = Units[factory].Y;

@@ -177,7 +177,8 @@ TEST_F(SettingsTest, OnlyRecNTurnsTheRecordingOff) {
 }
 
 // The hints' keys: an old file without them gives a beginner's hints; only N turns them
-// off, only Y counts a victory, and the count stops at 255 rather than wrap to a beginner.
+// off, only Y counts a victory, and the count stops at 255 rather than wrap round to a
+// beginner's.
 TEST_F(SettingsTest, TheHintKeysReadByTheirRulesAndAreSavedBack) {
   const struct {
     const char* text;

@@ -1,7 +1,8 @@
 // What is drawn over the world view: the side panel (rebuilt every fourth frame with
 // the build panel, lobby, minimap and seat list), the statistics overlay, the drag
 // rectangle, the pause, exit and outcome banners, the first-match hint, the chat, and
-// the game's pointer (not over the help); and the loading screen. Everything drawn reads state owned elsewhere.
+// the game's pointer (not over the help); and the loading screen. Everything drawn
+// reads state owned elsewhere.
 #pragma once
 
 // The panels step of a frame, after the fog; also counts MessageShowTimer down.

@@ -25,7 +25,8 @@ int MoveOrdered() {
   return (P.Command == 1 || P.Command == 2) && P.SelCount[KindTick] + P.SelCount[KindTank] > 0;
 }
 
-// The generator beside the base falls to its Ticks by themselves; a second is the player's.
+// The generator beside the base falls to its Ticks by themselves; a second one is the
+// player's doing.
 int GeneratorsBeyondFirst() { return Me().Count[KindGenerator] > 1 ? Me().Count[KindGenerator] - 1 : 0; }
 int Tanks() { return Me().Count[KindTank]; }
 int Factories() { return Me().Count[KindFactory]; }
@@ -73,7 +74,8 @@ void UpdateHints() {
   for (uint8_t i = 0; i < HintCount; ++i) {
     if (HintDone[i]) continue;
     const int measure = Hints[i].Measure();
-    // The lowest, not the first: a Tank lost meanwhile does not make the next one count for less.
+    // The lowest, not the first: a Tank lost meanwhile does not make the next one count
+    // for less.
     if (measure > HintLowest[i])
       HintDone[i] = true;
     else
