@@ -65,11 +65,11 @@ constexpr THelpLine HelpLines[] = {
     {false, "Time     the match's time; a click on it records replays (green: on)"},
     {false, "Options  speaker: sound volume; mouse: edge scrolling (green: on);"},
     {false, "         arrows: scroll speed"},
-    {false, "Lobby    Name, Game type, Melee or Coop, the seats (team, P player,"},
-    {false, "         C computer, - empty; name, level, army), Start or Reset; a"},
-    {false, "         server's port and Up or Down; a client's address, Connect,"},
-    {false, "         Team: and N or Y (ready). In a match a client's NU: how many"},
-    {false, "         units each update from the server brings (more: smoother)."},
+    {false, "Lobby    Name, Game type, Melee or Coop; the seats: team, P player, C"},
+    {false, "         computer or - empty (click it), name (right click takes the seat),"},
+    {false, "         level, army; Start or Reset. A server: its port, Up or Down. A"},
+    {false, "         client: its address, Connect, Team: and N or Y (ready); in a match"},
+    {false, "         NU: the units each update of the server brings (more: smoother)."},
 };
 
 }  // namespace
