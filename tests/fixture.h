@@ -49,6 +49,13 @@ class GameTest : public ::testing::Test {
     return s;
   }
 
+  // The lowest slot of a live unit of that kind and owner, 0 for none.
+  static uint16_t FirstUnit(uint8_t kind, uint8_t owner) {
+    for (uint16_t i = 1; i <= MaxUnits; ++i)
+      if (Units[i].Hp > 0 && Units[i].Kind == kind && Units[i].Owner == owner) return i;
+    return 0;
+  }
+
   // n ticks, as the main loop runs them.
   static void RunTicks(int n) {
     for (int i = 0; i < n; ++i) SimTick();

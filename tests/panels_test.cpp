@@ -240,6 +240,18 @@ TEST_F(PanelsTest, TheHelpCoversTheWorldViewAndLeavesThePanel) {
   for (int y = 17; y < 584; ++y) EXPECT_EQ(Screen(791, y), ColorBlack) << y;
 }
 
+// Any click closes the help, so the pointer has nothing to point at there and would
+// only hide its text.
+TEST_F(PanelsTest, ThePointerIsNotDrawnOverTheHelp) {
+  MouseX = 300, MouseY = 42;  // on the first line of the help
+  HelpShown = true;
+  DrawPanels();
+  EXPECT_NE(Screen(301, 43), ColorMagenta);
+  HelpShown = false;
+  DrawPanels();
+  EXPECT_EQ(Screen(301, 43), ColorMagenta);
+}
+
 // The lobby's world view says where to start: F1, and Start once it would act.
 TEST_F(PanelsTest, TheLobbyPointsToTheHelpAndToStart) {
   struct Case {

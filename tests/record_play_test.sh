@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A single-player match played in the real window is recorded into replays/: under an
 # X server of its own, in a working folder with the generated assets, xdotool starts a
-# match, selects and moves the base's units, orders a Tank, pauses, types "-uplvl",
-# ends the match with Reset and quits. The replay then plays back headless to the
+# match, selects and moves the base's units, orders a Tank, reads the help for a while
+# (which holds the match), pauses, types "-uplvl", ends the match with Reset and quits. The replay then plays back headless to the
 # digest the game recorded at the end, and plays in the window: the whole map lit, a
 # seat's view on a digit key, faster on "+", Escape then Space to quit. With KEEP=FILE
 # the replay is also copied there.
@@ -26,6 +26,9 @@ xdotool mouseup 1
 sleep 0.3
 click 700 450 3   # the selected units move
 click 140 220 1   # a Tank from the Factory
+key F1            # the help holds the match while the units are under way
+sleep 0.5
+key F1
 key Pause
 sleep 0.3
 key Pause

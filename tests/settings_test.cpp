@@ -37,6 +37,9 @@ class SettingsTest : public ::testing::Test {
     RecordMatches = true;
     LevelChoice = LevelNormal;
     ForgetSeatSetup();
+    HintsWanted = true;
+    SinglesPlayed = 0;
+    SingleWon = false;
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -44,7 +47,8 @@ class SettingsTest : public ::testing::Test {
 
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
-    "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\n";
+    "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\nhint=Y\r\nsingles=0\r\n"
+    "singlewon=N\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -222,6 +226,39 @@ TEST_F(SettingsTest, OnlyRecNTurnsTheRecordingOff) {
     LoadSettings();
     EXPECT_EQ(RecordMatches, std::string(line) != "rec=N");
   }
+}
+
+// The hints' keys: an old file without them gives a beginner's hints; only N turns them
+// off, only Y counts a victory, and the count stops at 255 rather than wrap round to a
+// beginner's.
+TEST_F(SettingsTest, TheHintKeysReadByTheirRulesAndAreSavedBack) {
+  const struct {
+    const char* text;
+    bool wanted;
+    uint8_t played;
+    bool won;
+  } cases[] = {{"vspd=30\r\n", true, 0, false},        {"hint=N\r\n", false, 0, false},
+               {"hint=no\r\n", true, 0, false},        {"hint=\r\n", true, 0, false},
+               {"singles=2\r\n", true, 2, false},      {"singles=300\r\n", true, 255, false},
+               {"singles=x\r\n", true, 0, false},      {"singlewon=Y\r\n", true, 0, true},
+               {"singlewon=yes\r\n", true, 0, false},  {"HINT=N\r\n", true, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetVariables();
+    WriteCfg(c.text);
+    LoadSettings();
+    EXPECT_EQ(HintsWanted, c.wanted);
+    EXPECT_EQ(SinglesPlayed, c.played);
+    EXPECT_EQ(SingleWon, c.won);
+    EXPECT_EQ(ScrollSpeed, 30);  // the old keys keep their meaning beside the new ones
+  }
+  HintsWanted = false, SinglesPlayed = 3, SingleWon = true;
+  SaveSettings();
+  ResetVariables();
+  LoadSettings();
+  EXPECT_FALSE(HintsWanted);
+  EXPECT_EQ(SinglesPlayed, 3);
+  EXPECT_TRUE(SingleWon);
 }
 
 TEST_F(SettingsTest, AReadOnlyFileIsNotReadAndCannotBeSaved) {

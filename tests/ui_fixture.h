@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/loop.h"
 #include "core/messages.h"
 #include "front_fixture.h"
 #include "net_peer.h"
@@ -21,6 +22,7 @@
 #include "replay/record.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
+#include "ui/hints.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
 #include "ui/notices.h"
@@ -62,6 +64,10 @@ class UiTest : public FrontTest {
     for (uint8_t& level : ComputerLevel) level = LevelNormal;
     RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
     ForgetSeatSetup();
+    HintsWanted = true;     // a beginner's settings, as with no settings file
+    SinglesPlayed = 0;
+    SingleWon = false;
+    HintsOn = HintMatchSeen = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
@@ -109,23 +115,30 @@ class UiTest : public FrontTest {
     }
   }
 
+  // Whole passes of the main loop (input, hints, tick or the help's hold, the drawn
+  // frame), without the wait.
+  static void Pass(int n = 1) {
+    for (int i = 0; i < n; ++i) RunFrame();
+  }
+
   // A key typed and let go in frames of their own, as a person types.
-  static void Tap(SDLKey sym, uint16_t unicode = 0) {
+  // `frame` is the pass each event gets: the input alone, or RunFrame for the whole pass.
+  static void Tap(SDLKey sym, uint16_t unicode = 0, void (*frame)() = Frame) {
     PushKey(sym, true, unicode);
-    Frame();
+    frame();
     PushKey(sym, false);
-    Frame();
+    frame();
   }
   static void Type(const std::string& text) {
     for (char c : text) Tap(SDLKey(std::tolower(uint8_t(c))), uint8_t(c));
   }
   // A left or right click at a screen point: move, press in one frame, release in the next.
-  static void Click(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+  static void Click(int x, int y, uint8_t button = SDL_BUTTON_LEFT, void (*frame)() = Frame) {
     PushMotion(x, y);
     PushButton(button, true);
-    Frame();
+    frame();
     PushButton(button, false);
-    Frame();
+    frame();
   }
 
   // A client connected through the lobby to a bare socket that plays its server.

@@ -1,6 +1,7 @@
 // The settings file.
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,9 @@ bool Fullscreen = true;
 uint8_t ScrollSpeed = 30;
 bool MouseScroll = true;
 uint8_t LevelChoice = LevelNormal;
+bool HintsWanted = true;
+uint8_t SinglesPlayed = 0;
+bool SingleWon = false;
 
 namespace {
 
@@ -57,6 +61,12 @@ void ApplySetting(const std::string& key, const std::string& value) {
     ReadSeatLetters(value);  // a value that is not a whole setup leaves the one there was
   else if (key == "teams")
     ReadSeatTeams(value);
+  else if (key == "hint")
+    HintsWanted = value != "N";
+  else if (key == "singles")
+    SinglesPlayed = uint8_t(std::min<uint16_t>(TextToWord(value), 255));  // a count, never wrapped back to a beginner
+  else if (key == "singlewon")
+    SingleWon = value == "Y";
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -107,6 +117,8 @@ void SaveSettings() {
       "sport=" + PortText,                      "saddr=" + AddressText,
       "rec=" + std::string(YesNo(RecordMatches)),  "cplv=" + std::string(LevelNames[LevelChoice]),
       "seats=" + SeatLetters(),                    "teams=" + SeatTeams(),
+      "hint=" + std::string(YesNo(HintsWanted)),   "singles=" + Decimal(SinglesPlayed),
+      "singlewon=" + std::string(YesNo(SingleWon)),
   };
   bool written = true;
   for (const std::string& line : lines)

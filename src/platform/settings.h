@@ -1,7 +1,7 @@
 // The user settings kept between runs in the text file "cfg" in the working folder:
 // read first at start-up, written first at shutdown. Most variables belong to the
-// modules below that use them; the three front-end preferences that no module below
-// the window and the input owns are kept here.
+// modules below that use them; the front-end preferences that no module below the
+// window and the input owns are kept here, with what the first-match hints have seen.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ extern bool MouseScroll;     // the camera scrolls when the pointer touches a sc
 // The level of the computer seats in the next match started here (LevelEasy,
 // LevelNormal, LevelHard), chosen on the build panel.
 extern uint8_t LevelChoice;
+// The first-match hints: wanted ("hint", on unless N), the single-player matches begun
+// here ("singles", counted up to 255) and whether one was won ("singlewon").
+extern bool HintsWanted;
+extern uint8_t SinglesPlayed;
+extern bool SingleWon;
 
 void LoadSettings();
 // Writes one line per setting; an error ends the program with a non-zero status.

@@ -21,20 +21,21 @@ struct THelpLine {
   const char* Text;
 };
 
-// At most 76 characters a line, to stay inside the box.
+// At most 76 characters a line, to stay inside the box, and at most 47 lines.
 constexpr THelpLine HelpLines[] = {
     {true, "Goal"},
     {false, "Leave no enemy an army: \"VICTORY!\" then shows, and \"DEFEAT!\" when your"},
     {false, "team has none left. Units fight by themselves whatever is in range."},
-    {false, "Press Start on the lower panel to play; right click a seat's name to take"},
-    {false, "that seat, click its letter for a computer or an empty seat."},
+    {false, "Press Start on the lower panel to play. In single player the match waits"},
+    {false, "while this help is open; a LAN match goes on."},
     {false, ""},
     {true, "Units"},
-    {false, "Tick      [e] 50. Strikes a grey generator to capture it; turns into a"},
-    {false, "          Factory ([e] 200) or a Turel ([e] 100) with the panel's buttons."},
-    {false, "Tank      [e] 50. The fighting unit."},
+    {false, "Tick      [e] 50. 150 hit points, strikes for 50 at touch range: strong"},
+    {false, "          up close. Takes a grey generator at its first blow; turns into"},
+    {false, "          a Factory ([e] 200, no unit near it) or a Turel ([e] 100)."},
+    {false, "Tank      [e] 50. 80 hit points, shoots for 11 at range (16 on a Tick)."},
     {false, "Factory   Makes Ticks and Tanks; they go where you last sent the Factory."},
-    {false, "Turel     A turret that stays put; hits buildings hard, Ticks less."},
+    {false, "Turel     A turret that stays put and shoots far; hits buildings hard."},
     {false, "Generator Pays its holder 10 energy a second until it is used up."},
     {false, ""},
     {true, "Mouse"},
@@ -53,14 +54,22 @@ constexpr THelpLine HelpLines[] = {
     {false, "-uplvl a free upgrade level   -nofog fog of war off or on"},
     {false, "-iamai the computer plays you  -dbgp Tab then shows the statistics"},
     {false, ""},
-    {true, "Panel"},
-    {false, "[e]    energy: your stock at the top, a button's price under the pointer"},
-    {false, "LV     your upgrade level; its button buys the next level"},
-    {false, "14/60  your army (Ticks, Tanks, Factories, Turels) of at most 60"},
-    {false, "NU     a client's unit records per update, on the lobby's last row"},
-    {false, "Seats  team, P player / C computer / - empty, name, level, army"},
-    {false, "COMPUTER  the computer's level for the next match: easy, normal, hard"},
-    {false, "Time   the match's time; a click on it records replays or not (green: on)"},
+    {true, "Panel, from the top (a right click lowers what a click raises)"},
+    {false, "Counts   your Factories, Turels, Ticks, Tanks; generators, energy [e],"},
+    {false, "         army of at most 60; the bottom row counts those selected"},
+    {false, "Build    Factory, Turel (lit with Ticks selected); Tick, Tank (lit with"},
+    {false, "         a Factory). The pointer on a button shows its price in [e]."},
+    {false, "LV       your upgrade level; a click buys the next for all your units"},
+    {false, "COMPUTER the computer's level for the next match: easy, normal, hard"},
+    {false, "X        \"Cancle\": the Factories stop and give the energy back"},
+    {false, "Time     the match's time; a click on it records replays (green: on)"},
+    {false, "Options  speaker: sound volume; mouse: edge scrolling (green: on);"},
+    {false, "         arrows: scroll speed"},
+    {false, "Lobby    Name, Game type, Melee or Coop; the seats: team, P player, C"},
+    {false, "         computer or - empty (click it), name (right click takes the seat),"},
+    {false, "         level, army; Start or Reset. A server: its port, Up or Down. A"},
+    {false, "         client: its address, Connect, Team: and N or Y (ready); in a match"},
+    {false, "         NU: the units each update of the server brings (more: smoother)."},
 };
 
 }  // namespace
@@ -71,7 +80,9 @@ void DrawHelp() {
   DrawText(ScreenSurface, ViewCentreX, 24, "How to play", AlignCenter, ColorYellow, 0);
   int16_t y = 42;
   for (const THelpLine& line : HelpLines) {
-    DrawText(ScreenSurface, TextLeft, y, line.Text, AlignLeft, line.Heading ? ColorYellow : ColorWhite, 0);
+    // Joined into the reused buffer: a line is too long for a string's own, and the help
+    // is drawn every frame it is open.
+    DrawText(ScreenSurface, TextLeft, y, JoinText(line.Text, ""), AlignLeft, line.Heading ? ColorYellow : ColorWhite, 0);
     y = int16_t(y + LineHeight);
   }
   DrawText(ScreenSurface, ViewCentreX, 568, "Any key or click closes this help", AlignCenter, ColorGrey, 0);

@@ -18,6 +18,7 @@
 #include "render/text.h"
 #include "ui/buildpanel.h"
 #include "ui/chat.h"
+#include "ui/hints.h"
 #include "ui/input.h"
 #include "ui/lobby.h"
 #include "ui/notices.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640 / 2
 // The newest notice's top: clear of the sixteen chat lines an open chat shows from y 430.
 constexpr int16_t NoticeBottom = 414;
+// The first-match hint: under the outcome and the time played, which it never shows with.
+constexpr int16_t HintTop = 40;
 
 // The seat list's eight rows.
 constexpr int SeatRows = 8;
@@ -53,7 +56,8 @@ void DrawPanels() {
   if (StatsShown) DrawStats();
   DrawDragBox();
   DrawOverlays();
-  BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
+  // Not over the help's text: any click closes the help, so there is nothing to point at.
+  if (!HelpShown) BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
   // F12 of this frame's input saves the frame just composed, pointer and all.
   if (ScreenshotWanted) {
     SaveScreenshot(ScreenSurface);
@@ -136,6 +140,8 @@ void DrawOverlays() {
     DrawMatchSummary();
   }
   if (!MatchRunning) DrawLobbyHint();
+  if (const char* hint = HintLine())
+    DrawText(ScreenSurface, ViewCentreX, HintTop, JoinText(hint, ""), AlignCenter, ColorCyan, ColorBlack);
   DrawNotices();
   DrawChat();
   if (HelpShown) DrawHelp();  // over everything but the pointer
@@ -168,7 +174,8 @@ void DrawMatchSummary() {
 void DrawNotices() {
   // Above the chat lines, newest lowest; the last second of a line dims it.
   for (int i = 0; i < NoticeCount && Notices[i].Timer > 0; ++i)
-    DrawText(ScreenSurface, ViewCentreX, int16_t(NoticeBottom - 12 * i), Notices[i].Text, AlignCenter,
+    // joined into the reused buffer: a line longer than a string's own room allocates nothing
+    DrawText(ScreenSurface, ViewCentreX, int16_t(NoticeBottom - 12 * i), JoinText(Notices[i].Text, ""), AlignCenter,
              Notices[i].Timer > NoticeFadeFrames ? ColorYellow : ColorGrey, ColorBlack);
 }
 

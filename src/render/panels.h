@@ -1,7 +1,8 @@
 // What is drawn over the world view: the side panel (rebuilt every fourth frame with
 // the build panel, lobby, minimap and seat list), the statistics overlay, the drag
-// rectangle, the pause, exit and outcome banners, the chat, and the game's pointer;
-// and the loading screen. Everything drawn reads state owned elsewhere.
+// rectangle, the pause, exit and outcome banners, the first-match hint, the chat, and
+// the game's pointer (not over the help); and the loading screen. Everything drawn
+// reads state owned elsewhere.
 #pragma once
 
 // The panels step of a frame, after the fog; also counts MessageShowTimer down.
@@ -14,8 +15,8 @@ void DrawPlayerList();
 // Energy, army, counts and level of every seat, in a box over the world view.
 void DrawStats();
 void DrawDragBox();
-// "Pause!", the exit prompt, the outcome, the lobby's hint line, the notices, the chat,
-// then the help.
+// "Pause!", the exit prompt, the outcome, the lobby's hint line, the first-match hint,
+// the notices, the chat, then the help.
 void DrawOverlays();
 // Under the outcome: the time played and, on the machine that simulates, every seat's
 // units made and lost and the most generators it held.

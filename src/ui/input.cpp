@@ -266,6 +266,8 @@ void ProcessInput() {
   HandleMouse();
 }
 
+bool HelpHoldsMatch() { return HelpShown && MatchRunning && GameType == GameSingle; }
+
 void PollEvents() {
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
                            &AnyKey, &ShiftKey, &CtrlKey})

@@ -9,6 +9,9 @@
 
 // The input pass of a frame, run before the tick: PollEvents, UpdateViewAndText, HandleMouse.
 void ProcessInput();
+// The help is open over a single-player match, which then stands still: no tick runs.
+// A server's or a client's match goes on for everyone else, so it never stops for it.
+bool HelpHoldsMatch();
 // Ages the key states, then drains the event queue into EventBuffer and acts on it.
 void PollEvents();
 // Scrolls (unless paused) and clamps the camera, then runs the chat line and, while it
