@@ -104,6 +104,58 @@ TEST_F(InputTest, DigitKeysGiveGroupOrdersByModifier) {
   }
 }
 
+// Delete dismantles at once, unless the selection holds every Factory the seat has:
+// then the first press only warns, and a second one within the next 59 frames sends.
+TEST_F(InputTest, DeletingTheLastFactoryTakesASecondPressWithinASecond) {
+  struct Case {
+    const char* name;
+    int factories, selectedFactories;
+    bool asks;
+  } cases[] = {
+      {"its only Factory among Tanks", 1, 1, true},
+      {"both of its Factories", 2, 2, true},
+      {"one of two Factories", 2, 1, false},
+      {"no Factory", 0, 0, false},
+  };
+  const std::string warning = "Delete again to dismantle your last Factory";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    ClearNotices();
+    DeleteConfirmTimer = 0;
+    StartEmptyMatch();
+    HumanSeats({1});
+    Units[Make(KindTank, 1, 600, 600)].Selected = 1;
+    for (int f = 0; f < c.factories; ++f)
+      Units[Make(KindFactory, 1, int16_t(300 + 200 * f), 300)].Selected = f < c.selectedFactories;
+    Play();  // the unit pass counts the selection
+    ASSERT_EQ(Players[1].SelCount[KindFactory], c.selectedFactories);
+    Tap(SDLK_DELETE, 127);
+    if (!c.asks) {
+      EXPECT_EQ(PendingCommand(), 8);
+      EXPECT_EQ(Notices[0].Timer, 0);
+      continue;
+    }
+    EXPECT_EQ(PendingCommand(), 0);
+    EXPECT_EQ(Notices[0].Text, warning);
+    // The window closes: the next press asks again.
+    Frames(58);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 0);
+    // Within the window the second press sends the order.
+    Frames(57);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 8);
+    // And the press after that asks once more.
+    Players[1].Command = 0;
+    Frames(5);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 0);
+    Play();
+    EXPECT_EQ(Players[1].Count[KindFactory], c.factories) << "nothing was dismantled";
+  }
+}
+
 TEST_F(InputTest, PauseStopsScrollingOrdersAndMinimapJumps) {
   LocalPlayer = 3;
   CameraX = 1000, CameraY = 1000;

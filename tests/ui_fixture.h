@@ -36,6 +36,7 @@ class UiTest : public FrontTest {
     HalfCol = HalfRow = 0;
     DragStartX = -1, DragStartY = 0;
     LeftClickTimer = RightClickTimer = 0;
+    DeleteConfirmTimer = 0;
     ScrollSpeed = 30;
     MouseScroll = true;
     LobbyScroll = 0;
