@@ -1,6 +1,7 @@
 // Input: key states and their ageing, events that arrive together, the keyboard
 // shortcuts, pause and exit, camera scrolling and the minimap, drags, double clicks
-// and move orders, the wheel, the screenshot and mode keys.
+// and move orders, the wheel, the screenshot and mode keys, and the second Delete that
+// dismantles the last Factory.
 #include "ui/input.h"
 
 #include <filesystem>
@@ -507,6 +508,7 @@ TEST_F(InputTest, F12SavesTheFrameItIsPressedInAndF4SwitchesTheDisplayMode) {
   EXPECT_EQ(front::ColorAt(shot, 500, 400), ColorMagenta);  // the pointer as it is now
   EXPECT_NE(front::ColorAt(shot, 300, 200), ColorMagenta);
   SDL_FreeSurface(shot);
+  EXPECT_STREQ(Notices[0].Text, "Saved KRScr1.bmp");  // shown from the next frame, not in the shot
   PushKey(SDLK_F12, false);
   Frame();
   ComposeFrame();
@@ -514,6 +516,11 @@ TEST_F(InputTest, F12SavesTheFrameItIsPressedInAndF4SwitchesTheDisplayMode) {
   Tap(SDLK_F12);
   ComposeFrame();
   EXPECT_TRUE(std::filesystem::exists("KRScr2.bmp"));
+  EXPECT_STREQ(Notices[0].Text, "Saved KRScr2.bmp");
+  std::filesystem::create_directory("KRScr3.bmp");  // a name no file can take
+  Tap(SDLK_F12);
+  ComposeFrame();
+  EXPECT_STREQ(Notices[0].Text, "Screenshot not saved: Is a directory");
 
   const bool before = Fullscreen;
   Tap(SDLK_F4);

@@ -12,13 +12,14 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "app/startup.h"
-#include "platform/files.h"
 #include "platform/settings.h"
+#include "render/panels.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "render/world.h"
 #include "replay/playback.h"
 #include "ui/input.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void Key(const SDL_keysym& key) {
       ToggleVideoMode();
       break;
     case SDLK_F12:
-      SaveScreenshot(ScreenSurface);
+      TakeScreenshot();
       break;
     default:
       // Digits pick the view: 0 the whole map, 1..9 a seat; with Shift, seats 10..12.
@@ -111,6 +112,7 @@ TKeyState* ArrowOf(SDLKey sym) {
 // The spectator's input: his keys, the camera (arrows, screen edges, a click on the
 // minimap) and the wheel over the seat list. No order and no typed command exists here.
 void SpectatorInput() {
+  AgeNotices();
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey}) AgeKeyState(*state);
   while (SDL_PollEvent(EventBuffer)) {
     const SDL_Event& e = *EventBuffer;

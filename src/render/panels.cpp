@@ -56,7 +56,7 @@ void DrawPanels() {
   BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
   // F12 of this frame's input saves the frame just composed, pointer and all.
   if (ScreenshotWanted) {
-    SaveScreenshot(ScreenSurface);
+    TakeScreenshot();
     ScreenshotWanted = false;
   }
 }
@@ -182,6 +182,14 @@ void DrawChat() {
     DrawChatLine(165, 580, MessageLines[0]);
     MessageShowTimer -= 1;
   }
+}
+
+void TakeScreenshot() {
+  std::string name, reason;
+  if (SaveScreenshot(ScreenSurface, name, reason))
+    AddNoticef("Saved %s", name.c_str());
+  else
+    AddNoticef("Screenshot not saved: %s", reason.c_str());
 }
 
 void ShowLoadingScreen() {

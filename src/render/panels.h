@@ -24,5 +24,8 @@ void DrawMatchSummary();
 void DrawNotices();
 // The open chat line with all sixteen message lines, or the newest line for a while.
 void DrawChat();
+// Saves the screen as it stands and tells the player the file's name, or why not, on
+// a notice line.
+void TakeScreenshot();
 // Black screen with "LOADING..." centred on x 400, its top at y 300, shown at once.
 void ShowLoadingScreen();
