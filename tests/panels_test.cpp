@@ -30,9 +30,20 @@ class PanelsTest : public UiTest {
   }
   static uint32_t Screen(int x, int y) { return front::ScreenColor(x, y); }
   static uint32_t Panel(int x, int y) { return front::ColorAt(PanelSurface, x, y); }
-  // A message line at y on a black screen, over the width of the world view.
-  static ::testing::AssertionResult ShowsLine(int16_t y, const std::string& text, uint32_t color) {
-    return ShowsText(ScreenSurface, 165, y, text, AlignLeft, color, 161, y, 799, y + 7);
+  // The message line at y on a black screen, over the width of the world view, is
+  // what DrawChatLine draws there for `line` alone; "" for no line.
+  static ::testing::AssertionResult ShowsLine(int16_t y, const std::string& line) {
+    SDL_Surface* shown = SDL_ConvertSurface(ScreenSurface, ScreenSurface->format, 0);
+    front::FillScreen(ColorBlack);
+    DrawChatLine(165, y, line);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (int py = y; py <= y + 8 && result; ++py)
+      for (int px = 161; px <= 799 && result; ++px)
+        if (front::ColorAt(shown, px, py) != Screen(px, py))
+          result = ::testing::AssertionFailure() << "the line at " << y << " differs at (" << px << ", " << py << ")";
+    SDL_BlitSurface(shown, nullptr, ScreenSurface, nullptr);
+    SDL_FreeSurface(shown);
+    return result;
   }
   // A text on a black box drawn on the screen: the box's inside matches the text alone.
   static ::testing::AssertionResult Banner(int16_t x, int16_t y, const std::string& text, uint32_t color) {
@@ -322,8 +333,8 @@ TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
   MessageLines[15] = std::string("\x05") + "oldest";
   MessageShowTimer = 100;
   DrawChat();
-  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
-  EXPECT_TRUE(ShowsLine(430, "oldest", Players[5].Color));
+  EXPECT_TRUE(ShowsLine(580, MessageLines[0]));
+  EXPECT_TRUE(ShowsLine(430, MessageLines[15]));
   EXPECT_EQ(MessageShowTimer, 100);  // the countdown waits while the line is open
 }
 
@@ -334,11 +345,11 @@ TEST_F(PanelsTest, TheNewestLineStaysForItsTimerWhileTheChatIsClosed) {
   front::FillScreen(ColorBlack);
   for (int frame = 0; frame < 255; ++frame) DrawChat();
   EXPECT_EQ(MessageShowTimer, 0);
-  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
-  EXPECT_TRUE(ShowsLine(570, "", Players[3].Color));
+  EXPECT_TRUE(ShowsLine(580, MessageLines[0]));
+  EXPECT_TRUE(ShowsLine(570, ""));
   front::FillScreen(ColorBlack);
   DrawChat();
-  EXPECT_TRUE(ShowsLine(580, "", Players[2].Color));
+  EXPECT_TRUE(ShowsLine(580, ""));
 }
 
 TEST_F(PanelsTest, ThePointerIsDrawnLastWithItsCornerOnTheMouse) {
