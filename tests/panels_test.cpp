@@ -151,7 +151,7 @@ TEST_F(PanelsTest, ALongNameIsShortenedToKeepItsLabelClearOfTheLevel) {
   }
 }
 
-TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
+TEST_F(PanelsTest, TheStatisticsOverlayListsTheSeatsThatTakePart) {
   Players[2].Energy = 40000;
   Players[2].Army = 0;
   Players[2].Level = 3;
@@ -180,6 +180,23 @@ TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
   for (int i = 0; i < 8; ++i) {
     const int16_t y = int16_t(125 + 20 * i);
     EXPECT_TRUE(ShowsText(ScreenSurface, x4, y, column[i], AlignLeft, Players[4].Color, x4, y, x4 + 35, y + 7)) << i;
+  }
+
+  // An empty seat leaves its column blank, and so does seat 0 but in Coop, where it
+  // holds the centre; the others keep their columns.
+  Players[5].Controller = ControllerClosed;
+  for (uint8_t mode : {ModeMelee, ModeCoop}) {
+    GameMode = mode;
+    front::FillScreen(Backdrop);
+    DrawStats();
+    SCOPED_TRACE(mode == ModeCoop ? "Coop" : "Melee");
+    const auto blank = [](int16_t x) { return ShowsText(ScreenSurface, x, 125, "", AlignLeft, 0, x, 125, x + 35, 272); };
+    EXPECT_TRUE(blank(290 + 180));
+    if (mode == ModeMelee)
+      EXPECT_TRUE(blank(290));
+    else
+      EXPECT_TRUE(ShowsText(ScreenSurface, 290, 125, "200", AlignLeft, Players[0].Color, 290, 125, 325, 132));
+    EXPECT_TRUE(ShowsText(ScreenSurface, x4, 145, "9", AlignLeft, Players[4].Color, x4, 145, x4 + 35, 152));
   }
 }
 

@@ -99,7 +99,9 @@ void DrawStats() {
   for (int i = 0; i < 8; ++i) DrawText(ScreenSurface, 270, int16_t(125 + 20 * i), labels[i], AlignRight, ColorWhite, 0);
   // The counts in the order of the labels: Ticks, Tanks, Turels, Factories, generators.
   const uint8_t kinds[5] = {KindTick, KindTank, KindTurel, KindFactory, KindGenerator};
-  for (int seat = 0; seat <= MaxSeat; ++seat) {
+  // Each seat keeps its own column; an empty seat leaves its column blank.
+  for (uint8_t seat = 0; seat <= MaxSeat; ++seat) {
+    if (!TookPart(seat)) continue;
     const TPlayer& p = Players[seat];
     const int16_t x = int16_t(290 + 36 * seat);
     DrawText(ScreenSurface, x, 125, U32ToText(p.Energy), AlignLeft, p.Color, 0);
@@ -154,8 +156,8 @@ void DrawMatchSummary() {
   DrawText(ScreenSurface, ViewCentreX, 34, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
   int16_t y = 46;
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    if (!TookPart(p)) continue;
     const TPlayer& P = Players[p];
-    if (P.Controller == ControllerClosed) continue;
     const TSeatRecord& r = SeatRecords[p];
     std::snprintf(line, sizeof line, "%4u %-8.8s %5u %5u %5u  ", unsigned(p), P.Name.c_str(),
                   unsigned(std::min<uint32_t>(r.UnitsMade, 99999)), unsigned(std::min<uint32_t>(r.UnitsLost, 99999)),
