@@ -190,7 +190,9 @@ TEST_F(PanelsTest, TheStatisticsOverlayListsTheSeatsThatTakePart) {
     front::FillScreen(Backdrop);
     DrawStats();
     SCOPED_TRACE(mode == ModeCoop ? "Coop" : "Melee");
-    const auto blank = [](int16_t x) { return ShowsText(ScreenSurface, x, 125, "", AlignLeft, 0, x, 125, x + 35, 272); };
+    const auto blank = [](int16_t x) {
+      return ShowsText(ScreenSurface, x, 125, "", AlignLeft, 0, x, 125, x + 35, 272);
+    };
     EXPECT_TRUE(blank(290 + 180));
     if (mode == ModeMelee)
       EXPECT_TRUE(blank(290));
