@@ -306,6 +306,7 @@ TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
   MatchRunning = true;
   Outcome = 2;
   MatchTime = 7500;  // 125 seconds
+  DrawMatchTime();   // the panel's clock, which the summary follows
   for (uint8_t p = 4; p <= MaxSeat; ++p) Players[p].Controller = ControllerClosed;
   Players[3].Name = "Kes";
   SeatRecords[3] = TSeatRecord{12, 7, 5};
@@ -324,6 +325,40 @@ TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
   DrawOverlays();
   EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
   EXPECT_EQ(Screen(480, 37), Backdrop);
+}
+
+// The panel is composed one frame in four; the summary's time is the one its clock
+// shows, also in the frames between, and beyond the nine hours of a 16-bit second count.
+TEST_F(PanelsTest, TheSummarysTimeIsThePanelsClock) {
+  MatchRunning = true;
+  Outcome = 1;
+  struct Case {
+    uint32_t firstTick;  // composed at Phase4 0, then three frames of one tick each
+    const char* minutes;
+    const char* seconds;
+    const char* summary;
+  } cases[] = {
+      {59, "0", "0", "0:00"},  // the first second ends between two compositions
+      {117, "0", "1", "0:01"},
+      {120, "0", "2", "0:02"},
+      {7499, "2", "4", "2:04"},
+      {3599 * 60, "59", "59", "59:59"},
+      {40000 * 60 + 30, "666", "40", "666:40"},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t t = c.firstTick; t < c.firstTick + 4; ++t) {
+      SCOPED_TRACE(testing::Message() << "tick " << t);
+      MatchTime = t;
+      Phase4 = uint8_t(t - c.firstTick);
+      front::FillScreen(Backdrop);
+      DrawPanels();
+      EXPECT_TRUE(PanelShows(4, 297, c.minutes, AlignLeft, ColorWhite, 0, 39));
+      EXPECT_TRUE(PanelShows(4, 309, c.seconds, AlignLeft, ColorWhite, 0, 39));
+      char line[40];
+      std::snprintf(line, sizeof line, "Time played %-21s", c.summary);
+      EXPECT_TRUE(Banner(480, 22, line, ColorWhite));
+    }
+  }
 }
 
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {

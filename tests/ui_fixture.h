@@ -60,6 +60,7 @@ class UiTest : public FrontTest {
     SoundVolume = 32;
     LevelChoice = LevelNormal;
     for (uint8_t& level : ComputerLevel) level = LevelNormal;
+    ClockSeconds = 0;
     RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

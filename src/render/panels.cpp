@@ -146,8 +146,7 @@ void DrawOverlays() {
 void DrawMatchSummary() {
   // Every line has the same width, so that the centred lines form one table.
   char line[40], time[24];
-  const uint32_t seconds = MatchTime / 60;  // 60 ticks to the second, as the panel's clock counts
-  std::snprintf(time, sizeof time, "%u:%02u", seconds / 60, seconds % 60);
+  std::snprintf(time, sizeof time, "%u:%02u", ClockSeconds / 60, ClockSeconds % 60);  // what the panel shows
   std::snprintf(line, sizeof line, "Time played %-21s", time);
   DrawText(ScreenSurface, ViewCentreX, 22, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
   // Only the machine that simulates has counted the seats' records.

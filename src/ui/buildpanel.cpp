@@ -15,6 +15,8 @@
 #include "ui/keys.h"
 #include "ui/lobby.h"
 
+uint32_t ClockSeconds = 0;
+
 namespace {
 
 constexpr int16_t HintY = 327;
@@ -138,10 +140,10 @@ void DrawButtonHint(uint8_t index) {
 }
 
 void DrawMatchTime() {
-  const int16_t s = int16_t(MatchTime / 60);  // whole seconds at 60 ticks each
+  ClockSeconds = MatchTime / 60;  // 60 ticks to the second
   Text(4, 285, "Time", AlignLeft, ColorWhite);
-  Text(4, 297, S16ToText(int16_t(s / 60)), AlignLeft, ColorWhite);
-  Text(4, 309, S16ToText(int16_t(s % 60)), AlignLeft, ColorWhite);
+  Text(4, 297, U32ToText(ClockSeconds / 60), AlignLeft, ColorWhite);
+  Text(4, 309, U32ToText(ClockSeconds % 60), AlignLeft, ColorWhite);
 }
 
 void PanelLeftPress() {
