@@ -31,25 +31,6 @@ bool Held = false;     // the spectator's own pause; the match's pause is in the
 bool Over = false;     // every recorded tick has been played
 uint8_t ViewSeat = 0;  // 0: the whole map lit; else the fog as that seat's team sees it
 
-// The whole map, or the fog of one seat's team as it stands now: its units' sight
-// discs lit, the rest dark. The seat also becomes the one the banner speaks for.
-void ShowView(uint8_t seat) {
-  if (seat > MaxSeat || (seat > 0 && Players[seat].Controller == ControllerClosed && Players[seat].Army == 0)) return;
-  ViewSeat = seat;
-  if (seat == 0) {
-    FogEnabled = false;
-    std::memset(Fog, 2, sizeof Fog);
-    return;
-  }
-  LocalPlayer = seat;
-  FogEnabled = true;
-  std::memset(Fog, 0, sizeof Fog);
-  for (uint16_t i = 1; i <= MaxUnits; ++i) {
-    const TUnit& n = Units[i];
-    if (n.Hp > 0 && SameTeam(seat, n.Owner)) RevealDisc(n.CellX, n.CellY, n.Sight);
-  }
-  CheckOutcome();
-}
 
 void ChangeSpeed(bool faster) {
   if (faster && Speed < FastestSpeed) Speed = uint8_t(Speed * 2);
@@ -202,6 +183,32 @@ void WatchLoop() {
 }
 
 }  // namespace
+
+void ShowView(uint8_t seat) {
+  if (seat > MaxSeat || (seat > 0 && Players[seat].Controller == ControllerClosed && Players[seat].Army == 0)) return;
+  ViewSeat = seat;
+  if (seat == 0) {
+    FogEnabled = false;
+    std::memset(Fog, 2, sizeof Fog);
+    return;
+  }
+  LocalPlayer = seat;
+  FogEnabled = true;
+  std::memset(Fog, 0, sizeof Fog);
+  uint16_t base = 0;  // the seat's first Factory
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    const TUnit& n = Units[i];
+    if (n.Hp <= 0) continue;
+    if (SameTeam(seat, n.Owner)) RevealDisc(n.CellX, n.CellY, n.Sight);
+    if (base == 0 && n.Owner == seat && n.Kind == KindFactory) base = i;
+  }
+  // A base that has fallen leaves the place where the seat began.
+  if (base > 0)
+    CentreCamera(Units[base].X, Units[base].Y);
+  else
+    CentreCamera(StartX[seat], StartY[seat]);
+  CheckOutcome();
+}
 
 int WatchReplay(const char* path, const TCommandLine& line) {
   std::string reason;

@@ -6,11 +6,13 @@
 #include "ai/computer.h"
 #include "core/orders.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "replay/playback.h"
 #include "replay/record.h"
 #include "ui/keys.h"
 #include "ui/lobby.h"
@@ -63,6 +65,21 @@ bool LevelChangeable() { return !MatchRunning && GameType != GameClient; }
 
 void StepLevel(int step) {
   if (LevelChangeable()) LevelChoice = uint8_t((LevelChoice + 3 + step) % 3);
+}
+
+// The level the field names: the choice for the next match or, while a replay plays,
+// the level its seats were recorded with, "mixed" when they differ (the seat list then
+// names each computer seat's).
+const char* ShownLevelName() {
+  if (!ReplayPlaying) return LevelNames[LevelChoice];
+  const char* name = "";
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    if (!TookPart(p)) continue;
+    const char* level = LevelNames[ComputerLevel[p]];  // checked when the replay was read
+    if (*name && name != level) return "mixed";
+    name = level;
+  }
+  return name;
 }
 
 // The description of a button, while the pointer is on its cell.
@@ -124,7 +141,7 @@ void DrawPanel() {
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
   if (RecordMatches) rectangleColor(PanelSurface, 2, 282, 38, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
-  Text(80, 261, LevelNames[LevelChoice], AlignCenter, StateColors[LevelChangeable()]);
+  Text(80, 261, ShownLevelName(), AlignCenter, StateColors[LevelChangeable()]);
 
   DrawLobby();
 }
