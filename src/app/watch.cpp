@@ -31,7 +31,6 @@ bool Held = false;     // the spectator's own pause; the match's pause is in the
 bool Over = false;     // every recorded tick has been played
 uint8_t ViewSeat = 0;  // 0: the whole map lit; else the fog as that seat's team sees it
 
-
 void ChangeSpeed(bool faster) {
   if (faster && Speed < FastestSpeed) Speed = uint8_t(Speed * 2);
   if (!faster && Speed > 1) Speed = uint8_t(Speed / 2);

@@ -72,14 +72,13 @@ void StepLevel(int step) {
 // names each computer seat's).
 const char* ShownLevelName() {
   if (!ReplayPlaying) return LevelNames[LevelChoice];
-  const char* name = "";
+  int level = -1;
   for (uint8_t p = 0; p <= MaxSeat; ++p) {
     if (!TookPart(p)) continue;
-    const char* level = LevelNames[ComputerLevel[p]];  // checked when the replay was read
-    if (*name && name != level) return "mixed";
-    name = level;
+    if (level >= 0 && level != ComputerLevel[p]) return "mixed";
+    level = ComputerLevel[p];  // checked when the replay was read
   }
-  return name;
+  return level >= 0 ? LevelNames[level] : "";
 }
 
 // The description of a button, while the pointer is on its cell.
