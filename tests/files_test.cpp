@@ -1,6 +1,9 @@
 // The log file, screenshot numbering and replay names, in the test's own working folder.
 #include "platform/files.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "front_fixture.h"
 #include "replay/record.h"
 
@@ -33,8 +36,13 @@ TEST_F(FilesTest, AssetPathsUseThePlatformSeparator) {
 
 TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
   front::FillScreen(ColorBlue);
-  SaveScreenshot(ScreenSurface);
-  SaveScreenshot(ScreenSurface);
+  std::string name, reason;
+  auto shot = [&] {
+    EXPECT_TRUE(SaveScreenshot(ScreenSurface, name, reason)) << reason;
+    return name;
+  };
+  EXPECT_EQ(shot(), "KRScr1.bmp");
+  EXPECT_EQ(shot(), "KRScr2.bmp");
   EXPECT_TRUE(FileExists("KRScr1.bmp"));
   EXPECT_TRUE(FileExists("KRScr2.bmp"));
   EXPECT_FALSE(FileExists("KRScr3.bmp"));
@@ -42,18 +50,27 @@ TEST_F(FilesTest, ScreenshotsTakeTheFirstFreeNumber) {
   // A gap is filled first, then numbering goes on past the highest.
   std::filesystem::remove("KRScr1.bmp");
   { std::ofstream("KRScr3.bmp") << "taken"; }
-  SaveScreenshot(ScreenSurface);
+  EXPECT_EQ(shot(), "KRScr1.bmp");
   EXPECT_TRUE(FileExists("KRScr1.bmp"));
-  SaveScreenshot(ScreenSurface);
+  EXPECT_EQ(shot(), "KRScr4.bmp");
   EXPECT_TRUE(FileExists("KRScr4.bmp"));
   EXPECT_EQ(ReadFile("KRScr3.bmp"), "taken");
 
-  SDL_Surface* shot = SDL_LoadBMP("KRScr4.bmp");
-  ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->w, 800);
-  EXPECT_EQ(shot->h, 600);
-  EXPECT_EQ(front::ColorAt(shot, 799, 599), ColorBlue);
-  SDL_FreeSurface(shot);
+  SDL_Surface* image = SDL_LoadBMP("KRScr4.bmp");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->w, 800);
+  EXPECT_EQ(image->h, 600);
+  EXPECT_EQ(front::ColorAt(image, 799, 599), ColorBlue);
+  SDL_FreeSurface(image);
+}
+
+// A name that cannot be opened as a file, even by root: the shot fails and says why.
+TEST_F(FilesTest, AScreenshotThatCannotBeWrittenGivesTheReason) {
+  std::filesystem::create_directory("KRScr1.bmp");
+  std::string name, reason;
+  EXPECT_FALSE(SaveScreenshot(ScreenSurface, name, reason));
+  EXPECT_EQ(name, "KRScr1.bmp");
+  EXPECT_EQ(reason, std::strerror(EISDIR));
 }
 
 TEST_F(FilesTest, ReplaysAreNamedByTheirStartTimeAndNeverOverwritten) {

@@ -115,7 +115,7 @@ TEST_F(FrameTest, FixedScenesDrawTheirKnownFrames) {
       {"400 units, all fading", 1234, 2345, 400, FogAllFading, 500, 400, false, 200598017u},
       {"all dark, top-left corner of the map", -160, 0, 40, FogAllDark, 0, 0, false, 3567500965u},
       {"empty and lit, bottom-right corner", 4200, 4400, 0, FogAllLit, 795, 597, false, 2948790308u},
-      {"random fog, view left of the map", -100, 37, 150, FogRandom, 170, 5, true, 3689324781u},
+      {"random fog, view left of the map", -100, 37, 150, FogRandom, 170, 5, true, 2994873125u},
       {"random fog, odd offsets", 2222, 1111, 400, FogRandom, 640, 300, false, 2142843504u},
   };
   MatchRunning = true;

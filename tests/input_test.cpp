@@ -1,6 +1,7 @@
 // Input: key states and their ageing, events that arrive together, the keyboard
 // shortcuts, pause and exit, camera scrolling and the minimap, drags, double clicks
-// and move orders, the wheel, the screenshot and mode keys.
+// and move orders, the wheel, the screenshot and mode keys, and the second Delete that
+// dismantles the last Factory.
 #include "ui/input.h"
 
 #include <filesystem>
@@ -101,6 +102,58 @@ TEST_F(InputTest, DigitKeysGiveGroupOrdersByModifier) {
     Frames(4);
     EXPECT_EQ(ShiftKey, 0);
     EXPECT_EQ(CtrlKey, 0);
+  }
+}
+
+// Delete dismantles at once, unless the selection holds every Factory the seat has:
+// then the first press only warns, and a second one within the next 59 frames sends.
+TEST_F(InputTest, DeletingTheLastFactoryTakesASecondPressWithinASecond) {
+  struct Case {
+    const char* name;
+    int factories, selectedFactories;
+    bool asks;
+  } cases[] = {
+      {"its only Factory among Tanks", 1, 1, true},
+      {"both of its Factories", 2, 2, true},
+      {"one of two Factories", 2, 1, false},
+      {"no Factory", 0, 0, false},
+  };
+  const std::string warning = "Delete again to dismantle your last Factory";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    ClearNotices();
+    DeleteConfirmTimer = 0;
+    StartEmptyMatch();
+    HumanSeats({1});
+    Units[Make(KindTank, 1, 600, 600)].Selected = 1;
+    for (int f = 0; f < c.factories; ++f)
+      Units[Make(KindFactory, 1, int16_t(300 + 200 * f), 300)].Selected = f < c.selectedFactories;
+    Play();  // the unit pass counts the selection
+    ASSERT_EQ(Players[1].SelCount[KindFactory], c.selectedFactories);
+    Tap(SDLK_DELETE, 127);
+    if (!c.asks) {
+      EXPECT_EQ(PendingCommand(), 8);
+      EXPECT_EQ(Notices[0].Timer, 0);
+      continue;
+    }
+    EXPECT_EQ(PendingCommand(), 0);
+    EXPECT_EQ(Notices[0].Text, warning);
+    // The window closes: the next press asks again.
+    Frames(58);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 0);
+    // Within the window the second press sends the order.
+    Frames(57);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 8);
+    // And the press after that asks once more.
+    Players[1].Command = 0;
+    Frames(5);
+    Tap(SDLK_DELETE, 127);
+    EXPECT_EQ(PendingCommand(), 0);
+    Play();
+    EXPECT_EQ(Players[1].Count[KindFactory], c.factories) << "nothing was dismantled";
   }
 }
 
@@ -455,6 +508,7 @@ TEST_F(InputTest, F12SavesTheFrameItIsPressedInAndF4SwitchesTheDisplayMode) {
   EXPECT_EQ(front::ColorAt(shot, 500, 400), ColorMagenta);  // the pointer as it is now
   EXPECT_NE(front::ColorAt(shot, 300, 200), ColorMagenta);
   SDL_FreeSurface(shot);
+  EXPECT_STREQ(Notices[0].Text, "Saved KRScr1.bmp");  // shown from the next frame, not in the shot
   PushKey(SDLK_F12, false);
   Frame();
   ComposeFrame();
@@ -462,6 +516,11 @@ TEST_F(InputTest, F12SavesTheFrameItIsPressedInAndF4SwitchesTheDisplayMode) {
   Tap(SDLK_F12);
   ComposeFrame();
   EXPECT_TRUE(std::filesystem::exists("KRScr2.bmp"));
+  EXPECT_STREQ(Notices[0].Text, "Saved KRScr2.bmp");
+  std::filesystem::create_directory("KRScr3.bmp");  // a name no file can take
+  Tap(SDLK_F12);
+  ComposeFrame();
+  EXPECT_STREQ(Notices[0].Text, "Screenshot not saved: Is a directory");
 
   const bool before = Fullscreen;
   Tap(SDLK_F4);

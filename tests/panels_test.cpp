@@ -30,9 +30,20 @@ class PanelsTest : public UiTest {
   }
   static uint32_t Screen(int x, int y) { return front::ScreenColor(x, y); }
   static uint32_t Panel(int x, int y) { return front::ColorAt(PanelSurface, x, y); }
-  // A message line at y on a black screen, over the width of the world view.
-  static ::testing::AssertionResult ShowsLine(int16_t y, const std::string& text, uint32_t color) {
-    return ShowsText(ScreenSurface, 165, y, text, AlignLeft, color, 161, y, 799, y + 7);
+  // The message line at y on a black screen, over the width of the world view, is
+  // what DrawChatLine draws there for `line` alone; "" for no line.
+  static ::testing::AssertionResult ShowsLine(int16_t y, const std::string& line) {
+    SDL_Surface* shown = SDL_ConvertSurface(ScreenSurface, ScreenSurface->format, 0);
+    front::FillScreen(ColorBlack);
+    DrawChatLine(165, y, line);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (int py = y; py <= y + 8 && result; ++py)
+      for (int px = 161; px <= 799 && result; ++px)
+        if (front::ColorAt(shown, px, py) != Screen(px, py))
+          result = ::testing::AssertionFailure() << "the line at " << y << " differs at (" << px << ", " << py << ")";
+    SDL_BlitSurface(shown, nullptr, ScreenSurface, nullptr);
+    SDL_FreeSurface(shown);
+    return result;
   }
   // A text on a black box drawn on the screen: the box's inside matches the text alone.
   static ::testing::AssertionResult Banner(int16_t x, int16_t y, const std::string& text, uint32_t color) {
@@ -140,7 +151,7 @@ TEST_F(PanelsTest, ALongNameIsShortenedToKeepItsLabelClearOfTheLevel) {
   }
 }
 
-TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
+TEST_F(PanelsTest, TheStatisticsOverlayListsTheSeatsThatTakePart) {
   Players[2].Energy = 40000;
   Players[2].Army = 0;
   Players[2].Level = 3;
@@ -169,6 +180,25 @@ TEST_F(PanelsTest, TheStatisticsOverlayListsEverySeat) {
   for (int i = 0; i < 8; ++i) {
     const int16_t y = int16_t(125 + 20 * i);
     EXPECT_TRUE(ShowsText(ScreenSurface, x4, y, column[i], AlignLeft, Players[4].Color, x4, y, x4 + 35, y + 7)) << i;
+  }
+
+  // An empty seat leaves its column blank, and so does seat 0 but in Coop, where it
+  // holds the centre; the others keep their columns.
+  Players[5].Controller = ControllerClosed;
+  for (uint8_t mode : {ModeMelee, ModeCoop}) {
+    GameMode = mode;
+    front::FillScreen(Backdrop);
+    DrawStats();
+    SCOPED_TRACE(mode == ModeCoop ? "Coop" : "Melee");
+    const auto blank = [](int16_t x) {
+      return ShowsText(ScreenSurface, x, 125, "", AlignLeft, 0, x, 125, x + 35, 272);
+    };
+    EXPECT_TRUE(blank(290 + 180));
+    if (mode == ModeMelee)
+      EXPECT_TRUE(blank(290));
+    else
+      EXPECT_TRUE(ShowsText(ScreenSurface, 290, 125, "200", AlignLeft, Players[0].Color, 290, 125, 325, 132));
+    EXPECT_TRUE(ShowsText(ScreenSurface, x4, 145, "9", AlignLeft, Players[4].Color, x4, 145, x4 + 35, 152));
   }
 }
 
@@ -288,6 +318,7 @@ TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
   MatchRunning = true;
   Outcome = 2;
   MatchTime = 7500;  // 125 seconds
+  DrawMatchTime();   // the panel's clock, which the summary follows
   for (uint8_t p = 4; p <= MaxSeat; ++p) Players[p].Controller = ControllerClosed;
   Players[3].Name = "Kes";
   SeatRecords[3] = TSeatRecord{12, 7, 5};
@@ -306,6 +337,40 @@ TEST_F(PanelsTest, TheOutcomeShowsTheTimePlayedAndEverySeatsRecords) {
   DrawOverlays();
   EXPECT_TRUE(Banner(480, 22, "Time played 2:05                 ", ColorWhite));
   EXPECT_EQ(Screen(480, 37), Backdrop);
+}
+
+// The panel is composed one frame in four; the summary's time is the one its clock
+// shows, also in the frames between, and beyond the nine hours of a 16-bit second count.
+TEST_F(PanelsTest, TheSummarysTimeIsThePanelsClock) {
+  MatchRunning = true;
+  Outcome = 1;
+  struct Case {
+    uint32_t firstTick;  // composed at Phase4 0, then three frames of one tick each
+    const char* minutes;
+    const char* seconds;
+    const char* summary;
+  } cases[] = {
+      {59, "0", "0", "0:00"},  // the first second ends between two compositions
+      {117, "0", "1", "0:01"},
+      {120, "0", "2", "0:02"},
+      {7499, "2", "4", "2:04"},
+      {3599 * 60, "59", "59", "59:59"},
+      {40000 * 60 + 30, "666", "40", "666:40"},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t t = c.firstTick; t < c.firstTick + 4; ++t) {
+      SCOPED_TRACE(testing::Message() << "tick " << t);
+      MatchTime = t;
+      Phase4 = uint8_t(t - c.firstTick);
+      front::FillScreen(Backdrop);
+      DrawPanels();
+      EXPECT_TRUE(PanelShows(4, 297, c.minutes, AlignLeft, ColorWhite, 0, 39));
+      EXPECT_TRUE(PanelShows(4, 309, c.seconds, AlignLeft, ColorWhite, 0, 39));
+      char line[40];
+      std::snprintf(line, sizeof line, "Time played %-21s", c.summary);
+      EXPECT_TRUE(Banner(480, 22, line, ColorWhite));
+    }
+  }
 }
 
 TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
@@ -334,8 +399,8 @@ TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
   MessageLines[15] = std::string("\x05") + "oldest";
   MessageShowTimer = 100;
   DrawChat();
-  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
-  EXPECT_TRUE(ShowsLine(430, "oldest", Players[5].Color));
+  EXPECT_TRUE(ShowsLine(580, MessageLines[0]));
+  EXPECT_TRUE(ShowsLine(430, MessageLines[15]));
   EXPECT_EQ(MessageShowTimer, 100);  // the countdown waits while the line is open
 }
 
@@ -346,11 +411,11 @@ TEST_F(PanelsTest, TheNewestLineStaysForItsTimerWhileTheChatIsClosed) {
   front::FillScreen(ColorBlack);
   for (int frame = 0; frame < 255; ++frame) DrawChat();
   EXPECT_EQ(MessageShowTimer, 0);
-  EXPECT_TRUE(ShowsLine(580, "newest", Players[2].Color));
-  EXPECT_TRUE(ShowsLine(570, "", Players[3].Color));
+  EXPECT_TRUE(ShowsLine(580, MessageLines[0]));
+  EXPECT_TRUE(ShowsLine(570, ""));
   front::FillScreen(ColorBlack);
   DrawChat();
-  EXPECT_TRUE(ShowsLine(580, "", Players[2].Color));
+  EXPECT_TRUE(ShowsLine(580, ""));
 }
 
 TEST_F(PanelsTest, ThePointerIsDrawnLastWithItsCornerOnTheMouse) {

@@ -55,7 +55,7 @@ open_window
 xdotool mousemove --window "$window" 700 100
 key F12
 [ "$(lit_bytes KRScr1.bmp 300)" -gt 1000 ] || fail "the replay's whole-map view is not lit"
-key 2             # the view of seat 2's team: our base is under its fog
+key 2             # the view of seat 2's team, on seat 2's base
 key F12
 cmp -s KRScr1.bmp KRScr2.bmp && fail "a seat's view looked like the whole map"
 key plus plus plus

@@ -3,6 +3,9 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/palette.h"
 #include "front_fixture.h"
 
@@ -41,6 +44,21 @@ bool AnyPixelNot(uint32_t color) {
     for (int x = 0; x < ScreenSurface->w; ++x)
       if (ScreenColor(x, y) != color) return true;
   return false;
+}
+
+// Contrast of two colours as the eye sees it: 1 for equal ones, 21 for black on white.
+double Contrast(uint32_t a, uint32_t b) {
+  auto luminance = [](uint32_t c) {
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double v = double((c >> (24 - 8 * i)) & 255) / 255;
+      sum += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace
@@ -98,22 +116,54 @@ TEST_F(TextTest, ZeroBackgroundMeansNoBoxAndEmptyTextNothing) {
   EXPECT_FALSE(AnyPixelNot(Backdrop));
 }
 
-TEST_F(TextTest, ChatLinesTakeTheSendersColour) {
+TEST_F(TextTest, ChatLinesFromNoSeatOrWithoutTextDrawNothing) {
   FillScreen(Backdrop);
-  DrawChatLine(165, 580, std::string(1, '\3'));  // the sender byte alone
+  DrawChatLine(165, 580, "");
+  DrawChatLine(165, 580, std::string(1, '\3'));          // the sender byte alone
   DrawChatLine(165, 560, std::string(1, '\15') + "xy");  // seat 13 does not exist
+  DrawChatLine(165, 540, std::string(1, '\xff') + "xy");
   EXPECT_FALSE(AnyPixelNot(Backdrop));
+}
 
-  DrawChatLine(165, 580, std::string(1, '\3') + "ab");
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x)
-      if (ScreenColor(x, y) != Backdrop) {
-        ASSERT_TRUE(Near(ScreenColor(x, y), Players[3].Color)) << x << "," << y;
-        ASSERT_TRUE(x >= 165 && x < 181 && y >= 580 && y < 588) << x << "," << y;
+// Every seat's line: its name on a tag of the seat's colour in letters that stand out
+// from it (seat 6's dark blue too), then the text in white on black after a space.
+TEST_F(TextTest, ChatLinesShowTheSendersNameOnATagOfItsColour) {
+  for (uint8_t seat = 0; seat <= MaxSeat + 1; ++seat) {
+    // One seat more: seat 2 again, before its machine has sent a name.
+    const uint8_t p = seat <= MaxSeat ? seat : 2;
+    Players[p].Name = seat <= MaxSeat ? "Kes" + std::to_string(seat) : "";
+    const std::string tag = seat <= MaxSeat ? Players[p].Name : "2";
+    const uint32_t color = Players[p].Color;
+    SCOPED_TRACE(testing::Message() << "seat " << int(p) << " tagged " << tag);
+    FillScreen(Backdrop);
+    DrawChatLine(165, 300, std::string(1, char(p)) + "gg wp");
+
+    // The letters of the name alone, drawn white on black, mark where the tag's letters are.
+    SDL_Surface* glyphs = front::SolidSurface(800, 600, ColorBlack);
+    DrawText(glyphs, 165, 300, tag, AlignLeft, ColorWhite, 0);
+    const int tagEnd = 165 + 8 * int(tag.size());  // first column after the tag
+    uint32_t letters = 0;
+    for (int y = 300; y <= 308; ++y)
+      for (int x = 165; x < tagEnd; ++x) {
+        const bool glyph = front::ColorAt(glyphs, x, y) != ColorBlack;
+        if (!glyph) {
+          ASSERT_EQ(ScreenColor(x, y), color) << x << "," << y;
+          continue;
+        }
+        if (letters == 0) letters = ScreenColor(x, y);
+        ASSERT_TRUE(Near(ScreenColor(x, y), letters)) << x << "," << y;
       }
-  EXPECT_NE(RowSpan(581, Players[3].Color).first, -1);
-  // The second character is drawn too.
-  EXPECT_GE(RowSpan(581, Players[3].Color).second, 173);
+    SDL_FreeSurface(glyphs);
+    EXPECT_GE(Contrast(letters, color), 3.0);
+
+    // After the tag the text, as DrawText draws it on its own.
+    SDL_Surface* text = front::SolidSurface(800, 600, Backdrop);
+    DrawText(text, int16_t(tagEnd), 300, " gg wp", AlignLeft, ColorWhite, ColorBlack);
+    for (int y = 295; y <= 312; ++y)
+      for (int x = tagEnd; x < 800; ++x) ASSERT_EQ(ScreenColor(x, y), front::ColorAt(text, x, y)) << x << "," << y;
+    SDL_FreeSurface(text);
+    EXPECT_EQ(RowSpan(304, Backdrop, false), std::make_pair(165, tagEnd + 48));
+  }
 }
 
 TEST_F(TextTest, BlitPlacesTheCornerAndHonoursTheKey) {

@@ -39,6 +39,7 @@ class UiTest : public FrontTest {
     HalfCol = HalfRow = 0;
     DragStartX = -1, DragStartY = 0;
     LeftClickTimer = RightClickTimer = 0;
+    DeleteConfirmTimer = 0;
     ScrollSpeed = 30;
     MouseScroll = true;
     LobbyScroll = 0;
@@ -62,6 +63,7 @@ class UiTest : public FrontTest {
     SoundVolume = 32;
     LevelChoice = LevelNormal;
     for (uint8_t& level : ComputerLevel) level = LevelNormal;
+    ClockSeconds = 0;
     RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
     ForgetSeatSetup();
     HintsWanted = true;     // a beginner's settings, as with no settings file

@@ -12,13 +12,14 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "app/startup.h"
-#include "platform/files.h"
 #include "platform/settings.h"
+#include "render/panels.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "render/world.h"
 #include "replay/playback.h"
 #include "ui/input.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -29,26 +30,6 @@ uint8_t Speed = 1;     // ticks per frame: 1, 2, 4 or 8
 bool Held = false;     // the spectator's own pause; the match's pause is in the file
 bool Over = false;     // every recorded tick has been played
 uint8_t ViewSeat = 0;  // 0: the whole map lit; else the fog as that seat's team sees it
-
-// The whole map, or the fog of one seat's team as it stands now: its units' sight
-// discs lit, the rest dark. The seat also becomes the one the banner speaks for.
-void ShowView(uint8_t seat) {
-  if (seat > MaxSeat || (seat > 0 && Players[seat].Controller == ControllerClosed && Players[seat].Army == 0)) return;
-  ViewSeat = seat;
-  if (seat == 0) {
-    FogEnabled = false;
-    std::memset(Fog, 2, sizeof Fog);
-    return;
-  }
-  LocalPlayer = seat;
-  FogEnabled = true;
-  std::memset(Fog, 0, sizeof Fog);
-  for (uint16_t i = 1; i <= MaxUnits; ++i) {
-    const TUnit& n = Units[i];
-    if (n.Hp > 0 && SameTeam(seat, n.Owner)) RevealDisc(n.CellX, n.CellY, n.Sight);
-  }
-  CheckOutcome();
-}
 
 void ChangeSpeed(bool faster) {
   if (faster && Speed < FastestSpeed) Speed = uint8_t(Speed * 2);
@@ -84,7 +65,7 @@ void Key(const SDL_keysym& key) {
       ToggleVideoMode();
       break;
     case SDLK_F12:
-      SaveScreenshot(ScreenSurface);
+      TakeScreenshot();
       break;
     default:
       // Digits pick the view: 0 the whole map, 1..9 a seat; with Shift, seats 10..12.
@@ -111,6 +92,7 @@ TKeyState* ArrowOf(SDLKey sym) {
 // The spectator's input: his keys, the camera (arrows, screen edges, a click on the
 // minimap) and the wheel over the seat list. No order and no typed command exists here.
 void SpectatorInput() {
+  AgeNotices();
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey}) AgeKeyState(*state);
   while (SDL_PollEvent(EventBuffer)) {
     const SDL_Event& e = *EventBuffer;
@@ -194,6 +176,32 @@ void WatchLoop() {
 }
 
 }  // namespace
+
+void ShowView(uint8_t seat) {
+  if (seat > MaxSeat || (seat > 0 && Players[seat].Controller == ControllerClosed && Players[seat].Army == 0)) return;
+  ViewSeat = seat;
+  if (seat == 0) {
+    FogEnabled = false;
+    std::memset(Fog, 2, sizeof Fog);
+    return;
+  }
+  LocalPlayer = seat;
+  FogEnabled = true;
+  std::memset(Fog, 0, sizeof Fog);
+  uint16_t base = 0;  // the seat's first Factory
+  for (uint16_t i = 1; i <= MaxUnits; ++i) {
+    const TUnit& n = Units[i];
+    if (n.Hp <= 0) continue;
+    if (SameTeam(seat, n.Owner)) RevealDisc(n.CellX, n.CellY, n.Sight);
+    if (base == 0 && n.Owner == seat && n.Kind == KindFactory) base = i;
+  }
+  // A base that has fallen leaves the place where the seat began.
+  if (base > 0)
+    CentreCamera(Units[base].X, Units[base].Y);
+  else
+    CentreCamera(StartX[seat], StartY[seat]);
+  CheckOutcome();
+}
 
 int WatchReplay(const char* path, const TCommandLine& line) {
   std::string reason;

@@ -17,5 +17,8 @@ struct TSeatRecord {
 extern TSeatRecord SeatRecords[MaxSeat + 1];
 
 void ClearSeatRecords();
+// The seat plays in this match: it is not closed (a player who leaves hands his seat to
+// the computer, so it still counts), or it is seat 0 in Coop, which holds the centre.
+bool TookPart(uint8_t seat);
 // After a capture: the seat's generators may have reached a new high.
 void NoteGeneratorsHeld(uint8_t seat);

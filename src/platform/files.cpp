@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -30,10 +32,18 @@ void LogLine(const std::string& text) {
 
 static std::string ScreenshotName(uint32_t n) { return "KRScr" + std::to_string(n) + ".bmp"; }
 
-void SaveScreenshot(SDL_Surface* screen) {
-  if (!screen) return;
+bool SaveScreenshot(SDL_Surface* screen, std::string& name, std::string& reason) {
+  if (!screen) {  // a display mode that could not be set leaves none
+    reason = "no screen";
+    return false;
+  }
   // The search starts at 1 every time, so the number of a deleted shot is used again.
   uint32_t n = 1;
   while (FileExists(ScreenshotName(n))) ++n;
-  SDL_SaveBMP(screen, ScreenshotName(n).c_str());  // a shot that cannot be written is lost
+  name = ScreenshotName(n);
+  errno = 0;
+  if (SDL_SaveBMP(screen, name.c_str()) == 0) return true;
+  // The system's reason ("Permission denied") says more than SDL's "Couldn't open".
+  reason = errno != 0 ? std::strerror(errno) : SDL_GetError();
+  return false;
 }

@@ -15,6 +15,7 @@ std::string AssetPath(const char* folder, const std::string& file);
 // Appends one line (CR LF) to "log.txt", opening and closing the file each time; a
 // failure to write it ends the program with status 1.
 void LogLine(const std::string& text);
-// Saves the screen as "KRScr" + n + ".bmp" under the first n from 1 up that is free;
-// nothing without a screen.
-void SaveScreenshot(SDL_Surface* screen);
+// Saves the screen as "KRScr" + n + ".bmp" under the first n from 1 up that is free,
+// with that name left in `name`. False, with why in `reason`, when it could not be
+// written.
+bool SaveScreenshot(SDL_Surface* screen, std::string& name, std::string& reason);

@@ -60,7 +60,7 @@ void DrawPanels() {
   if (!HelpShown) BlitAt(ScreenSurface, MouseX, MouseY, CursorImage);  // its top-left corner is the hot spot
   // F12 of this frame's input saves the frame just composed, pointer and all.
   if (ScreenshotWanted) {
-    SaveScreenshot(ScreenSurface);
+    TakeScreenshot();
     ScreenshotWanted = false;
   }
 }
@@ -103,7 +103,9 @@ void DrawStats() {
   for (int i = 0; i < 8; ++i) DrawText(ScreenSurface, 270, int16_t(125 + 20 * i), labels[i], AlignRight, ColorWhite, 0);
   // The counts in the order of the labels: Ticks, Tanks, Turels, Factories, generators.
   const uint8_t kinds[5] = {KindTick, KindTank, KindTurel, KindFactory, KindGenerator};
-  for (int seat = 0; seat <= MaxSeat; ++seat) {
+  // Each seat keeps its own column; an empty seat leaves its column blank.
+  for (uint8_t seat = 0; seat <= MaxSeat; ++seat) {
+    if (!TookPart(seat)) continue;
     const TPlayer& p = Players[seat];
     const int16_t x = int16_t(290 + 36 * seat);
     DrawText(ScreenSurface, x, 125, U32ToText(p.Energy), AlignLeft, p.Color, 0);
@@ -150,8 +152,7 @@ void DrawOverlays() {
 void DrawMatchSummary() {
   // Every line has the same width, so that the centred lines form one table.
   char line[40], time[24];
-  const uint32_t seconds = MatchTime / 60;  // 60 ticks to the second, as the panel's clock counts
-  std::snprintf(time, sizeof time, "%u:%02u", seconds / 60, seconds % 60);
+  std::snprintf(time, sizeof time, "%u:%02u", ClockSeconds / 60, ClockSeconds % 60);  // what the panel shows
   std::snprintf(line, sizeof line, "Time played %-21s", time);
   DrawText(ScreenSurface, ViewCentreX, 22, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
   // Only the machine that simulates has counted the seats' records.
@@ -160,8 +161,8 @@ void DrawMatchSummary() {
   DrawText(ScreenSurface, ViewCentreX, 34, JoinText(line, ""), AlignCenter, ColorWhite, ColorBlack);
   int16_t y = 46;
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    if (!TookPart(p)) continue;
     const TPlayer& P = Players[p];
-    if (P.Controller == ControllerClosed) continue;
     const TSeatRecord& r = SeatRecords[p];
     std::snprintf(line, sizeof line, "%4u %-8.8s %5u %5u %5u  ", unsigned(p), P.Name.c_str(),
                   unsigned(std::min<uint32_t>(r.UnitsMade, 99999)), unsigned(std::min<uint32_t>(r.UnitsLost, 99999)),
@@ -189,6 +190,14 @@ void DrawChat() {
     DrawChatLine(165, 580, MessageLines[0]);
     MessageShowTimer -= 1;
   }
+}
+
+void TakeScreenshot() {
+  std::string name, reason;
+  if (SaveScreenshot(ScreenSurface, name, reason))
+    AddNoticef("Saved %s", name.c_str());
+  else
+    AddNoticef("Screenshot not saved: %s", reason.c_str());
 }
 
 void ShowLoadingScreen() {

@@ -12,18 +12,21 @@ void DrawPanels();
 void DrawMinimap();
 // Eight seats from LobbyScroll + 1: team, controller, name and label, level, army.
 void DrawPlayerList();
-// Energy, army, counts and level of every seat, in a box over the world view.
+// Energy, army, counts and level of every seat that takes part, in a box over the world view.
 void DrawStats();
 void DrawDragBox();
 // "Pause!", the exit prompt, the outcome, the lobby's hint line, the first-match hint,
 // the notices, the chat, then the help.
 void DrawOverlays();
-// Under the outcome: the time played and, on the machine that simulates, every seat's
-// units made and lost and the most generators it held.
+// Under the outcome: the time played and, on the machine that simulates, the units
+// made and lost and the most generators held of every seat that took part.
 void DrawMatchSummary();
 // The local notices over the lower world view, newest lowest.
 void DrawNotices();
 // The open chat line with all sixteen message lines, or the newest line for a while.
 void DrawChat();
+// Saves the screen as it stands and tells the player the file's name, or why not, on
+// a notice line.
+void TakeScreenshot();
 // Black screen with "LOADING..." centred on x 400, its top at y 300, shown at once.
 void ShowLoadingScreen();

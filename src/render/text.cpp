@@ -63,13 +63,27 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
   stringColor(destination, x, y, text.c_str(), color);
 }
 
+// Black or white, whichever reads better on `background`.
+static uint32_t TagLetterColor(uint32_t background) {
+  const uint32_t r = background >> 24, g = (background >> 16) & 255, b = (background >> 8) & 255;
+  // Perceived brightness: red, blue and violet take white letters, the light colours black.
+  return (299 * r + 587 * g + 114 * b) / 1000 < 100 ? ColorWhite : ColorBlack;
+}
+
 void DrawChatLine(int16_t x, int16_t y, const std::string& line) {
   uint8_t n = uint8_t(line.size());
   if (n <= 1 || n == 255) return;
   // The first byte names the sender; a line from a datagram may hold anything there.
   uint8_t sender = uint8_t(line[0]);
   if (sender > MaxSeat) return;
-  stringColor(ScreenSurface, x, y, line.c_str() + 1, Players[sender].Color);
+  // The sender's name on a tag of the seat's colour, which reads whatever the colour,
+  // then the text in white on black, which reads over any ground. A seat whose machine
+  // has not sent its name yet is tagged with its number.
+  const TPlayer& P = Players[sender];
+  const std::string tag = P.Name.empty() ? U8ToText(sender) : P.Name;
+  DrawText(ScreenSurface, x, y, tag, AlignLeft, TagLetterColor(P.Color), P.Color);
+  DrawText(ScreenSurface, int16_t(x + CharWidth * int16_t(tag.size())), y,
+           JoinText(" ", std::string_view(line).substr(1)), AlignLeft, ColorWhite, ColorBlack);
 }
 
 static std::string JoinedText;

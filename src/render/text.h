@@ -24,7 +24,9 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
 // is exactly 0. An empty text draws nothing, not even the box.
 void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,
               uint32_t color, uint32_t background);
-// Draws a message-list line (sender's seat byte first) on the screen in the sender's colour.
+// Draws a message-list line (sender's seat byte first) on the screen: the sender's name
+// on a tag of the seat's colour, then the text in white on black. A sender byte that
+// is no seat draws nothing.
 void DrawChatLine(int16_t x, int16_t y, const std::string& line);
 
 // The two texts joined, in one buffer that every call reuses, so that a label built

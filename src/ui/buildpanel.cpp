@@ -6,16 +6,20 @@
 #include "ai/computer.h"
 #include "core/orders.h"
 #include "core/state.h"
+#include "core/summary.h"
 #include "core/units.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "replay/playback.h"
 #include "replay/record.h"
 #include "ui/keys.h"
 #include "ui/lobby.h"
 #include "ui/refusals.h"
+
+uint32_t ClockSeconds = 0;
 
 namespace {
 
@@ -63,6 +67,20 @@ bool LevelChangeable() { return !MatchRunning && GameType != GameClient; }
 
 void StepLevel(int step) {
   if (LevelChangeable()) LevelChoice = uint8_t((LevelChoice + 3 + step) % 3);
+}
+
+// The level the field names: the choice for the next match or, while a replay plays,
+// the level its seats were recorded with, "mixed" when they differ (the seat list then
+// names each computer seat's).
+const char* ShownLevelName() {
+  if (!ReplayPlaying) return LevelNames[LevelChoice];
+  int level = -1;
+  for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    if (!TookPart(p)) continue;
+    if (level >= 0 && level != ComputerLevel[p]) return "mixed";
+    level = ComputerLevel[p];  // checked when the replay was read
+  }
+  return level >= 0 ? LevelNames[level] : "";
 }
 
 // The description of a button, while the pointer is on its cell.
@@ -136,7 +154,7 @@ void DrawPanel() {
   if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
   if (RecordMatches) rectangleColor(PanelSurface, 2, 282, 38, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
-  Text(80, 261, LevelNames[LevelChoice], AlignCenter, StateColors[LevelChangeable()]);
+  Text(80, 261, ShownLevelName(), AlignCenter, StateColors[LevelChangeable()]);
 
   DrawLobby();
 }
@@ -152,10 +170,10 @@ void DrawButtonHint(uint8_t index) {
 }
 
 void DrawMatchTime() {
-  const int16_t s = int16_t(MatchTime / 60);  // whole seconds at 60 ticks each
+  ClockSeconds = MatchTime / 60;  // 60 ticks to the second
   Text(4, 285, "Time", AlignLeft, ColorWhite);
-  Text(4, 297, S16ToText(int16_t(s / 60)), AlignLeft, ColorWhite);
-  Text(4, 309, S16ToText(int16_t(s % 60)), AlignLeft, ColorWhite);
+  Text(4, 297, U32ToText(ClockSeconds / 60), AlignLeft, ColorWhite);
+  Text(4, 309, U32ToText(ClockSeconds % 60), AlignLeft, ColorWhite);
 }
 
 void PanelLeftPress() {

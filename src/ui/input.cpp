@@ -69,6 +69,26 @@ void GroupKey(uint8_t digit) {
   IssueCommand(0, 0, 0, 0, uint8_t(code + digit), LocalPlayer);
 }
 
+// The selection holds every Factory the seat has left: dismantling it would leave the
+// seat nothing to produce with. Read from the local counts, which a client keeps too.
+bool SelectionHoldsLastFactory() {
+  const TPlayer& P = Players[LocalPlayer];
+  return P.Count[KindFactory] > 0 && P.SelCount[KindFactory] >= P.Count[KindFactory];
+}
+
+// Delete dismantles the selection at once, except the seat's last Factory: that takes
+// a second Delete within about a second, so that a stray press in a mixed selection
+// cannot cost the base.
+void DeleteKey() {
+  if (SelectionHoldsLastFactory() && DeleteConfirmTimer == 0) {
+    DeleteConfirmTimer = DeleteConfirmFrames;
+    AddNotice("Delete again to dismantle your last Factory");
+    return;
+  }
+  DeleteConfirmTimer = 0;
+  IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
+}
+
 void KeyDown(const SDL_keysym& key) {
   AnyKey = 2;
   LastChar = OneByteChar(key.unicode);
@@ -102,7 +122,7 @@ void KeyDown(const SDL_keysym& key) {
       if (ExitPrompt && !ChatActive) Running = false;  // a space typed into the chat never quits
       break;
     case SDLK_DELETE:
-      IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
+      DeleteKey();
       break;
     case SDLK_F4:
       ToggleVideoMode();
@@ -272,6 +292,7 @@ void PollEvents() {
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
                            &AnyKey, &ShiftKey, &CtrlKey})
     AgeKeyState(*state);
+  if (DeleteConfirmTimer > 0) DeleteConfirmTimer -= 1;
   SDL_PumpEvents();
   while (SDL_PeepEvents(EventBuffer, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && !WaitsForNextFrame(*EventBuffer)) {
     SDL_PeepEvents(EventBuffer, 1, SDL_GETEVENT, SDL_ALLEVENTS);

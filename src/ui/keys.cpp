@@ -16,6 +16,7 @@ uint8_t PanelCol = 0, PanelRow = 0;
 int16_t HalfCol = 0, HalfRow = 0;
 int16_t DragStartX = -1, DragStartY = 0;
 uint8_t LeftClickTimer = 0, RightClickTimer = 0;
+uint8_t DeleteConfirmTimer = 0;
 uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
 bool StatsAllowed = false;

@@ -23,6 +23,8 @@ extern int16_t HalfCol, HalfRow;
 // World point where an open left drag began; DragStartX = -1 while none is open.
 extern int16_t DragStartX, DragStartY;
 extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-click windows
+// Frames left in which a second Delete dismantles the seat's last Factory.
+extern uint8_t DeleteConfirmTimer;
 extern uint8_t LobbyScroll;                      // the seat list starts at seat LobbyScroll + 1, 0..4
 constexpr uint8_t LobbyScrollMax = 4;            // the list of eight rows then ends at seat 12
 extern bool ExitPrompt;                          // "space" now ends the program
@@ -36,6 +38,7 @@ constexpr int16_t PanelRight = 160;     // MouseX up to this is the panel, beyon
 constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is the minimap
 constexpr uint8_t LeftDoubleClickFrames = 15;
 constexpr uint8_t RightDoubleClickFrames = 9;
+constexpr uint8_t DeleteConfirmFrames = 60;  // about a second
 
 // A point of the minimap, as screen coordinates on the panel, in the world.
 int16_t MinimapToWorld(int16_t v);

@@ -3,6 +3,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "ai/computer.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/client.h"
@@ -13,6 +14,7 @@
 #include "platform/settings.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "replay/playback.h"
 #include "ui/chat.h"
 #include "ui/keys.h"
 
@@ -155,6 +157,8 @@ std::string PlayerLabel(uint8_t seat) {
   std::string label;
   if (seat > MaxSeat) return label;
   const TPlayer& P = Players[seat];
+  // A replay names the level each computer seat plays at, as it was recorded.
+  if (ReplayPlaying && P.Controller == ControllerComputer) return {'(', LevelNames[ComputerLevel[seat]][0], ')'};
   if (P.Controller == ControllerClosed || GameType == GameSingle) return label;
   if (seat != LocalPlayer && P.Silence >= 60)
     label = "(?)";  // nothing heard from that machine for a second

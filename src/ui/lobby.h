@@ -17,6 +17,7 @@ extern const char* const GameModeNames[2];  // "Melee", "Coop"
 uint32_t FieldColour(uint8_t field, bool enabled);
 // What the seat list shows after a seat's name: "(?)" for a silent remote seat, the
 // ready flag in the lobby, and "<" for a client's own seat; nothing in single player.
+// In a replay a computer seat shows its level's initial: "(e)", "(n)" or "(h)".
 std::string PlayerLabel(uint8_t seat);
 // True when Start, or Reset, would act now: always in single player, on a server once
 // it is up and every human seat is ready, never on a client.
