@@ -13,7 +13,7 @@ namespace {
 constexpr int16_t ViewCentreX = 480;  // the middle of the world view, 160 + 640 / 2
 constexpr int16_t BoxLeft = 168, BoxTop = 16, BoxRight = 792, BoxBottom = 584;
 constexpr int16_t TextLeft = 180;
-constexpr int16_t LineHeight = 11;
+constexpr int16_t LineHeight = 10;
 
 // One line of the help: a heading in yellow, or a text in white; an empty text is a gap.
 struct THelpLine {
@@ -21,7 +21,8 @@ struct THelpLine {
   const char* Text;
 };
 
-// At most 76 characters a line, to stay inside the box, and at most 47 lines.
+// At most 76 characters a line, to stay inside the box, and at most 52 lines, to end
+// above the closing line at y 568.
 constexpr THelpLine HelpLines[] = {
     {true, "Goal"},
     {false, "Leave no enemy an army: \"VICTORY!\" then shows, and \"DEFEAT!\" when your"},
@@ -46,7 +47,8 @@ constexpr THelpLine HelpLines[] = {
     {false, ""},
     {true, "Keys"},
     {false, "Ctrl + digit makes a group, the digit selects it, Shift + digit adds it."},
-    {false, "Delete turns selected buildings into Ticks. Arrows or screen edges scroll."},
+    {false, "Delete turns selected buildings into Ticks (press twice for your last"},
+    {false, "Factory). Arrows or screen edges scroll."},
     {false, "Pause pauses, Escape then Space quits, F4 full screen, F12 screenshot."},
     {false, "Enter opens the chat line; Enter sends it, Escape drops it."},
     {false, ""},
@@ -58,10 +60,12 @@ constexpr THelpLine HelpLines[] = {
     {false, "Counts   your Factories, Turels, Ticks, Tanks; generators, energy [e],"},
     {false, "         army of at most 60; the bottom row counts those selected"},
     {false, "Build    Factory, Turel (lit with Ticks selected); Tick, Tank (lit with"},
-    {false, "         a Factory). The pointer on a button shows its price in [e]."},
+    {false, "         a Factory; a busy one queues up to 5, \"+N\"). The pointer on a"},
+    {false, "         button shows its price in [e]. A yellow line says why not."},
     {false, "LV       your upgrade level; a click buys the next for all your units"},
     {false, "COMPUTER the computer's level for the next match: easy, normal, hard"},
-    {false, "X        \"Cancle\": the Factories stop and give the energy back"},
+    {false, "X        \"Cancle\": takes back the last queued product, else the one"},
+    {false, "         under way, and gives its energy back"},
     {false, "Time     the match's time; a click on it records replays (green: on)"},
     {false, "Options  speaker: sound volume; mouse: edge scrolling (green: on);"},
     {false, "         arrows: scroll speed"},
