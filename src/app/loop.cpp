@@ -3,18 +3,37 @@
 
 #include <SDL.h>
 
+#include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "render/world.h"
 #include "ui/input.h"
 
+namespace {
+
+// Alone against the computer nobody is left to play for once the match is decided.
+bool SinglePlayerDecided() { return GameType == GameSingle && MatchRunning && Outcome != 0; }
+
+}  // namespace
+
 void MainLoop() {
   while (Running) {
     uint32_t start = SDL_GetTicks();
     ProcessInput();
-    SimTick();
+    LoopTick();
     DrawFrame();
     // There is no catch-up: a slow frame simply makes the game slower.
     SDL_Delay(FrameDelay(SDL_GetTicks() - start));
   }
+}
+
+void LoopTick() {
+  if (SinglePlayerDecided()) {
+    StandingTick();
+    return;
+  }
+  SimTick();
+  // The replay ends with the tick that decided the match, on the state it left; the
+  // Reset that follows finds it ended and writes no second end.
+  if (SinglePlayerDecided()) EndInputs();
 }

@@ -141,18 +141,12 @@ bool ReplayTick() {
   return true;
 }
 
-// No tick presents the units: show them as they stand, for the view as it is now.
-void ShowStandingUnits() {
-  for (uint16_t i = 1; i <= MaxUnits; ++i)
-    if (Units[i].Hp > 0) ShowUnit(i);
-}
-
 // A frame's ticks: as many as the speed asks, ending on a tick that rebuilds the panel
 // as often as in play (every fourth one; at 2x every second frame). The frames of the
 // ticks in between go undrawn, but their lists are emptied as a drawn frame would.
 void PlayFrame() {
   if (Held || Over) {
-    ShowStandingUnits();
+    ShowStandingUnits();  // no tick presents them, so they are shown for the view as it is now
     return;
   }
   const int align = Speed < 4 ? Speed : 4;

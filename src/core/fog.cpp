@@ -85,6 +85,11 @@ uint8_t ShowUnit(uint16_t u) {
   return 1;
 }
 
+void ShowStandingUnits() {
+  for (uint16_t i = 1; i <= MaxUnits; ++i)
+    if (Units[i].Hp > 0) ShowUnit(i);
+}
+
 void Present(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Owner == LocalPlayer && n.Kind == KindFactory && n.Timer > 0) {
