@@ -350,6 +350,15 @@ void ResetServerMemory() {
   ServerClock = 0;
 }
 
+void SendStopped() {
+  // No later message makes up for a lost one here, so it goes out a few times; a
+  // client takes a repeat, with no match left to end, as nothing.
+  constexpr int Copies = 3;
+  for (int copy = 0; copy < Copies; ++copy)
+    for (uint8_t s = 1; s <= MaxSeat; ++s)
+      if (RemoteHuman(s)) SendCode(MsgStopped, Players[s].PeerHost, Players[s].PeerPort);
+}
+
 void ServerTick() {
   ServerClock += 1;
   RememberSeats();

@@ -22,6 +22,9 @@ void RefuseMachine(uint8_t s);
 // Forgets what the server remembers of machines and seats beyond the player table;
 // the port is (re)opened.
 void ResetServerMemory();
+// The server stops: every remote human is told so with the message that ends a
+// client's match, as a sync is answered once no match runs.
+void SendStopped();
 // The server's network step, last in every tick: drains the socket, then, every second
 // tick, sends each remote human its state (during a match) and, every 30 ticks, the
 // lines it lacks.
