@@ -126,6 +126,9 @@ void WatchSeats() {
   }
 }
 
+// "10" for the ticks of ten seconds, rounded up.
+std::string Seconds(uint32_t ticks) { return std::to_string((ticks * 16 + 999) / 1000); }
+
 // Ticks until the ready flag of every seated player counts.
 uint32_t ReadyWait() {
   int32_t wait = 0;
@@ -192,10 +195,10 @@ void StartWhenReady() {
     // Told once for each new time: when the wait begins, and when a player who comes in
     // ready puts it off.
     if (HostClock + wait != AnnouncedStart) {
-      const std::string seconds = std::to_string((wait * 16 + 999) / 1000);
-      HostLog("everyone is ready; the match starts in " + seconds +
-              " s (a ready flag brought from before this lobby counts after 10 s, a Y given here at once)");
-      AddMessage(std::string(1, char(LocalPlayer)) + "Match starts in " + seconds + " s");
+      HostLog("everyone is ready; the match starts in " + Seconds(wait) +
+              " s (a ready flag brought from before this lobby counts after " + Seconds(LobbyHoldTicks) +
+              " s, a Y given here at once)");
+      AddMessage(std::string(1, char(LocalPlayer)) + "Match starts in " + Seconds(wait) + " s");
     }
     AnnouncedStart = HostClock + wait;
     return;
