@@ -10,6 +10,7 @@
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/version.h"
+#include "net/server.h"
 #include "net/transport.h"
 
 THostOptions HostOptions;
@@ -120,8 +121,10 @@ void WatchSeats() {
     if (same && seen.Name != P.Name) HostLog(SeatText(s, "") + " is called " + P.Name);
     if (remote && (!same || seen.Ready != P.Ready) && !MatchRunning)
       HostLog(SeatText(s) + (P.Ready ? " is ready" : " is not ready"));
-    // Seen not ready here, the player's next Y is given to this lobby.
-    const uint32_t countsAt = !P.Ready ? HostClock : same ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
+    // Not ready here, now or in a join the network step took between two of these looks
+    // (two can land in one tick): the player's Y from then on is given to this lobby.
+    const bool givenHere = !P.Ready || (remote && SaidNotReady(s));
+    const uint32_t countsAt = givenHere ? HostClock : same ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
     seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready, countsAt};
   }
 }

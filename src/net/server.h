@@ -16,6 +16,9 @@ uint8_t FindPeerSeat(uint32_t host, uint16_t port);
 // 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
 // confirmed, no sweep asked for.
 uint8_t AssignSeat(uint32_t host, uint16_t port);
+// Whether the machine in seat s said in a lobby join that it was not ready, since it
+// took the seat: its ready flag since then was given to this server, not brought along.
+bool SaidNotReady(uint8_t s);
 // The server's player took seat s away from its machine in the lobby: that machine's
 // own joins do not seat it again for a minute, or until the port is opened anew.
 void RefuseMachine(uint8_t s);
