@@ -3,8 +3,8 @@
 // requests and chat lines, and sends them the roster, the match state and the lines
 // of the message list. It reads and writes the simulation's tables directly, and
 // keeps its own memory of seats (who held them in the match, recent orders and chat
-// lines, machines sent away) so that a lossy network or a restarted game cost no seat
-// and no copy acts twice.
+// lines, machines sent away, who said not ready) so that a lossy network or a restarted
+// game cost no seat and no copy acts twice.
 #pragma once
 
 #include <cstdint>
