@@ -1,6 +1,8 @@
 // kestrune-server as a process on 127.0.0.1 with no display: two bare sockets play
 // the clients byte for byte, join, get ready, and the match starts by itself; SIGTERM
-// ends it with status 0 and the port closed; a second server on the port is refused.
+// or SIGINT tells the clients the server stopped and ends it with status 0 and the
+// port closed; a server started again under a client that is still ready waits before
+// it counts that flag; a second server on the port is refused.
 #include <SDL_net.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -134,6 +136,33 @@ class DedicatedServerTest : public ::testing::Test {
     }
     return false;
   }
+  // True once the datagram arrives among those that come in; false when they stop first.
+  static bool Told(const TPeer& peer, const TBytes& message) {
+    TBytes got;
+    while (peer.Receive(got))
+      if (got == message) return true;
+    return false;
+  }
+  // Sends the ready join, as the game does while it waits, until the answer says the
+  // match has started; false when it does not come.
+  static bool Starts(const TPeer& peer, uint16_t port, const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+      peer.SendTo(SDL_SwapBE16(port), Join(name, true));
+      TBytes got;
+      if (!peer.Receive(got)) return false;
+      if (got == TBytes{MsgStarted}) return true;
+    }
+    return false;
+  }
+  // The lines of a message-lines datagram, or none for any other.
+  static std::vector<std::string> Lines(const TBytes& b) {
+    TReader in(b);
+    std::vector<std::string> lines;
+    if (in.Byte() != MsgLines) return lines;
+    in.Long();
+    for (int n = in.Byte(); n > 0; --n) lines.push_back(in.Text());
+    return in.Whole() ? lines : std::vector<std::string>{};
+  }
 };
 
 }  // namespace
@@ -156,7 +185,8 @@ TEST_F(DedicatedServerTest, TwoClientsJoinGetReadyAndTheMatchStartsByItself) {
   EXPECT_EQ(seats[12].Controller, ControllerComputer);  // the computer takes the last seat
   EXPECT_EQ(seats[11].Controller, ControllerClosed);
 
-  ASSERT_TRUE(Seat(bob, port, "Bob", true, seats, seat));
+  ASSERT_TRUE(Seat(bob, port, "Bob", false, seats, seat));
+  ASSERT_TRUE(Seat(bob, port, "Bob", true, seats, seat));  // his Y, given in this lobby
   EXPECT_EQ(seat, 3);
   EXPECT_TRUE(seats[3].Ready);
   EXPECT_FALSE(seats[2].Ready);
@@ -183,6 +213,8 @@ TEST_F(DedicatedServerTest, TwoClientsJoinGetReadyAndTheMatchStartsByItself) {
   EXPECT_TRUE(bobState) << "Bob was sent no state";
 
   EXPECT_EQ(server.Stop(SIGTERM), 0);
+  EXPECT_TRUE(Told(ann, {MsgStopped})) << "Ann was not told the server stopped";
+  EXPECT_TRUE(Told(bob, {MsgStopped})) << "Bob was not told the server stopped";
   // The port is free again.
   UDPsocket again = SDLNet_UDP_Open(port);
   EXPECT_NE(again, nullptr) << "the server left its port open";
@@ -219,13 +251,57 @@ TEST_F(DedicatedServerTest, SigintEndsTheServerCleanlyAndASecondServerOnThePortI
       << TServer::Read(second.Errors);
 
   EXPECT_EQ(first.Stop(SIGINT), 0);
+  EXPECT_TRUE(Told(peer, {MsgStopped})) << "the seated machine was not told, in the lobby either";
   EXPECT_EQ(TServer::Read(first.Log), "");  // --quiet
   peer.Close();
 }
 
-// Our own client, as the game runs it, against the dedicated server: it joins ready,
-// the match starts by itself, the sweep brings its base, and when the server has gone
-// the client says so.
+// A server stopped during a match and started again on its port: the client, told
+// that the match ended, comes back still ready, as a version-16 game does until its
+// player changes the flag. The new server waits before it counts that flag and tells
+// the players when the match starts; the player's Y given to it starts the match.
+TEST_F(DedicatedServerTest, ARestartedServerWaitsBeforeItCountsAReadyFlagItWasNotGiven) {
+  const uint16_t port = FreePort();
+  const std::vector<std::string> args{"--port", std::to_string(port), "--start-when", "1", "--computers", "1"};
+  TPeer ann;
+  ann.Open();
+  TSeatLine seats[MaxSeat + 1];
+  uint8_t seat = 0;
+  {
+    TServer first;
+    first.Start(args);
+    ASSERT_TRUE(Seat(ann, port, "Ann", false, seats, seat)) << TServer::Read(first.Errors);
+    ASSERT_TRUE(Starts(ann, port, "Ann")) << "the first server never started";
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+    EXPECT_TRUE(Told(ann, {MsgStopped}));
+  }
+  TServer second;
+  second.Start(args);
+  ASSERT_TRUE(Seat(ann, port, "Ann", true, seats, seat)) << TServer::Read(second.Errors);
+  EXPECT_TRUE(seats[seat].Ready) << "the roster shows the flag as sent";
+  // Joins go on as the game sends them; the hold (ten seconds of ticks) outlasts this.
+  bool toldWhen = false, started = false;
+  for (int i = 0; i < 100 && !toldWhen; ++i) {
+    TBytes got;
+    if (!ann.Receive(got)) break;
+    for (const std::string& line : Lines(got)) toldWhen = toldWhen || line == "\x01Match starts in 10 s";
+    started = started || got == TBytes{MsgStarted};
+    ann.SendTo(SDL_SwapBE16(port), Join("Ann", true));
+  }
+  EXPECT_TRUE(toldWhen) << "the players were not told when the match starts";
+  EXPECT_FALSE(started) << "a ready flag given to the server before started this one's match";
+
+  ASSERT_TRUE(Seat(ann, port, "Ann", false, seats, seat));  // the player steps back...
+  EXPECT_TRUE(Starts(ann, port, "Ann")) << "...and the Y given to this server did not start the match";
+  EXPECT_EQ(second.Stop(SIGTERM), 0);
+  const std::string log = TServer::Read(second.Log);
+  EXPECT_NE(log.find("everyone is ready; the match starts in 10 s"), std::string::npos) << log;
+  ann.Close();
+}
+
+// Our own client, as the game runs it, against the dedicated server: it joins, its
+// player says Y, the match starts by itself, the sweep brings its base, and when the
+// server stops the client's match ends at once.
 TEST_F(DedicatedServerTest, OurClientPlaysAMatchAndSeesTheServerGo) {
   const uint16_t port = FreePort();
   TServer server;
@@ -233,7 +309,7 @@ TEST_F(DedicatedServerTest, OurClientPlaysAMatchAndSeesTheServerGo) {
   GameType = GameClient;
   PlayerName = "Cli";
   ClientTeam = 2;
-  ClientReady = true;
+  ClientReady = false;
   ResetMatch();
   ServerHost = Loopback();
   ServerPortNet = SDL_SwapBE16(port);
@@ -248,15 +324,16 @@ TEST_F(DedicatedServerTest, OurClientPlaysAMatchAndSeesTheServerGo) {
   bool playing = false;
   for (int i = 0; i < 3000 && !playing; ++i) {
     frame();
+    ClientReady = ClientReady || Players[2].Name == "Cli";  // seated: the player says Y
     playing = MatchRunning && LocalPlayer == 2 && Players[2].Army == 5 && !ServerLost();
   }
   EXPECT_TRUE(playing) << "seat " << int(LocalPlayer) << ", army " << int(Players[LocalPlayer].Army);
   EXPECT_EQ(Players[12].Controller, ControllerComputer);
 
   EXPECT_EQ(server.Stop(SIGTERM), 0);
-  for (int i = 0; i < ServerSilenceLimit && !ServerLost(); ++i) frame();
-  EXPECT_TRUE(ServerLost());
-  EXPECT_TRUE(MatchRunning) << "the match is shown as lost, not ended";
+  frame();  // what the server sent before it ended is waiting
+  EXPECT_FALSE(MatchRunning) << "the client was not told the server stopped";
+  EXPECT_EQ(Players[2].Army, 0) << "its match was not reset";
   NetClose();
   ClientConnected = false;
 }

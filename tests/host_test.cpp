@@ -85,6 +85,15 @@ class HostTest : public GameTest {
     SimTick();
     HostTick();
   }
+  // A machine that takes the seat not ready, and its player's Y given in this lobby.
+  static void ReadyHere(uint8_t s, const char* name) {
+    Remote(s, name, false);
+    Tick();
+    Players[s].Ready = 1;
+  }
+  static void Tick(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
 };
 
 TEST_F(HostTest, TheLobbyKeepsTheServersSeatOutAndTheComputersLast) {
@@ -113,7 +122,7 @@ TEST_F(HostTest, TheLobbyKeepsTheServersSeatOutAndTheComputersLast) {
 }
 
 TEST_F(HostTest, AMatchStartsOnceEnoughPlayersAreSeatedAndAllReady) {
-  Remote(2, "Ann", true);
+  ReadyHere(2, "Ann");
   Tick();
   EXPECT_FALSE(MatchRunning) << "one player of two";
   Remote(3, "Bob", false);
@@ -131,8 +140,8 @@ TEST_F(HostTest, PlayersOfOneTeamAloneDoNotStartAMatch) {
   std::string text;
   ASSERT_EQ(ReadHostCommandLine({"--start-when", "2", "--quiet"}, text), OptionsRun);
   HostReset();
-  Remote(2, "Ann", true);
-  Remote(3, "Bob", true);
+  ReadyHere(2, "Ann");
+  ReadyHere(3, "Bob");
   Players[2].Team = Players[3].Team = 5;
   Tick();
   EXPECT_FALSE(MatchRunning);
@@ -142,8 +151,8 @@ TEST_F(HostTest, PlayersOfOneTeamAloneDoNotStartAMatch) {
 }
 
 TEST_F(HostTest, AnOutcomeIsShownForAWhileThenTheLobbyReturns) {
-  Remote(2, "Ann", true);
-  Remote(3, "Bob", true);
+  ReadyHere(2, "Ann");
+  ReadyHere(3, "Bob");
   Tick();
   ASSERT_TRUE(MatchRunning);
   // Only Ann's army is left.
@@ -162,7 +171,7 @@ TEST_F(HostTest, AnOutcomeIsShownForAWhileThenTheLobbyReturns) {
   EXPECT_FALSE(MatchRunning);
   EXPECT_EQ(Players[2].Controller, ControllerClosed) << "each machine takes a seat anew";
   EXPECT_EQ(Players[12].Controller, ControllerComputer);
-  // Ready again at once, but the next match waits for the lobby's pause.
+  // Back with the flags of the last match: the next match waits for the lobby's hold.
   Remote(2, "Ann", true);
   Remote(3, "Bob", true);
   for (int i = 0; i < LobbyHoldTicks; ++i) Tick();
@@ -172,8 +181,8 @@ TEST_F(HostTest, AnOutcomeIsShownForAWhileThenTheLobbyReturns) {
 }
 
 TEST_F(HostTest, WhenEveryPlayerHasLeftTheLobbyReturns) {
-  Remote(2, "Ann", true);
-  Remote(3, "Bob", true);
+  ReadyHere(2, "Ann");
+  ReadyHere(3, "Bob");
   Tick();
   ASSERT_TRUE(MatchRunning);
   Players[2].Controller = Players[3].Controller = ControllerComputer;  // both fell silent
@@ -187,4 +196,39 @@ TEST_F(HostTest, WhenEveryPlayerHasLeftTheLobbyReturns) {
   EXPECT_FALSE(MatchRunning);
   EXPECT_EQ(Players[11].Controller, ControllerComputer);
   EXPECT_EQ(Players[2].Controller, ControllerClosed);
+}
+
+// A server started while its players' games were still ready for the one before it:
+// the flags they bring count after the lobby's hold, and the players are told when the
+// match starts, again when a late one puts it off; a Y given here counts at once.
+TEST_F(HostTest, ReadyFlagsBroughtFromBeforeCountAfterTheLobbysHold) {
+  const std::string told = std::string(1, char(LocalPlayer)) + "Match starts in 10 s";
+  Remote(2, "Ann", true);
+  Remote(3, "Bob", true);
+  HostOptions.Quiet = false;
+  ::testing::internal::CaptureStdout();
+  Tick();
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  HostOptions.Quiet = true;
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_NE(said.find("everyone is ready; the match starts in 10 s"), std::string::npos) << said;
+  EXPECT_EQ(MessageCount, 1u);
+  EXPECT_EQ(MessageLines[0], told);
+  Tick(300);
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(MessageCount, 1u) << "told once for one time";
+
+  Remote(4, "Cid", true);
+  Tick();
+  EXPECT_EQ(MessageCount, 2u);
+  EXPECT_EQ(MessageLines[0], told) << "a late one puts the start off";
+  Tick(LobbyHoldTicks - 300);
+  EXPECT_FALSE(MatchRunning) << "Ann's and Bob's flags count, Cid's not yet";
+
+  Players[4].Ready = 0;  // Cid steps back and says Y again
+  Tick();
+  Players[4].Ready = 1;
+  Tick();
+  EXPECT_TRUE(MatchRunning);
+  EXPECT_EQ(MessageCount, 2u);
 }

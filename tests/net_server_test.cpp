@@ -164,6 +164,43 @@ TEST_F(ServerTest, AJoinTakesTheFirstSeatNoHumanHoldsAndIsAnsweredWithTheRoster)
   EXPECT_EQ(Players[4].Controller, ControllerComputer);
 }
 
+// What the dedicated server's start rule asks of a seat: did its machine say "not
+// ready" to this server, in a lobby join the step took, since it took the seat?
+TEST_F(ServerTest, AJoinThatSaysNotReadyIsRememberedUntilTheSeatIsTakenAnew) {
+  // The player stepped back and said Y again, both joins taken by one step or two.
+  a.Send(Join("Ann", 2, false, 0));
+  Arrive(a, Join("Ann", 2, true, 0));
+  Step(1);
+  Step(1);
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(Players[2].Ready, 1);
+  EXPECT_TRUE(SaidNotReady(2));
+  EXPECT_EQ(Seat(b, "Bob"), 3);
+  EXPECT_FALSE(SaidNotReady(3)) << "a flag the machine came in with";
+
+  // The seat falls silent and the machine takes it again, still ready.
+  Players[2].Controller = ControllerClosed;
+  SetSeatController(2);
+  EXPECT_EQ(Seat(a, "Ann"), 2);
+  EXPECT_FALSE(SaidNotReady(2));
+  // A not-ready join during a match is no Y given in a lobby.
+  MatchRunning = true;
+  Deliver(a, Join("Ann", 2, false, 0));
+  EXPECT_FALSE(SaidNotReady(2));
+}
+
+TEST_F(ServerTest, AStoppingServerTellsEverySeatedMachineAndNoOther) {
+  EXPECT_EQ(Seat(a, "Ann"), 2);
+  EXPECT_EQ(Seat(b, "Bob"), 3);
+  Players[3].Controller = ControllerComputer;  // Bob's seat went to the computer
+  SetSeatController(3);
+  SendStopped();
+  for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(Next(a), TBytes{MsgStopped});
+  ExpectNothingSentTo(a);
+  ExpectNothingSentTo(b);
+}
+
 TEST_F(ServerTest, ASeatHeldByNoHumanCanBeTakenAndCoopPutsEveryoneInTeamOne) {
   LocalPlayer = 3;
   Players[1].Controller = ControllerClosed;

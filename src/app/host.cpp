@@ -1,13 +1,16 @@
 // The dedicated server's host.
 #include "app/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "app/options.h"
+#include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/version.h"
+#include "net/server.h"
 #include "net/transport.h"
 
 THostOptions HostOptions;
@@ -21,11 +24,15 @@ struct TSeatView {
   uint16_t Port;
   std::string Name;
   uint8_t Ready;
+  // The host tick from which its ready flag counts: a flag the machine brought along
+  // when it took the seat counts after the lobby's hold, one given here at once.
+  uint32_t ReadyCountsAt;
 };
 TSeatView SeatViews[MaxSeat + 1];
-uint16_t OutcomeTimer = 0;  // counts down from an outcome to the lobby; 0 while none
-uint16_t LobbyTimer = 0;    // counts down from the return to the lobby to the next start
+uint32_t HostClock = 0;      // host ticks since the program started
+uint16_t OutcomeTimer = 0;   // counts down from an outcome to the lobby; 0 while none
 bool OneSideLogged = false;  // the lobby is ready but on one team, and the log has said so
+uint32_t AnnouncedStart = 0;  // the host tick the players were told the match starts at; 0 for none
 
 bool Port(THostOptions& o, const std::string& value, std::string& fault) {
   uint32_t port = 0;
@@ -114,8 +121,23 @@ void WatchSeats() {
     if (same && seen.Name != P.Name) HostLog(SeatText(s, "") + " is called " + P.Name);
     if (remote && (!same || seen.Ready != P.Ready) && !MatchRunning)
       HostLog(SeatText(s) + (P.Ready ? " is ready" : " is not ready"));
-    seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready};
+    // Not ready here, now or in a join the network step took between two of these looks
+    // (two can land in one tick): the player's Y from then on is given to this lobby.
+    const bool givenHere = !P.Ready || (remote && SaidNotReady(s));
+    const uint32_t countsAt = givenHere ? HostClock : same ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
+    seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready, countsAt};
   }
+}
+
+// "10" for the ticks of ten seconds, rounded up.
+std::string Seconds(uint32_t ticks) { return std::to_string((ticks * 16 + 999) / 1000); }
+
+// Ticks until the ready flag of every seated player counts.
+uint32_t ReadyWait() {
+  int32_t wait = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s)
+    if (RemoteSeat(s)) wait = std::max(wait, int32_t(SeatViews[s].ReadyCountsAt - HostClock));
+  return uint32_t(wait);
 }
 
 std::string MatchText() {
@@ -159,21 +181,32 @@ void KeepComputers() {
 
 // The lobby's Start, with the test its button makes on a server.
 void StartWhenReady() {
-  if (LobbyTimer > 0) {
-    --LobbyTimer;
-    return;
-  }
   if (RemoteCount() < HostOptions.StartWhen || !AllReady()) {
     OneSideLogged = false;
+    AnnouncedStart = 0;
     return;
   }
   if (!TwoSidesSeated()) {
     // Players are given team 1 until they choose: say why nothing starts, once.
     if (!OneSideLogged) HostLog("everyone is ready but on one team; the match starts once two teams are seated");
     OneSideLogged = true;
+    AnnouncedStart = 0;
     return;
   }
   OneSideLogged = false;
+  if (const uint32_t wait = ReadyWait(); wait > 0) {
+    // Told once for each new time: when the wait begins, and when a player who comes in
+    // ready puts it off.
+    if (HostClock + wait != AnnouncedStart) {
+      HostLog("everyone is ready; the match starts in " + Seconds(wait) +
+              " s (a ready flag brought from before this lobby counts after " + Seconds(LobbyHoldTicks) +
+              " s, a Y given here at once)");
+      AddMessage(std::string(1, char(LocalPlayer)) + "Match starts in " + Seconds(wait) + " s");
+    }
+    AnnouncedStart = HostClock + wait;
+    return;
+  }
+  AnnouncedStart = 0;
   MatchRunning = true;
   StartMatch();
   HostLog("match started: " + MatchText());
@@ -243,10 +276,12 @@ void HostReset() {
   KeepComputers();
   // A reset gives every remote seat back to the computer; each machine takes a seat
   // anew with its next datagram, so the host forgets them without logging a leave.
-  for (TSeatView& seen : SeatViews) seen = TSeatView{false, 0, 0, "", 0};
+  for (TSeatView& seen : SeatViews) seen = TSeatView{false, 0, 0, "", 0, 0};
+  AnnouncedStart = 0;
 }
 
 void HostTick() {
+  HostClock += 1;
   WatchSeats();
   if (!MatchRunning) {
     KeepComputers();
@@ -254,7 +289,6 @@ void HostTick() {
   } else if (OutcomeTimer > 0) {
     if (--OutcomeTimer == 0) {
       HostReset();
-      LobbyTimer = LobbyHoldTicks;
       HostLog("back to the lobby");
     }
   } else if (RemoteCount() == 0) {

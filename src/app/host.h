@@ -21,8 +21,10 @@ struct THostOptions {
 extern THostOptions HostOptions;
 // Ticks from an outcome to the return to the lobby, while clients show it.
 constexpr uint16_t OutcomeHoldTicks = 312;  // about five seconds at 16 ms a tick
-// Ticks after the return to the lobby before the next match may start, so that the
-// players, still ready from the last one, can step back or leave.
+// Ticks a ready flag that a player brought into the lobby waits before it counts (one
+// the player gives in the lobby counts at once): after a match, or at the start of a
+// server restarted under its players, those still ready from before can step back or
+// leave before the next match starts.
 constexpr uint16_t LobbyHoldTicks = 625;  // about ten seconds
 
 // Reads the arguments after the program's name into HostOptions: OptionsRun to serve,
@@ -33,5 +35,6 @@ void HostLog(const std::string& text);
 // A fresh lobby: the match reset, the server's own seat out of play (closed in Melee,
 // the computer's in Coop, where every seat is played), the computer seats last.
 void HostReset();
-// The host's part of a tick, after SimTick: logs seat changes, starts a match, ends it.
+// The host's part of a tick, after SimTick: logs seat changes, starts a match (telling
+// the players when a start waits on ready flags from before), ends it.
 void HostTick();

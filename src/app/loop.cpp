@@ -4,11 +4,19 @@
 #include <SDL.h>
 
 #include "core/fog.h"
+#include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "render/world.h"
 #include "ui/hints.h"
 #include "ui/input.h"
+
+namespace {
+
+// Alone against the computer nobody is left to play for once the match is decided.
+bool SinglePlayerDecided() { return GameType == GameSingle && MatchRunning && Outcome != 0; }
+
+}  // namespace
 
 void MainLoop() {
   while (Running) {
@@ -22,11 +30,23 @@ void MainLoop() {
 void RunFrame() {
   ProcessInput();
   UpdateHints();  // between the input and the tick, while this frame's order still waits in the seat
+  LoopTick();
+  DrawFrame();
+}
+
+void LoopTick() {
   // A match held by the help has no tick at all, so nothing of it is recorded and a
   // replay plays it as if the help had never been opened.
-  if (HelpHoldsMatch())
+  if (HelpHoldsMatch()) {
     ShowStandingUnits();
-  else
-    SimTick();
-  DrawFrame();
+    return;
+  }
+  if (SinglePlayerDecided()) {
+    StandingTick();
+    return;
+  }
+  SimTick();
+  // The replay ends with the tick that decided the match, on the state it left; the
+  // Reset that follows finds it ended and writes no second end.
+  if (SinglePlayerDecided()) EndInputs();
 }

@@ -1,8 +1,13 @@
-// The main loop: one frame and one tick per pass, each pass lasting at least 16 ms.
+// The main loop: one pass a frame of input, the hints, the tick and the drawn frame,
+// at most one every 16 ms. It owns nothing.
 #pragma once
 
 // Runs while Running is set; it is tested before every pass.
 void MainLoop();
-// One pass without its wait: input, the hints, the tick (unless the help holds the
-// match) and the drawn frame.
+// One pass without its wait: input, the hints, the pass's tick and the drawn frame.
 void RunFrame();
+// The pass's tick. None while the help holds a single-player match; a single-player
+// match stands still from its outcome until the lobby's Reset, the outcome and the
+// summary on screen, and its replay ends at the outcome; every other match ticks on
+// as SimTick has it.
+void LoopTick();

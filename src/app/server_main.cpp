@@ -1,6 +1,7 @@
 // kestrune-server: a LAN match served with no window, no video and no audio. It opens
 // the endpoint as the lobby's Up does, runs the game's own tick at the game's pace,
-// and leaves the lobby's choices to the host (app/host.h) until SIGINT or SIGTERM.
+// and leaves the lobby's choices to the host (app/host.h) until SIGINT or SIGTERM,
+// which it passes on to the players before it closes the port.
 #include <SDL.h>
 #include <SDL_net.h>
 
@@ -14,6 +15,7 @@
 #include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
+#include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
           ", starting when " + std::to_string(HostOptions.StartWhen) + " players are ready");
   Serve();
   EndInputs();  // a match still under way ends with the server, and its replay with it
+  SendStopped();  // the players learn it now, not from the silence that would follow
   HostLog("stopped");
   NetClose();
   ServerOpen = false;

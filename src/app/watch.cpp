@@ -128,7 +128,7 @@ bool ReplayTick() {
 // ticks in between go undrawn, but their lists are emptied as a drawn frame would.
 void PlayFrame() {
   if (Held || Over) {
-    ShowStandingUnits();
+    ShowStandingUnits();  // no tick presents them, so they are shown for the view as it is now
     return;
   }
   const int align = Speed < 4 ? Speed : 4;

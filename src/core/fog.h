@@ -17,6 +17,5 @@ void FadeFog();
 // fog), 1 its minimap mark (made every fourth frame), 2 its sprite too, put on the draw list.
 uint8_t ShowUnit(uint16_t u);
 void Present(uint16_t u);
-// For a frame with no tick, which presents no unit: every live unit shown as it stands,
-// for the view as it is now.
+// Shows every live unit as it stands, for a frame in which no unit pass runs.
 void ShowStandingUnits();

@@ -17,11 +17,16 @@ namespace {
 
 constexpr int16_t SilenceLimit = 300;  // ticks without a datagram before a remote seat is given up
 
+// Both counters run in every state, also in the lobby and while paused.
+void CountPhases() {
+  Phase4 = uint8_t((Phase4 + 1) % 4);
+  Phase30 = uint8_t((Phase30 + 1) % 30);
+}
+
 }  // namespace
 
 void SimTick() {
-  Phase4 = uint8_t((Phase4 + 1) % 4);
-  Phase30 = uint8_t((Phase30 + 1) % 30);
+  CountPhases();
   if (AlarmCooldown > 0) AlarmCooldown -= 1;
   if (GameType == GameClient) ClientNetworkStep();  // applies what the server sent
   PlayerPass();
@@ -31,6 +36,11 @@ void SimTick() {
     if (GameType != GameClient && PausedBy == 0) MatchTime += 1;
   }
   if (GameType == GameServer) ServerNetworkStep();  // takes in orders, sends this tick's state
+}
+
+void StandingTick() {
+  CountPhases();
+  ShowStandingUnits();
 }
 
 void PlayerPass() {

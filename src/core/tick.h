@@ -4,6 +4,10 @@
 #include <cstdint>
 
 void SimTick();
+// The tick of a match that stands still after its end: only the frame counters run, so
+// that the panel and minimap are still rebuilt, and the units are shown where they
+// stand. Nothing the simulation decides changes.
+void StandingTick();
 void PlayerPass();
 void UnitPass();
 void CheckOutcome();

@@ -42,6 +42,7 @@ struct TSeatMemory {
   int NextOrder;
   std::string LastLine;    // the seat's last chat line that entered the list...
   uint32_t LastLineCount;  // ...and the line count it made
+  bool SaidNotReady;       // a join of its machine in the lobby said not ready since it took the seat
 };
 
 // A machine whose seat the server's player took away in the lobby.
@@ -156,6 +157,7 @@ void TakeJoin(uint8_t s, const TJoin& j) {
   P.Name = j.Name;
   if (!MatchRunning) P.Team = GameMode == ModeCoop ? 1 : j.Team;  // a match keeps its teams
   P.Ready = j.Ready;
+  if (!MatchRunning && !j.Ready) Memory[s].SaidNotReady = true;
   Confirm(P, j.Confirmed);
   if (!AnswerDue(s)) return;
   // The roster goes out during a match too: a seat swapped just before the start must
@@ -325,10 +327,13 @@ uint8_t AssignSeat(uint32_t host, uint16_t port) {
     P.MessagesAcked = 0;
     P.SyncBatch = 0;
     P.SyncCursor = 0;
+    Memory[s].SaidNotReady = false;
     return s;
   }
   return 0;
 }
+
+bool SaidNotReady(uint8_t s) { return s >= 1 && s <= MaxSeat && Memory[s].SaidNotReady; }
 
 void RefuseMachine(uint8_t s) {
   if (s < 1 || s > MaxSeat || !RemoteHuman(s)) return;
@@ -348,6 +353,15 @@ void ResetServerMemory() {
   for (TSeatMemory& M : Memory) M = TSeatMemory{};
   for (TRefusal& r : Refusals) r = TRefusal{};
   ServerClock = 0;
+}
+
+void SendStopped() {
+  // No later message makes up for a lost one here, so it goes out a few times; a
+  // client takes a repeat, with no match left to end, as nothing.
+  constexpr int Copies = 3;
+  for (int copy = 0; copy < Copies; ++copy)
+    for (uint8_t s = 1; s <= MaxSeat; ++s)
+      if (RemoteHuman(s)) SendCode(MsgStopped, Players[s].PeerHost, Players[s].PeerPort);
 }
 
 void ServerTick() {

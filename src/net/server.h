@@ -3,8 +3,8 @@
 // requests and chat lines, and sends them the roster, the match state and the lines
 // of the message list. It reads and writes the simulation's tables directly, and
 // keeps its own memory of seats (who held them in the match, recent orders and chat
-// lines, machines sent away) so that a lossy network or a restarted game cost no seat
-// and no copy acts twice.
+// lines, machines sent away, who said not ready) so that a lossy network or a restarted
+// game cost no seat and no copy acts twice.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,18 @@ uint8_t FindPeerSeat(uint32_t host, uint16_t port);
 // 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
 // confirmed, no sweep asked for.
 uint8_t AssignSeat(uint32_t host, uint16_t port);
+// Whether the machine in seat s said in a lobby join that it was not ready, since it
+// took the seat: its ready flag since then was given to this server, not brought along.
+bool SaidNotReady(uint8_t s);
 // The server's player took seat s away from its machine in the lobby: that machine's
 // own joins do not seat it again for a minute, or until the port is opened anew.
 void RefuseMachine(uint8_t s);
 // Forgets what the server remembers of machines and seats beyond the player table;
 // the port is (re)opened.
 void ResetServerMemory();
+// The server stops: every remote human is told so with the message that ends a
+// client's match, as a sync is answered once no match runs.
+void SendStopped();
 // The server's network step, last in every tick: drains the socket, then, every second
 // tick, sends each remote human its state (during a match) and, every 30 ticks, the
 // lines it lacks.
