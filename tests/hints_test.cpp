@@ -139,6 +139,22 @@ TEST_F(HintsTest, TheKeyTurnsThemOffAndTheyStopAfterAVictoryOrThreeMatches) {
   EXPECT_EQ(HintLine(), nullptr);
 }
 
+// Only the lobby before the very first single-player match says how to make it gentler.
+TEST_F(HintsTest, TheLobbyBeforeTheFirstMatchSuggestsAGentlerOne) {
+  EXPECT_TRUE(FirstMatchAhead());
+  HintsWanted = false;
+  EXPECT_FALSE(FirstMatchAhead());
+  HintsWanted = true;
+  GameType = GameServer;
+  EXPECT_FALSE(FirstMatchAhead());
+  GameType = GameSingle;
+  StartOrReset();
+  EXPECT_FALSE(FirstMatchAhead());
+  StartOrReset();
+  ASSERT_FALSE(MatchRunning);
+  EXPECT_FALSE(FirstMatchAhead());
+}
+
 // A server's match is not a single-player one: no hint, and nothing counted.
 TEST_F(HintsTest, AServersMatchShowsNoneAndCountsNothing) {
   GameType = GameServer;

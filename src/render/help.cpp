@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "ui/hints.h"
 #include "ui/lobby.h"
 
 namespace {
@@ -76,6 +77,9 @@ constexpr THelpLine HelpLines[] = {
     {false, "         NU: the units each update of the server brings (more: smoother)."},
 };
 
+// Eleven computers are a lot for a first match; the lobby says how to make it gentler.
+constexpr char FirstMatchText[] = "First match? Set COMPUTER to easy, or click a seat's C to empty it";
+
 }  // namespace
 
 void DrawHelp() {
@@ -95,4 +99,6 @@ void DrawHelp() {
 void DrawLobbyHint() {
   DrawText(ScreenSurface, ViewCentreX, 250, "F1: how to play", AlignCenter, ColorWhite, ColorBlack);
   if (StartPossible()) DrawText(ScreenSurface, ViewCentreX, 266, "Press Start", AlignCenter, ColorYellow, ColorBlack);
+  if (FirstMatchAhead())
+    DrawText(ScreenSurface, ViewCentreX, 282, JoinText(FirstMatchText, ""), AlignCenter, ColorCyan, ColorBlack);
 }

@@ -83,6 +83,8 @@ void UpdateHints() {
   }
 }
 
+bool FirstMatchAhead() { return !MatchRunning && GameType == GameSingle && HintsWanted && SinglesPlayed == 0; }
+
 uint8_t HintStep() {
   uint8_t i = 0;
   while (i < HintCount && HintDone[i]) ++i;

@@ -21,6 +21,9 @@ extern int HintLowest[HintCount];
 // Once a frame, after the input and before the tick: a single-player match that has just
 // begun counts and takes up the hints, a victory ends them, and a step done leaves.
 void UpdateHints();
+// In the lobby before the player's very first single-player match: the place to tell
+// him that the defaults, eleven computer seats, are a hard first match.
+bool FirstMatchAhead();
 // The first step not done, HintCount when none is left.
 uint8_t HintStep();
 // The line to show over the world view now, else nullptr. A step that needs a Tick,
