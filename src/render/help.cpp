@@ -77,7 +77,8 @@ constexpr THelpLine HelpLines[] = {
     {false, "         NU: the units each update of the server brings (more: smoother)."},
 };
 
-// Eleven computers are a lot for a first match; the lobby says how to make it gentler.
+// Eleven computers are a lot for a first match; the lobby says how to make it gentler,
+// below the lines where "Pause!" and the exit prompt show.
 constexpr char FirstMatchText[] = "First match? Set COMPUTER to easy, or click a seat's C to empty it";
 
 }  // namespace
@@ -100,5 +101,5 @@ void DrawLobbyHint() {
   DrawText(ScreenSurface, ViewCentreX, 250, "F1: how to play", AlignCenter, ColorWhite, ColorBlack);
   if (StartPossible()) DrawText(ScreenSurface, ViewCentreX, 266, "Press Start", AlignCenter, ColorYellow, ColorBlack);
   if (FirstMatchAhead())
-    DrawText(ScreenSurface, ViewCentreX, 282, JoinText(FirstMatchText, ""), AlignCenter, ColorCyan, ColorBlack);
+    DrawText(ScreenSurface, ViewCentreX, 322, JoinText(FirstMatchText, ""), AlignCenter, ColorCyan, ColorBlack);
 }
