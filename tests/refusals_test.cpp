@@ -12,12 +12,14 @@ class RefusalsTest : public UiTest {
     UiTest::SetUp();
     Lay();
   }
-  // A running match with one Tick and, 400 pixels away, one Factory of the local seat.
+  // A running match with one Tick and, 400 pixels away, one Factory of the local seat,
+  // and far off an idle enemy, so that the match stays undecided.
   void Lay() {
     ResetGame();
     ClearNotices();
     StartEmptyMatch();
-    HumanSeats({1});
+    HumanSeats({1, 2});
+    Make(KindTank, 2, 4500, 4500);
     tick = Make(KindTick, 1, 1000, 1000);
     factory = Make(KindFactory, 1, 1400, 1000);
   }
@@ -98,11 +100,16 @@ TEST_F(RefusalsTest, ABusyFactoryQueuesUntilItsQueueIsFull) {
   EXPECT_EQ(Notice(), "Not enough energy (Tank 50)");
 }
 
-TEST_F(RefusalsTest, TheArmyLimitAndThePauseAreToldToo) {
+TEST_F(RefusalsTest, TheArmyLimitTheEndAndThePauseAreToldToo) {
   RunTicks(30);
   Players[1].Army = ArmyLimit;
   Click(140, 220);
   EXPECT_EQ(Notice(), "Army limit reached (60): the Tank waits");
+
+  Outcome = 2;
+  Click(600, 300, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(Notice(), "The match is over: Reset for a new one");
+  Outcome = 0;
 
   PausedBy = 1;
   Click(20, 260);

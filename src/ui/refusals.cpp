@@ -98,6 +98,10 @@ void ExplainOrder(uint8_t code) {
     AddNotice("Paused: no orders until the game goes on");
     return;
   }
+  if (GameType == GameSingle && Outcome != 0) {  // the match stands until Reset
+    AddNotice("The match is over: Reset for a new one");
+    return;
+  }
   const TPlayer& me = Players[LocalPlayer];
   switch (code) {
     case 3:
