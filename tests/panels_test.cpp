@@ -402,6 +402,16 @@ TEST_F(PanelsTest, TheOpenChatLineBlinksItsCursorAndShowsAllLines) {
   EXPECT_TRUE(ShowsLine(580, MessageLines[0]));
   EXPECT_TRUE(ShowsLine(430, MessageLines[15]));
   EXPECT_EQ(MessageShowTimer, 100);  // the countdown waits while the line is open
+
+  // A newest line of two rows lifts the others by one, and the oldest is left out.
+  front::FillScreen(ColorBlack);
+  Players[2].Name = "Kestrels";
+  MessageLines[0] = std::string("\x02") + std::string(ChatLineLength, 'w');
+  MessageLines[14] = std::string("\x05") + "older";
+  DrawChat();
+  EXPECT_TRUE(ShowsLine(570, MessageLines[0]));
+  EXPECT_TRUE(ShowsLine(430, MessageLines[14]));
+  EXPECT_TRUE(ShowsLine(420, ""));  // the oldest, which no longer fits
 }
 
 TEST_F(PanelsTest, TheNewestLineStaysForItsTimerWhileTheChatIsClosed) {

@@ -166,6 +166,26 @@ TEST_F(TextTest, ChatLinesShowTheSendersNameOnATagOfItsColour) {
   }
 }
 
+// A full line beside a long name goes past the screen's edge: the rest goes on the row
+// below, under the text, and no character is lost.
+TEST_F(TextTest, ALineTooLongBesideItsNameGoesOnInASecondRow) {
+  Players[4].Name = "Kestrels";
+  const std::string text(ChatLineLength, 'w');
+  const std::string line = std::string(1, '\4') + text;
+  EXPECT_EQ(ChatLineRows(165, line), 2);
+  EXPECT_EQ(ChatLineRows(165, std::string(1, '\4') + "gg"), 1);
+  EXPECT_EQ(ChatLineRows(165, "\xff" + text), 1);  // draws nothing, in one row
+  FillScreen(Backdrop);
+  DrawChatLine(165, 300, line);
+  const int textX = 165 + 8 * 8, room = (800 - textX) / 8 - 1;
+  SDL_Surface* expected = front::SolidSurface(800, 600, Backdrop);
+  DrawText(expected, int16_t(textX), 300, " " + text.substr(0, size_t(room)), AlignLeft, ColorWhite, ColorBlack);
+  DrawText(expected, int16_t(textX + 8), 310, text.substr(size_t(room)), AlignLeft, ColorWhite, ColorBlack);
+  for (int y = 299; y <= 320; ++y)
+    for (int x = textX; x < 800; ++x) ASSERT_EQ(ScreenColor(x, y), front::ColorAt(expected, x, y)) << x << "," << y;
+  SDL_FreeSurface(expected);
+}
+
 TEST_F(TextTest, BlitPlacesTheCornerAndHonoursTheKey) {
   FillScreen(Backdrop);
   SDL_Surface* sprite = front::SolidSurface(4, 4, ColorRed);

@@ -185,9 +185,15 @@ void DrawChat() {
     // The cursor cell blinks for ticks 10..19 of every 30; its box is always there.
     DrawText(ScreenSurface, 165, 590, JoinText(ChatText, Phase30 / 10 == 1 ? "|" : " "), AlignLeft,
              Players[LocalPlayer].Color, ColorBlack);
-    for (int i = 0; i < MessageLineCount; ++i) DrawChatLine(165, int16_t(580 - 10 * i), MessageLines[i]);
+    // Sixteen rows up from y 580, newest lowest; a line of two rows leaves the oldest out.
+    int rows = 0;
+    for (int i = 0; i < MessageLineCount; ++i) {
+      rows += ChatLineRows(165, MessageLines[i]);
+      if (rows > MessageLineCount) break;
+      DrawChatLine(165, int16_t(590 - 10 * rows), MessageLines[i]);
+    }
   } else if (MessageShowTimer > 0) {
-    DrawChatLine(165, 580, MessageLines[0]);
+    DrawChatLine(165, int16_t(590 - 10 * ChatLineRows(165, MessageLines[0])), MessageLines[0]);
     MessageShowTimer -= 1;
   }
 }

@@ -70,20 +70,46 @@ static uint32_t TagLetterColor(uint32_t background) {
   return (299 * r + 587 * g + 114 * b) / 1000 < 100 ? ColorWhite : ColorBlack;
 }
 
+namespace {
+
+// The sender of a message-list line, or nullptr for a line that draws nothing. The first
+// byte names the sender; a line from a datagram may hold anything there.
+const TPlayer* ChatSender(const std::string& line) {
+  if (line.size() <= 1 || line.size() >= 255 || uint8_t(line[0]) > MaxSeat) return nullptr;
+  return &Players[uint8_t(line[0])];
+}
+
+// A seat whose machine has not sent its name yet is tagged with its number.
+std::string ChatTag(const std::string& line) {
+  const TPlayer& P = Players[uint8_t(line[0])];
+  return P.Name.empty() ? U8ToText(uint8_t(line[0])) : P.Name;
+}
+
+// Cells from x to the screen's right edge.
+size_t CellsFrom(int16_t x) { return x < 800 ? size_t((800 - x) / CharWidth) : 0; }
+
+}  // namespace
+
+uint8_t ChatLineRows(int16_t x, const std::string& line) {
+  if (!ChatSender(line)) return 1;
+  return ChatTag(line).size() + line.size() > CellsFrom(x) ? 2 : 1;  // the tag, a space, the text
+}
+
 void DrawChatLine(int16_t x, int16_t y, const std::string& line) {
-  uint8_t n = uint8_t(line.size());
-  if (n <= 1 || n == 255) return;
-  // The first byte names the sender; a line from a datagram may hold anything there.
-  uint8_t sender = uint8_t(line[0]);
-  if (sender > MaxSeat) return;
+  const TPlayer* P = ChatSender(line);
+  if (!P) return;
   // The sender's name on a tag of the seat's colour, which reads whatever the colour,
-  // then the text in white on black, which reads over any ground. A seat whose machine
-  // has not sent its name yet is tagged with its number.
-  const TPlayer& P = Players[sender];
-  const std::string tag = P.Name.empty() ? U8ToText(sender) : P.Name;
-  DrawText(ScreenSurface, x, y, tag, AlignLeft, TagLetterColor(P.Color), P.Color);
-  DrawText(ScreenSurface, int16_t(x + CharWidth * int16_t(tag.size())), y,
-           JoinText(" ", std::string_view(line).substr(1)), AlignLeft, ColorWhite, ColorBlack);
+  // then the text in white on black, which reads over any ground. What the tag pushes
+  // past the screen's edge goes on the row below, under the text.
+  const std::string tag = ChatTag(line);
+  const int16_t textX = int16_t(x + CharWidth * int16_t(tag.size()));
+  const std::string_view text = std::string_view(line).substr(1);
+  const size_t room = CellsFrom(textX) > 0 ? CellsFrom(textX) - 1 : 0;  // after the space
+  DrawText(ScreenSurface, x, y, tag, AlignLeft, TagLetterColor(P->Color), P->Color);
+  DrawText(ScreenSurface, textX, y, JoinText(" ", text.substr(0, room)), AlignLeft, ColorWhite, ColorBlack);
+  if (text.size() > room)
+    DrawText(ScreenSurface, int16_t(textX + CharWidth), int16_t(y + 10), JoinText(text.substr(room), ""), AlignLeft,
+             ColorWhite, ColorBlack);
 }
 
 static std::string JoinedText;

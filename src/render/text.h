@@ -27,7 +27,11 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
 // Draws a message-list line (sender's seat byte first) on the screen: the sender's name
 // on a tag of the seat's colour, then the text in white on black. A sender byte that
 // is no seat draws nothing.
+// A line too long for the screen beside its sender's name goes on in a second row,
+// 10 pixels below; a line that draws nothing still takes a row.
 void DrawChatLine(int16_t x, int16_t y, const std::string& line);
+// The rows DrawChatLine takes for the line at x: 1 or 2.
+uint8_t ChatLineRows(int16_t x, const std::string& line);
 
 // The two texts joined, in one buffer that every call reuses, so that a label built
 // from parts allocates nothing once the buffer has grown. Valid until the next call.
