@@ -5,6 +5,8 @@
 
 #include "app/loop.h"
 #include "front_fixture.h"
+#include "net/codec.h"
+#include "net_peer.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/seatsetup.h"
@@ -232,6 +234,25 @@ TEST_F(StartupFailureTest, TheCommandLineSetsTheLobby) {
   EXPECT_TRUE(ClientConnected);
   EXPECT_EQ(AddressText, "127.0.0.1:10666");  // rewritten as the address field does
   EXPECT_EQ(ServerPortNet, SDL_SwapBE16(10666));
+}
+
+// A server that quits in the middle of a match tells its remote players so.
+TEST_F(StartupFailureTest, AServerThatQuitsTellsItsPlayers) {
+  TCommandLine line;
+  line.Server = "0";
+  front::Start(SDL_SetVideoMode, line);
+  ASSERT_TRUE(ServerOpen);
+  TPeer player;
+  player.Open();
+  Players[2].Controller = ControllerHuman;
+  Players[2].PeerHost = Loopback();
+  Players[2].PeerPort = player.Port();
+  MatchRunning = true;
+  ShutDown();
+  TBytes said;
+  ASSERT_TRUE(player.Receive(said));
+  EXPECT_EQ(said, TBytes{MsgStopped});
+  player.Close();
 }
 
 // The lobby's seats of the settings file are the first lobby's, on the seat the player

@@ -12,6 +12,7 @@
 #include "core/inputs.h"
 #include "core/setup.h"
 #include "core/state.h"
+#include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/files.h"
@@ -130,6 +131,9 @@ void ShutDown() {
   ReleaseScreens();
   ReleaseGraphics();
   CloseVideo();  // every stand-in has been dropped by now, so the placeholder can go
+  // A server that quits tells its players at once, as kestrune-server does, rather than
+  // leave them to the silence.
+  if (GameType == GameServer && ServerOpen) SendStopped();
   NetClose();
   CloseAudio();
   SDLNet_Quit();
