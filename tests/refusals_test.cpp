@@ -107,8 +107,13 @@ TEST_F(RefusalsTest, TheArmyLimitTheEndAndThePauseAreToldToo) {
   EXPECT_EQ(Notice(), "Army limit reached (60): the Tank waits");
 
   Outcome = 2;
+  Players[1].Command = 0;
+  Units[tick].Selected = 1;  // a move with a unit selected would leave its marker
+  RunTicks(1);
   Click(600, 300, SDL_BUTTON_RIGHT);
   EXPECT_EQ(Notice(), "The match is over: Reset for a new one");
+  EXPECT_EQ(PendingCommand(), 0);  // not stored, and no order marker
+  for (const TEffect& e : Effects) EXPECT_EQ(e.Timer, 0);
   Outcome = 0;
 
   PausedBy = 1;

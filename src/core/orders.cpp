@@ -84,6 +84,7 @@ void FactoryOrder(uint16_t f, uint8_t c) {
 
 void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, uint8_t player) {
   if (PausedBy != 0) return;  // no orders while the game is paused
+  if (GameType == GameSingle && Outcome != 0) return;  // nor once the match is decided: it stands until Reset
   if (GameType != GameClient) {
     TPlayer& p = Players[player];
     p.CmdX1 = x1, p.CmdY1 = y1, p.CmdX2 = x2, p.CmdY2 = y2;
