@@ -61,11 +61,11 @@ TEST_F(ChatTest, TheCharacterSetsHoldWhatTheFieldsAccept) {
     names += NameChars.Allowed[c], digits += DigitChars.Allowed[c], address += AddressChars.Allowed[c];
   EXPECT_EQ(names, 82);
   EXPECT_EQ(digits, 10);
-  EXPECT_EQ(address, 12);
+  EXPECT_EQ(address, 65);  // a host name's 26 + 26 letters, 10 digits, '-' and '.', and ':'
   for (char c : std::string(" #%()*+-./:<>?@[\\]_`09AZaz")) EXPECT_TRUE(NameChars.Allowed[uint8_t(c)]) << c;
   for (char c : std::string("!\"$&',;=^{|}~")) EXPECT_FALSE(NameChars.Allowed[uint8_t(c)]) << c;
-  for (char c : std::string(".:09")) EXPECT_TRUE(AddressChars.Allowed[uint8_t(c)]) << c;
-  for (char c : std::string("/;a")) EXPECT_FALSE(AddressChars.Allowed[uint8_t(c)]) << c;
+  for (char c : std::string(".:09-azAZ")) EXPECT_TRUE(AddressChars.Allowed[uint8_t(c)]) << c;
+  for (char c : std::string("/;_ @[`{")) EXPECT_FALSE(AddressChars.Allowed[uint8_t(c)]) << c;
 }
 
 TEST_F(ChatTest, AHeldKeyTypesOnceThenEveryFrameFromThe14thFrameOn) {

@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "core/state.h"
+#include "net/transport.h"
 
 namespace {
 
@@ -34,12 +35,20 @@ const TCase Cases[] = {
     {{"--server", "65536"}, OptionsFault, "kestrune: --server 65536: the port must be 1..65535\n"},
     {{"--server", "99999999999999999999"}, OptionsFault, "the port must be 1..65535\n"},
     {{"--server", "-5"}, OptionsFault, "kestrune: --server -5: the port must be 1..65535\n"},
-    {{"--connect", "10.0.0.7"}, OptionsFault, "not a numeric address HOST:PORT"},
-    {{"--connect", "10.0.0:5"}, OptionsFault, "not a numeric address HOST:PORT"},
-    {{"--connect", "10.0.0.7.8:5"}, OptionsFault, "not a numeric address HOST:PORT"},
-    {{"--connect", "10.0.256.7:5"}, OptionsFault, "not a numeric address HOST:PORT"},
-    {{"--connect", "lan-host:5"}, OptionsFault, "not a numeric address HOST:PORT"},
+    {{"--connect", "10.0.0.7"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", "10.0.0:5"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", "10.0.0.7.8:5"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", "10.0.256.7:5"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", "lan_host:5"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", ":5"}, OptionsFault, "not an address HOST:PORT"},
     {{"--connect", "10.0.0.7:70000"}, OptionsFault, "kestrune: --connect 10.0.0.7:70000: the port must be 1..65535\n"},
+    {{"--connect", "localhost:010666"}, OptionsRun, ""},  // /etc/hosts names it, with no network
+    // A name with an empty label is one the system's resolver will not even put into a
+    // query, so it is not found at once on any machine; a resolver that did ask would
+    // hear that the .invalid domain holds no hosts.
+    {{"--connect", "nowhere..invalid:5"}, OptionsFault,
+     "kestrune: --connect nowhere..invalid:5: cannot find host \"nowhere..invalid\"\n"},
+    {{"--connect", "nowhere..invalid:0"}, OptionsFault, "the port must be 1..65535\n"},
     {{"--server", "5", "--connect", "10.0.0.7:5"}, OptionsFault, "--connect and --server exclude each other\n"},
     {{"--mode", "duel"}, OptionsFault, "kestrune: --mode duel: the mode is melee or coop\n"},
     {{"--connect", "10.0.0.7:5", "--mode", "melee"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
@@ -86,8 +95,16 @@ TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
   ASSERT_EQ(ReadCommandLine({"--fullscreen", "--connect", "192.168.1.5:10666"}, client, text), OptionsRun);
   EXPECT_EQ(client.Fullscreen, true);
   EXPECT_EQ(client.Connect, "192.168.1.5:10666");
+  EXPECT_FALSE(client.ConnectHost);  // a numeric address needs no lookup
   EXPECT_FALSE(client.Name);
   EXPECT_FALSE(client.Mode);
+
+  // A host name is looked up as the line is read, and kept as typed for the address field.
+  TCommandLine named;
+  ASSERT_EQ(ReadCommandLine({"--connect", "localhost:10666"}, named, text), OptionsRun);
+  EXPECT_EQ(named.Connect, "localhost:10666");
+  ASSERT_TRUE(named.ConnectHost);
+  EXPECT_EQ(FormatIPv4(*named.ConnectHost), "127.0.0.1");
 
   TCommandLine none;
   ASSERT_EQ(ReadCommandLine({}, none, text), OptionsRun);

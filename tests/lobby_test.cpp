@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/setup.h"
+#include "net/client.h"
+#include "net/codec.h"
+#include "net/lookup.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -410,6 +413,132 @@ TEST_F(LobbyTest, DisconnectingAClientReturnsToAFreshLobby) {
   EXPECT_EQ(Players[1].Controller, ControllerHuman);
 }
 
+// A server's host name is looked up beside the frames: the frame of the press opens
+// nothing and waits for nothing, and a later frame opens the endpoint with the answer.
+// "localhost" is answered from /etc/hosts; the name with an empty label is one the
+// system's resolver refuses to put into a query, so it is not found without a network.
+class LobbyLookUpTest : public LobbyTest {
+ protected:
+  TPeer server;  // a bare socket on 127.0.0.1 that plays the server
+
+  void SetUp() override {
+    LobbyTest::SetUp();
+    CancelLookUp();
+    server.Open();
+    GameType = GameClient;
+  }
+  void TearDown() override {
+    CancelLookUp();
+    server.Close();
+    LobbyTest::TearDown();
+  }
+  void SetAddress(const std::string& host) {
+    uint16_t port = server.Port();
+    AddressText = host + ":" + U16ToText(SDLNet_Read16(&port));
+    ParseServerAddress();
+  }
+  // Connect pressed (and held) in a frame of its own.
+  static void PressConnect() {
+    PushMotion(40, ButtonY);
+    PushButton(SDL_BUTTON_LEFT, true);
+    Frame();
+  }
+  // Frames until the answer has been taken, a few seconds at most.
+  static void FramesUntilAnswered() {
+    for (int i = 0; i < 5000 && LookUpPending(); ++i) {
+      SDL_Delay(1);
+      Frame();
+    }
+    ASSERT_FALSE(LookUpPending());
+  }
+};
+
+TEST_F(LobbyLookUpTest, ConnectToAHostNameOpensTheEndpointAFrameOrMoreLater) {
+  SetAddress("localhost");
+  const std::string address = AddressText;
+  PressConnect();
+  EXPECT_TRUE(LookUpPending());
+  EXPECT_FALSE(ClientConnected);
+  EXPECT_EQ(NetSocket, nullptr);
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(2, 386, "Connecting...", AlignLeft, ColorWhite));
+  EXPECT_TRUE(PanelShows(40, 566, "Cancel", AlignCenter, ColorWhite, 0, 79));
+  // Meanwhile the address and the game type stay as they are.
+  HalfCol = 2;
+  for (int16_t row : {GameTypeY / 20, AddressY / 20}) {
+    HalfRow = row;
+    LobbyLeftPress();
+    EXPECT_EQ(GameType, GameClient);
+    EXPECT_EQ(EditField, 0);
+  }
+
+  PushButton(SDL_BUTTON_LEFT, false);
+  FramesUntilAnswered();
+  ASSERT_TRUE(ClientConnected);
+  EXPECT_EQ(FormatIPv4(ServerHost), "127.0.0.1");
+  EXPECT_EQ(AddressText, address) << "the name stays in the field";
+  EXPECT_EQ(Notices[0].Timer, 0);
+  Phase30 = 0;
+  ClientTick();  // the client's step sends its join to the address found
+  TBytes join;
+  ASSERT_TRUE(server.Receive(join));
+  EXPECT_EQ(join.at(0), MsgJoin);
+  EXPECT_EQ(join.at(1), 16);
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(2, 386, address, AlignLeft, ColorGrey));
+  EXPECT_TRUE(PanelShows(40, 566, "Discon.", AlignCenter, ColorWhite, 0, 79));
+}
+
+TEST_F(LobbyLookUpTest, ANameNotFoundIsToldAndTheLobbyStaysAsItWas) {
+  AddressText = "nowhere..invalid:5";
+  ParseServerAddress();
+  PressConnect();
+  EXPECT_TRUE(LookUpPending());
+  PushButton(SDL_BUTTON_LEFT, false);
+  FramesUntilAnswered();
+  EXPECT_FALSE(ClientConnected);
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_STREQ(Notices[0].Text, "Cannot find host \"nowhere..invalid\"");
+  EXPECT_GT(Notices[0].Timer, 0);
+  EXPECT_EQ(Notices[1].Timer, 0) << "told once";
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(2, 386, "nowhere..invalid:5", AlignLeft, ColorWhite));
+  EXPECT_TRUE(PanelShows(40, 566, "Connect", AlignCenter, ColorWhite, 0, 79));
+  Click(40, AddressY);
+  EXPECT_EQ(EditField, 2) << "the address can be put right";
+}
+
+TEST_F(LobbyLookUpTest, TheButtonPressedAgainWhileTheNameIsLookedUpGivesItUp) {
+  SetAddress("localhost");
+  PressConnect();
+  ASSERT_TRUE(LookUpPending());
+  // The second press, before any frame has taken the answer.
+  HalfRow = ButtonY / 20;
+  HalfCol = 2;
+  LobbyLeftPress();
+  EXPECT_FALSE(LookUpPending());
+  PushButton(SDL_BUTTON_LEFT, false);
+  for (int i = 0; i < 50; ++i) {
+    SDL_Delay(1);
+    Frame();  // an answer that comes after all is thrown away
+  }
+  EXPECT_FALSE(ClientConnected);
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_EQ(Notices[0].Timer, 0);
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(40, 566, "Connect", AlignCenter, ColorWhite, 0, 79));
+
+  // and a numeric address connects in the frame of its press, as ever
+  SetAddress("127.0.0.1");
+  PressConnect();
+  EXPECT_TRUE(ClientConnected);
+  EXPECT_FALSE(LookUpPending());
+}
+
 TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
   GameType = GameClient;
   struct Case {
@@ -468,6 +597,14 @@ TEST_F(LobbyTest, ThePortIsNeverEmptyAndTheAddressIsReadWhenItsEditEnds) {
   Click(40, AddressY);
   Type("123456789012345678901234");
   EXPECT_EQ(AddressText.size(), 21u);
+
+  // A host name's characters, and nothing else, go into the field; it is kept as typed.
+  for (int i = 0; i < 21; ++i) Tap(SDLK_BACKSPACE, 8);
+  Type("Kes_Box-2.lan:010666");
+  EXPECT_EQ(AddressText, "KesBox-2.lan:010666");
+  Click(400, 300);
+  EXPECT_EQ(AddressText, "KesBox-2.lan:10666");
+  EXPECT_EQ(ServerName, "KesBox-2.lan");
 }
 
 TEST_F(LobbyTest, SeatLabelsShowReadinessSilenceAndTheClientsOwnSeat) {

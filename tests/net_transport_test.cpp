@@ -78,6 +78,44 @@ TEST(Addresses, TheServerAddressIsParsedAndRewrittenInNormalForm) {
   EXPECT_EQ(port[1], 2);
 }
 
+// A host text of letters, digits, '-' and '.' with anything but digits and dots in it
+// names a host: it is kept as typed, to be looked up when connecting. Every other text
+// is a numeric address, read as before.
+TEST(Addresses, AHostNameIsKeptForItsLookupAndANumericAddressIsReadAsBefore) {
+  struct Case {
+    const char* text;
+    const char* normal;
+    const char* name;  // ServerName; "" for a numeric address
+    const char* host;
+    uint16_t port;
+  };
+  const Case cases[] = {
+      {"localhost:010666", "localhost:10666", "localhost", "0.0.0.0", 10666},
+      {"Kes-Box.lan:80", "Kes-Box.lan:80", "Kes-Box.lan", "0.0.0.0", 80},
+      {"kes2", "kes2:0", "kes2", "0.0.0.0", 0},
+      {"1-2:", "1-2:0", "1-2", "0.0.0.0", 0},
+      {"10.0.0.7x:5", "10.0.0.7x:5", "10.0.0.7x", "0.0.0.0", 5},  // one letter makes it a name
+      {"host:99999", "host:34463", "host", "0.0.0.0", 34463},
+      {"010.0.0.7:010666", "10.0.0.7:10666", "", "10.0.0.7", 10666},
+      {"10.0.0", "10.0.0.0:0", "", "10.0.0.0", 0},
+      {"a_b:5", "0.0.0.0:5", "", "0.0.0.0", 5},  // no host name holds '_'
+      {"a b:5", "0.0.0.0:5", "", "0.0.0.0", 5},
+      {":5", "0.0.0.0:5", "", "0.0.0.0", 5},
+  };
+  for (const Case& c : cases) {
+    AddressText = c.text;
+    ServerHost = 1;
+    ParseServerAddress();
+    EXPECT_EQ(AddressText, c.normal) << c.text;
+    EXPECT_EQ(ServerName, c.name) << c.text;
+    EXPECT_EQ(Octets(ServerHost), c.host) << c.text;
+    EXPECT_EQ(SDLNet_Read16(&ServerPortNet), c.port) << c.text;
+    const std::string again = AddressText;
+    ParseServerAddress();
+    EXPECT_EQ(AddressText, again) << "the normal form stays as it is: " << c.text;
+  }
+}
+
 TEST(Addresses, TheServerPortIsNormalised) {
   struct Case {
     const char* text;

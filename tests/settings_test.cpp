@@ -78,6 +78,8 @@ TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
       {"plnu=x", true, true, 30, 32, 1, "Player", "10666", "127.0.0.1:10666"},
       {"name=Gwendolyn", true, true, 30, 32, 80, "Gwendoly", "10666", "127.0.0.1:10666"},
       {"saddr=10.0.0.7", true, true, 30, 32, 80, "Player", "10666", "10.0.0.7:0"},
+      {"saddr=kes-box.lan:010666", true, true, 30, 32, 80, "Player", "10666", "kes-box.lan:10666"},
+      {"saddr=kes_box:5", true, true, 30, 32, 80, "Player", "10666", "0.0.0.0:5"},  // no host name
       {"sport=010666", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
       {"fscr=N", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
       {"fscr=Y", false, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},

@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "app/loop.h"
+#include "app/options.h"
 #include "front_fixture.h"
+#include "net/client.h"
 #include "net/codec.h"
-#include "net_peer.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net_peer.h"
 #include "platform/seatsetup.h"
 #include "render/screen.h"
 #include "render/world.h"
@@ -253,6 +255,30 @@ TEST_F(StartupFailureTest, AServerThatQuitsTellsItsPlayers) {
   ASSERT_TRUE(player.Receive(said));
   EXPECT_EQ(said, TBytes{MsgStopped});
   player.Close();
+}
+
+// A host name on the command line is looked up as the line is read; start-up connects to
+// the address found, and the client's join reaches the server there.
+TEST_F(StartupFailureTest, AHostNameOnTheCommandLineReachesTheServerItNames) {
+  ASSERT_EQ(SDLNet_Init(), 0);  // for the server's socket, open before start-up's own
+  TPeer server;
+  server.Open();
+  uint16_t port = server.Port();
+  const std::string address = "localhost:" + std::to_string(SDLNet_Read16(&port));
+  TCommandLine line;
+  std::string text;
+  ASSERT_EQ(ReadCommandLine({"--connect", address}, line, text), OptionsRun) << text;
+  front::Start(SDL_SetVideoMode, line);
+  ASSERT_TRUE(ClientConnected);
+  EXPECT_EQ(AddressText, address);
+  EXPECT_EQ(FormatIPv4(ServerHost), "127.0.0.1");
+  Phase30 = 0;
+  ClientTick();
+  TBytes join;
+  ASSERT_TRUE(server.Receive(join));
+  EXPECT_EQ(join.at(0), MsgJoin);
+  server.Close();
+  SDLNet_Quit();
 }
 
 // The lobby's seats of the settings file are the first lobby's, on the seat the player

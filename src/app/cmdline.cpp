@@ -4,6 +4,8 @@
 #include "app/options.h"
 #include "core/state.h"
 #include "core/version.h"
+#include "net/lookup.h"
+#include "net/transport.h"
 #include "ui/chat.h"
 
 namespace {
@@ -25,15 +27,25 @@ bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
-// Numeric IPv4 and a port: "a.b.c.d:port", octets 0..255, port 1..65535. The address
-// field would wrap what is out of range; on a command line that is a mistake to report.
+// A host and a port 1..65535: "a.b.c.d:port" with octets 0..255, or "name:port" with a
+// host name, which is looked up here, once, before any window opens. The address field
+// would wrap what is out of range, and tell of a name not found only in the lobby; on a
+// command line both are mistakes to report.
 bool Connect(TCommandLine& line, const std::string& value, std::string& fault) {
   if (line.Server) return fault = "--connect and --server exclude each other", false;
-  fault = "not a numeric address HOST:PORT such as 192.168.1.5:10666";
+  fault = "not an address HOST:PORT such as 192.168.1.5:10666 or lan-host:10666";
   const size_t colon = value.find(':');
   if (colon == std::string::npos) return false;
   uint32_t n = 0;
   if (!DecimalInRange(value.substr(colon + 1), 1, 65535, n)) return fault = "the port must be 1..65535", false;
+  const std::string host = value.substr(0, colon);
+  if (IsHostName(host)) {
+    uint32_t address = 0;
+    if (!LookUpHost(host, address)) return fault = "cannot find host \"" + host + "\"", false;
+    line.Connect = value;
+    line.ConnectHost = address;
+    return true;
+  }
   size_t from = 0;
   for (int octet = 0; octet < 4; ++octet) {
     const size_t end = octet < 3 ? value.find('.', from) : colon;

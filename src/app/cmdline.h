@@ -12,6 +12,7 @@ struct TCommandLine {
   std::optional<bool> Fullscreen;      // --windowed / --fullscreen; the saved mode is kept
   std::optional<std::string> Name;     // --name, a name the name field would take
   std::optional<std::string> Connect;  // --connect HOST:PORT, checked, not yet rewritten
+  std::optional<uint32_t> ConnectHost; // where --connect's host name was found, for a name
   std::optional<std::string> Server;   // --server PORT, 1..65535
   std::optional<uint8_t> Mode;         // --mode melee|coop: ModeMelee or ModeCoop
   std::optional<std::string> Replay;   // --replay FILE: watch it instead of playing

@@ -55,6 +55,7 @@ void OpenEndpoint(const TCommandLine& line) {
     GameType = GameClient;
     AddressText = *line.Connect;
     ParseServerAddress();
+    if (line.ConnectHost) ServerHost = *line.ConnectHost;  // the name was looked up with the command line
     ClientConnected = NetOpen();
     if (!ClientConnected) {
       NetClose();

@@ -210,7 +210,8 @@ int WatchReplay(const char* path, const TCommandLine& line) {
     return 1;
   }
   if (!AssetsReadable()) return 1;
-  const TCommandLine view{line.Fullscreen, {}, {}, {}, {}, {}};  // the window's mode alone
+  TCommandLine view;  // the window's mode alone
+  view.Fullscreen = line.Fullscreen;
   const bool shown = StartUp(view);
   if (Running) {
     ReplayFogFromFile = false;  // the spectator picks the view

@@ -21,6 +21,7 @@ uint16_t ServerPort = 10666;
 std::string AddressText = "127.0.0.1:10666";
 uint32_t ServerHost = 0;
 uint16_t ServerPortNet = 0;
+std::string ServerName;
 
 namespace {
 
@@ -232,6 +233,15 @@ std::string FormatIPv4(uint32_t host) {
   return s;
 }
 
+bool IsHostName(const std::string& text) {
+  bool named = false;
+  for (char c : text) {
+    if (!HostNameChar(uint8_t(c))) return false;
+    if (c != '.' && (c < '0' || c > '9')) named = true;
+  }
+  return named;
+}
+
 void ParseServerAddress() {
   const size_t colon = AddressText.find(':');
   std::string host, port;
@@ -245,10 +255,11 @@ void ParseServerAddress() {
     host = AddressText.substr(0, colon);
     port = AddressText.substr(colon + 1);
   }
-  ServerHost = ParseIPv4(host);
+  ServerName = IsHostName(host) ? host : std::string();
+  ServerHost = ServerName.empty() ? ParseIPv4(host) : 0;
   const uint16_t p = TextToWord(port);
   SDLNet_Write16(p, &ServerPortNet);
-  AddressText = FormatIPv4(ServerHost) + ":" + std::to_string(p);
+  AddressText = (ServerName.empty() ? FormatIPv4(ServerHost) : ServerName) + ":" + std::to_string(p);
 }
 
 void NormalisePort() {

@@ -1,6 +1,7 @@
 // The one UDP endpoint of a server or client machine, and the address texts the
 // player edits. The endpoint exists only between the lobby's Connect (or Up) and
-// Disconnect (or Down); addresses are numeric IPv4, never resolved by name.
+// Disconnect (or Down); a server's address is numeric IPv4 or a host name, which
+// net/lookup.h turns into one when connecting.
 #pragma once
 
 #include <SDL_net.h>
@@ -16,8 +17,9 @@ extern std::string PortText;     // the server's port as typed
 extern uint16_t ServerPort;      // host byte order; from PortText
 extern std::string AddressText;  // "host:port" of the server, as typed on a client
 // From AddressText, by ParseServerAddress at start-up and whenever its editing ends.
-extern uint32_t ServerHost;     // network byte order
+extern uint32_t ServerHost;     // network byte order; 0 for a name until it is looked up
 extern uint16_t ServerPortNet;  // network byte order
+extern std::string ServerName;  // the host name AddressText holds, empty for a numeric address
 
 // Allocates the packet and opens the socket: on a system-chosen port for a client,
 // on ServerPort otherwise, with as large a receive buffer as the system grants. False
@@ -44,7 +46,15 @@ uint8_t TextToByte(const std::string& text);
 // a fifth and later ones are ignored.
 uint32_t ParseIPv4(const std::string& text);
 std::string FormatIPv4(uint32_t host);
-// Derives ServerHost and ServerPortNet from AddressText and rewrites it as "a.b.c.d:port".
+// The characters of a host name: letters, digits, '-' and '.'.
+constexpr bool HostNameChar(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+// A host text names a host when it holds only those characters and at least one that
+// is neither a digit nor '.'; any other text is read as a numeric address.
+bool IsHostName(const std::string& text);
+// Derives ServerHost, ServerPortNet and ServerName from AddressText and rewrites it as
+// "a.b.c.d:port", or as "name:port" for a host name, kept as typed.
 void ParseServerAddress();
 // Derives ServerPort from PortText and rewrites it as that number.
 void NormalisePort();

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "net/client.h"
+#include "net/transport.h"
 #include "ui/keys.h"
 #include "ui/notices.h"
 
@@ -19,6 +20,13 @@ constexpr TCharSet MakeCharSet(std::initializer_list<TCharRange> ranges) {
   TCharSet set{};
   for (const TCharRange& r : ranges)
     for (int c = r.First; c <= r.Last; ++c) set.Allowed[c] = true;
+  return set;
+}
+
+// The server's address: a host name or a numeric address, a colon and the port.
+constexpr TCharSet MakeAddressChars() {
+  TCharSet set{};
+  for (int c = 0; c < 256; ++c) set.Allowed[c] = HostNameChar(uint8_t(c)) || c == ':';
   return set;
 }
 
@@ -44,7 +52,7 @@ void ShowNewLines() {
 const TCharSet NameChars =
     MakeCharSet({{32, 32}, {35, 35}, {37, 37}, {40, 43}, {45, 58}, {60, 60}, {62, 93}, {95, 122}});
 const TCharSet DigitChars = MakeCharSet({{48, 57}});
-const TCharSet AddressChars = MakeCharSet({{46, 46}, {48, 58}});
+const TCharSet AddressChars = MakeAddressChars();
 
 bool ChatActive = false;
 std::string ChatText;

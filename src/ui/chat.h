@@ -16,7 +16,7 @@ struct TCharSet {
 // Space, digits, letters and # % ( ) * + - . / : < > ? @ [ \ ] _ `.
 extern const TCharSet NameChars;
 extern const TCharSet DigitChars;
-extern const TCharSet AddressChars;  // digits, '.' and ':'
+extern const TCharSet AddressChars;  // a host name's letters, digits, '-' and '.', and ':'
 
 constexpr uint8_t KeyRepeatThreshold = 15;
 constexpr uint8_t ChatLength = ChatLineLength;

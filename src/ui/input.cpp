@@ -281,6 +281,7 @@ void RightPress() {
 
 void ProcessInput() {
   AgeNotices();  // before this frame's input adds its own
+  StepLobbyConnect();
   PollEvents();
   UpdateViewAndText();
   HandleMouse();

@@ -7,6 +7,7 @@
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/client.h"
+#include "net/lookup.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
@@ -17,6 +18,7 @@
 #include "replay/playback.h"
 #include "ui/chat.h"
 #include "ui/keys.h"
+#include "ui/notices.h"
 
 uint8_t EditField = 0;
 
@@ -74,10 +76,12 @@ void ToggleServer() {
   if (!ServerOpen) NetClose();
 }
 
-void ToggleClient() {
-  ClientConnected = !ClientConnected;
+// The client's address is in use: connected, or its host name being looked up.
+bool ClientBusy() { return ClientConnected || LookUpPending(); }
+
+void SetClientConnected(bool connected) {
   ResetClientSession();
-  if (ClientConnected) ClientConnected = NetOpen();
+  ClientConnected = connected && NetOpen();
   if (!ClientConnected) {
     // Disconnecting, or a failed connect, always returns to a fresh lobby.
     NetClose();
@@ -85,6 +89,17 @@ void ToggleClient() {
     LocalPlayer = 1;
     ResetMatch();
   }
+}
+
+// A host name is looked up first, frames long, and the endpoint opens with the answer
+// (StepLobbyConnect); the button pressed again meanwhile gives the lookup up.
+void ToggleClient() {
+  if (LookUpPending())
+    CancelLookUp();
+  else if (!ClientConnected && !ServerName.empty())
+    StartLookUp(ServerName);
+  else
+    SetClientConnected(!ClientConnected);
 }
 
 void StartOrReset() {
@@ -133,8 +148,13 @@ void ButtonRowLeftPress() {
 }
 
 void DrawClientRows() {
-  Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
-  Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
+  if (LookUpPending()) {
+    Label(2, 386, "Connecting...", AlignLeft, ColorWhite);
+    Label(40, 566, "Cancel", AlignCenter, ColorWhite);
+  } else {
+    Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
+    Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
+  }
   if (!MatchRunning) {
     Label(86, 566, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
     lineColor(PanelSurface, 140, 560, 140, 580, ColorWhite);
@@ -172,7 +192,7 @@ void DrawLobby() {
   Label(5, 346, JoinText("Name: ", PlayerName), AlignLeft, FieldColour(NameField, !MatchRunning));
   const uint8_t type = GameType < 3 ? GameType : uint8_t(GameSingle);
   Label(80, 366, JoinText("Game type: ", GameTypeNames[type]), AlignCenter,
-        StateColors[!MatchRunning && !ServerOpen && !ClientConnected]);
+        StateColors[!MatchRunning && !ServerOpen && !ClientBusy()]);
   if (GameType == GameClient) {
     DrawClientRows();
     return;
@@ -193,9 +213,20 @@ void EditLobbyField() {
     if (GameType == GameServer && !ServerOpen) {
       EditText(PortText, DigitChars, PortLength);
       NormalisePort();  // the port is read while it is typed, so the text is never empty
-    } else if (GameType == GameClient && !ClientConnected) {
+    } else if (GameType == GameClient && !ClientBusy()) {
       EditText(AddressText, AddressChars, AddressLength);  // read when the edit ends
     }
+  }
+}
+
+void StepLobbyConnect() {
+  uint32_t host = 0;
+  const uint8_t answer = TakeLookUp(host);
+  if (answer == LookUpFound) {
+    ServerHost = host;
+    SetClientConnected(true);
+  } else if (answer == LookUpMissing) {
+    AddNoticef("Cannot find host \"%s\"", ServerName.c_str());
   }
 }
 
@@ -240,7 +271,7 @@ void RestoreLobbySeats() {
 void LobbyLeftPress() {
   if (!MatchRunning) {
     if (HalfRow == NameRow) EditField = NameField;
-    if (HalfRow == GameTypeRow && !ServerOpen && !ClientConnected) {
+    if (HalfRow == GameTypeRow && !ServerOpen && !ClientBusy()) {
       GameType = uint8_t((GameType + 1) % 3);
       if (GameType == GameSingle) RestoreLobbySeats();  // a client's lobby showed its server's seats
     }
@@ -254,7 +285,7 @@ void LobbyLeftPress() {
         }
       }
       if (const uint8_t s = SeatUnderPointer()) SeatLeftPress(s);
-    } else if (HalfRow == AddressRow && !ClientConnected) {
+    } else if (HalfRow == AddressRow && !ClientBusy()) {
       EditField = AddressField;
     }
   }

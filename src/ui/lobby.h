@@ -26,6 +26,10 @@ bool StartPossible();
 void DrawLobby();
 // The step of the open text field, once per frame while the chat line is closed.
 void EditLobbyField();
+// Takes the answer to the lookup of the server's host name, once per frame before the
+// presses: the client's endpoint opens toward the address found, or a notice says that
+// no host of that name was found.
+void StepLobbyConnect();
 // Closes the open text field and applies what was typed; the first step of every left press.
 void EndLobbyEdit();
 // Records the seats' controllers and teams as the lobby shows them, for the next reset
