@@ -806,22 +806,21 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   EXPECT_EQ(MessageLines[2], "\x02gg");
 }
 
-// A flood from a machine without a seat: everything waiting is taken in each tick, up
-// to the bound, and the socket holds far more than a tick of it.
+// A flood from a machine without a seat: everything waiting is taken in each tick, and
+// the socket holds far more than a tick of it. A tick of 300,000 datagrams a second is
+// 4,800 of them.
 TEST_F(ServerTest, AFloodIsTakenInWithoutCrowdingOutTheSeatedMachines) {
   ASSERT_EQ(Seat(a, "Ann"), 2);
   MatchRunning = true;
   int granted = 0;  // what the system lets any process ask for
   std::ifstream("/proc/sys/net/core/rmem_max") >> granted;
   EXPECT_GE(NetReceiveBuffer(), std::min(granted, 8 << 20)) << "the receive buffer was not enlarged";
-  const int flood = MaxDatagramsPerTick + 100;
+  const int flood = 6000;
   if (NetReceiveBuffer() < flood * 2048) GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
   for (int i = 0; i < flood; ++i) b.Send({uint8_t(i), 0xFF, 0x00});
   Arrive(a, Sync(120, 0));
   Step(1);
-  EXPECT_EQ(Players[2].SyncBatch, 0) << "the sync waits beyond the bound";
-  Step(1);
-  EXPECT_EQ(Players[2].SyncBatch, 120) << "the seated machine's sync was lost in the flood";
+  EXPECT_EQ(Players[2].SyncBatch, 120) << "the seated machine's sync waits behind the flood";
   ExpectNothingSentTo(b);
 }
 

@@ -32,6 +32,12 @@ constexpr uint32_t RefusalTicks = 3750;  // a minute at the game's pace
 // port, waits that long; a second machine behind the same router, whose own seat
 // speaks every 30 ticks, never takes it.
 constexpr int16_t TakeOverSilence = 60;
+// Under a flood the socket is drained up to this bound each tick: 300,000 datagrams a
+// second leave about 4,800 waiting per 16 ms tick, and a stranger's datagram costs
+// about a third of a microsecond here, so a tick that meets the bound stays near 5 ms.
+// Draining less than arrives would leave the kernel to drop the seated machines'
+// datagrams along with the flood.
+constexpr int ServerDatagramsPerTick = 16384;
 // Lines kept for machines that lack more than the message list holds; a machine
 // further behind misses the oldest.
 constexpr uint32_t LineHistory = 256;
@@ -459,7 +465,7 @@ void ServerTick() {
   RememberSeats();
   KeepLines();
   // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
-  for (int n = 0; n < MaxDatagramsPerTick && NetReceive() > 0; ++n) {
+  for (int n = 0; n < ServerDatagramsPerTick && NetReceive() > 0; ++n) {
     const uint32_t host = NetSenderHost();
     const uint16_t port = NetSenderPort();
     const uint8_t code = NetGetByte();
