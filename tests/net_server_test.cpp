@@ -477,6 +477,34 @@ TEST_F(ServerTest, ChatLinesEnterTheListAndGoOutUntilConfirmed) {
   EXPECT_EQ(l.Lines, std::vector<std::string>{"\x01new"});
 }
 
+// A machine far behind: lines that all landed in one tick, more than the message list
+// holds, reach it every one, once and in order, as far back as the server keeps them.
+TEST_F(ServerTest, AMachineThatLacksManyLinesGetsEachOnceAndInOrder) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  constexpr int Sent = 300, Kept = 256;
+  for (int i = 1; i < Sent; ++i) b.Send(Chat("l" + std::to_string(i)));
+  Arrive(b, Chat("l" + std::to_string(Sent)));
+  Step(1);
+  ASSERT_EQ(MessageCount, uint32_t(Sent));
+  Players[3].MessagesAcked = Sent;  // Bob's machine is not the one behind
+
+  std::vector<std::string> got;
+  for (int round = 0; round < 30 && Players[2].MessagesAcked < MessageCount; ++round) {
+    Step(0);
+    TLines l;
+    ASSERT_TRUE(ReadLines(Next(a), l));
+    EXPECT_EQ(l.Count, Players[2].MessagesAcked + l.Lines.size() + (round == 0 ? Sent - Kept : 0)) << "round " << round;
+    got.insert(got.end(), l.Lines.begin(), l.Lines.end());
+    Players[2].MessagesAcked = l.Count;  // as the machine's next sync confirms
+  }
+  std::vector<std::string> expected;
+  for (int i = Sent - Kept + 1; i <= Sent; ++i) expected.push_back("\x03l" + std::to_string(i));
+  EXPECT_EQ(got, expected);
+  Step(0);
+  ExpectNothingSentTo(a);
+}
+
 // Nobody can type more than 8 characters of a name or 79 of a chat line; longer ones
 // from a peer are cut, so that relaying them never overflows a string's length byte.
 TEST_F(ServerTest, OverlongNamesAndChatLinesAreCut) {
