@@ -479,6 +479,6 @@ void ServerTick() {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     if (!RemoteHuman(s)) continue;
     if (MatchRunning) SendState(s);
-    if (Phase30 == 0 && Players[s].MessagesAcked < MessageCount) SendLines(s);
+    if (Phase30 == 0 && Players[s].MessagesAcked < HistoryCount) SendLines(s);
   }
 }
