@@ -268,7 +268,8 @@ void Rejoin(uint8_t s, uint32_t host, uint16_t port) {
 // seat, so that a stray datagram or a machine we cannot speak with never takes one
 // from the computer: in the lobby the first seat no human holds, unless the server's
 // player has just sent that machine away; during a match only the seat that machine
-// held in it. A machine still playing a match that has ended here is told so.
+// held in it. A sync takes back only the seat its host:port lost to silence. A machine
+// still playing a match that has ended here is told so.
 void TakeStranger(uint8_t code, uint32_t host, uint16_t port) {
   if (code == MsgJoin) {
     TJoin j;
