@@ -125,13 +125,14 @@ class DedicatedServerTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(SDLNet_Init(), 0); }
   static void TearDownTestSuite() { SDLNet_Quit(); }
 
-  // Sends the join until the server answers with a roster (it may still be starting).
+  // Sends the join every half second, as the game does, until the server answers with
+  // a roster (it may still be starting, or have answered this machine within the second).
   static bool Seat(const TPeer& peer, uint16_t port, const std::string& name, bool ready,
                    TSeatLine (&seats)[MaxSeat + 1], uint8_t& receiver) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
       peer.SendTo(SDL_SwapBE16(port), Join(name, ready));
       TBytes got;
-      while (peer.Receive(got))
+      while (peer.Receive(got, 500))
         if (ReadRoster(got, seats, receiver)) return true;
     }
     return false;

@@ -21,11 +21,12 @@ inline uint32_t Loopback() { return ParseIPv4("127.0.0.1"); }
 // The port a socket is bound to, network byte order.
 inline uint16_t BoundPort(UDPsocket s) { return SDLNet_UDP_GetPeerAddress(s, -1)->port; }
 
-// Waits up to two seconds for a datagram to be waiting on the socket.
-inline bool WaitForDatagram(UDPsocket s) {
+// Waits up to two seconds (or the milliseconds given) for a datagram to be waiting on
+// the socket.
+inline bool WaitForDatagram(UDPsocket s, uint32_t ms = 2000) {
   SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
   SDLNet_UDP_AddSocket(set, s);
-  const int ready = SDLNet_CheckSockets(set, 2000);
+  const int ready = SDLNet_CheckSockets(set, ms);
   SDLNet_FreeSocketSet(set);
   return ready > 0;
 }
@@ -110,9 +111,10 @@ struct TPeer {
     SDLNet_UDP_Send(Socket, -1, Packet);
   }
   void Send(const TBytes& bytes) const { SendTo(BoundPort(NetSocket), bytes); }
-  // The next datagram that arrives within two seconds; false when none does.
-  bool Receive(TBytes& bytes) const {
-    if (!WaitForDatagram(Socket) || SDLNet_UDP_Recv(Socket, Packet) <= 0) return false;
+  // The next datagram that arrives within two seconds (or the milliseconds given);
+  // false when none does.
+  bool Receive(TBytes& bytes, uint32_t ms = 2000) const {
+    if (!WaitForDatagram(Socket, ms) || SDLNet_UDP_Recv(Socket, Packet) <= 0) return false;
     bytes.assign(Packet->data, Packet->data + Packet->len);
     return true;
   }

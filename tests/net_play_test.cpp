@@ -44,6 +44,7 @@ struct TLossyLink {
   uint16_t ServerPort = 0;  // network order
   uint16_t ClientPort = 0;  // where the client's datagrams came from
   bool Cut = false;         // nothing gets through either way
+  bool CutToServer = false;  // nothing gets through to the server
   double CopyToServer = 0.02, CopyToClient = 0.02;
   std::mt19937 Random{7};
   int Frame = 0;
@@ -65,7 +66,7 @@ struct TLossyLink {
   }
   double Chance() { return std::uniform_real_distribution<double>(0, 1)(Random); }
   void Take(bool toServer, const TBytes& bytes) {
-    if (Cut) return;
+    if (Cut || (toServer && CutToServer)) return;
     const double copy = toServer ? CopyToServer : CopyToClient;
     for (int i = 0; i < 2 && (i == 0 || Chance() < copy); ++i)
       if (Chance() >= 0.1) Queue.push_back({Frame + int(Random() % 6), toServer, bytes});
@@ -254,6 +255,23 @@ class PlayTest : public NetTest {
     return "";
   }
 
+  // A client whose own datagrams alone are lost for a while: the server's keep coming
+  // until the seat goes to the computer. It never sees the server as lost.
+  static std::string OneWayGapSession(uint16_t port) {
+    if (!OpenClient(port)) return "the client could not open its endpoint";
+    if (!Until(ClientFrame, InItsMatch)) return "the match never arrived";
+    bool lost = false;
+    if (!Until(ClientFrame, [&] {
+          lost = lost || ServerLost();
+          return MessageCount > 0 && MessageLines[0] == "\x01" "back";
+        }))
+      return "the server's line never came";
+    if (lost) return "the client waited out its silence limit to get its seat back";
+    if (!InItsMatch()) return "not in its match";
+    NetClose();
+    return "";
+  }
+
   // The same player's game started again, straight to the server.
   static std::string RestartedSession(uint16_t port) {
     if (!OpenClient(port)) return "the client could not open its endpoint";
@@ -333,6 +351,35 @@ TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
   EXPECT_TRUE(Until(ServerFrame, [&] { return Players[2].PeerPort != behindTheLink; })) << "the seat never moved";
   EXPECT_EQ(Players[2].Controller, ControllerHuman);
   EXPECT_EQ(Finish(restarted, report), "");
+}
+
+// The link comes back just as the seat goes to the computer: the client has heard the
+// server all along, so it keeps syncing, and its next sync takes the seat back.
+TEST_F(PlayTest, ASeatLostWhileOnlyTheClientsDatagramsWereLostComesBackWithItsNextSync) {
+  GameType = GameServer;
+  ResetMatch();
+  ASSERT_TRUE(NetOpen());
+  ServerOpen = true;
+  TLossyLink link;
+  link.Open(BoundPort(NetSocket));
+  Lossy = &link;
+  int report[2];
+  const pid_t child = Spawn(OneWayGapSession, link.Front.Port(), report);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman && Players[2].Ready; }))
+      << Finish(child, report);
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].SyncBatch == 80; })) << Finish(child, report);
+  link.CutToServer = true;
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerComputer; })) << Finish(child, report);
+  link.CutToServer = false;
+  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman; })) << Finish(child, report);
+  EXPECT_EQ(Players[2].Name, "Cli");
+  AddMessage("\x01" "back");
+  EXPECT_EQ(Finish(child, report), "");
+  Lossy = nullptr;
+  link.Close();
 }
 
 TEST_F(PlayTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {

@@ -125,6 +125,10 @@ class ServerTest : public NetTest {
     SimTick();
     ServerTick();
   }
+  // Server ticks enough for a machine answered before to be answered again.
+  static void NextSecond() {
+    for (int i = 0; i < 62; ++i) Step(1);
+  }
   static TRoster NextRoster(const TPeer& p) {
     TRoster r{};
     EXPECT_TRUE(ReadRoster(Next(p), r)) << "not a whole roster";
@@ -155,6 +159,7 @@ TEST_F(ServerTest, AJoinTakesTheFirstSeatNoHumanHoldsAndIsAnsweredWithTheRoster)
 
   EXPECT_EQ(Seat(b, "Bob"), 3);
   Players[2].Silence = 50;
+  NextSecond();
   Deliver(a, Join("Anna", 7, false, 0));  // the same machine again keeps its seat
   EXPECT_EQ(NextRoster(a).Receiver, 2);
   EXPECT_EQ(Players[2].Name, "Anna");
@@ -162,6 +167,31 @@ TEST_F(ServerTest, AJoinTakesTheFirstSeatNoHumanHoldsAndIsAnsweredWithTheRoster)
   EXPECT_EQ(Players[2].Ready, 0);
   EXPECT_EQ(Players[2].Silence, 0);
   EXPECT_EQ(Players[4].Controller, ControllerComputer);
+}
+
+// Each answer is a roster of about 170 bytes, ten times a join: a machine that joins
+// every tick, or from another port each time, is answered at most once a second.
+TEST_F(ServerTest, InTheLobbyAMachineIsAnsweredAtMostOnceASecond) {
+  int answers = 0;
+  for (int tick = 0; tick < 124; ++tick) {
+    Deliver(a, Join("Ann", 2, tick % 2 == 0, 0));
+    if (tick == 0 || tick == 62) {
+      EXPECT_EQ(NextRoster(a).Receiver, 2) << "tick " << tick;
+      ++answers;
+    }
+  }
+  ExpectNothingSentTo(a);
+  EXPECT_EQ(answers, 2);
+  EXPECT_EQ(Players[2].Ready, 0) << "every join is taken in all the same";
+  EXPECT_EQ(Seat(b, "Bob"), 3) << "another machine's first answer comes at once";
+
+  // A seat closed by a join we cannot speak with and taken again: still one answer.
+  Deliver(a, Join("Ann", 2, true, 0));
+  EXPECT_EQ(NextRoster(a).Receiver, 2) << "a second since the last";
+  Deliver(a, Join("Ann", 2, true, 0, 17));
+  Deliver(a, Join("Ann", 2, true, 0));
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+  ExpectNothingSentTo(a);
 }
 
 // What the dedicated server's start rule asks of a seat: did its machine say "not
@@ -173,7 +203,7 @@ TEST_F(ServerTest, AJoinThatSaysNotReadyIsRememberedUntilTheSeatIsTakenAnew) {
   Step(1);
   Step(1);
   EXPECT_EQ(NextRoster(a).Receiver, 2);
-  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  ExpectNothingSentTo(a);  // one answer a second
   EXPECT_EQ(Players[2].Ready, 1);
   EXPECT_TRUE(SaidNotReady(2));
   EXPECT_EQ(Seat(b, "Bob"), 3);
@@ -182,6 +212,7 @@ TEST_F(ServerTest, AJoinThatSaysNotReadyIsRememberedUntilTheSeatIsTakenAnew) {
   // The seat falls silent and the machine takes it again, still ready.
   Players[2].Controller = ControllerClosed;
   SetSeatController(2);
+  NextSecond();
   EXPECT_EQ(Seat(a, "Ann"), 2);
   EXPECT_FALSE(SaidNotReady(2));
   // A not-ready join during a match is no Y given in a lobby.
@@ -276,6 +307,7 @@ TEST_F(ServerTest, DuringAMatchOnlySeatedMachinesAreHeard) {
   Deliver(b, Sync(80, 0));
   ExpectNothingSentTo(b);
 
+  NextSecond();
   Deliver(a, Join("Ann", 4, true, 0));  // the machine has not seen the start yet
   EXPECT_EQ(NextRoster(a).Receiver, 2);
   EXPECT_EQ(Next(a), TBytes{MsgStarted});
@@ -293,6 +325,7 @@ TEST_F(ServerTest, DuringAMatchOnlySeatedMachinesAreHeard) {
   Deliver(a, Sync(80, 0));
   EXPECT_EQ(Next(a), TBytes{MsgStopped});
   EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  NextSecond();
   EXPECT_EQ(Seat(a, "Ann"), 2);
   EXPECT_EQ(Players[2].MessagesAcked, 0u);
 }
@@ -397,28 +430,40 @@ TEST_F(ServerTest, ChatLinesEnterTheListAndGoOutUntilConfirmed) {
     EXPECT_EQ(l.Lines, std::vector<std::string>{"\x02hello"});
   }
 
-  for (int i = 2; i <= 40; ++i) AddMessage("\x01line " + std::to_string(i));
+  for (int i = 2; i <= 40; ++i) {  // the server's player types them, one a tick
+    AddMessage("\x01line " + std::to_string(i));
+    Step(1);
+  }
   Players[2].MessagesAcked = 10;
   Players[3].MessagesAcked = 38;
   Step(0);
+  // A machine that lacks more lines than one message holds gets the oldest it lacks,
+  // with the count they bring it to, and the rest once it has confirmed them.
   TLines l;
+  ASSERT_TRUE(ReadLines(Next(a), l));
+  EXPECT_EQ(l.Count, 25u);
+  ASSERT_EQ(l.Lines.size(), 15u);
+  EXPECT_EQ(l.Lines.front(), "\x01line 11");  // oldest first
+  EXPECT_EQ(l.Lines.back(), "\x01line 25");
+  ASSERT_TRUE(ReadLines(Next(b), l));
+  EXPECT_EQ(l.Count, 40u);
+  EXPECT_EQ(l.Lines, (std::vector<std::string>{"\x01line 39", "\x01line 40"}));
+  Players[2].MessagesAcked = 25;
+  Step(0);
   ASSERT_TRUE(ReadLines(Next(a), l));
   EXPECT_EQ(l.Count, 40u);
   ASSERT_EQ(l.Lines.size(), 15u);
-  EXPECT_EQ(l.Lines.front(), "\x01line 26");  // oldest first
-  EXPECT_EQ(l.Lines.back(), "\x01line 40");
-  ASSERT_TRUE(ReadLines(Next(b), l));
-  EXPECT_EQ(l.Lines.size(), 2u);
+  EXPECT_EQ(l.Lines.front(), "\x01line 26");
+  Next(b);
+  NextSecond();
 
   Deliver(a, Join("Ann", 1, true, 41));  // more than the list holds: not a confirmation
-  NextRoster(a);
-  EXPECT_EQ(Players[2].MessagesAcked, 10u);
+  EXPECT_EQ(Players[2].MessagesAcked, 25u);
   Deliver(a, Join("Ann", 1, true, 9));  // fewer than confirmed before: ignored too
-  NextRoster(a);
-  EXPECT_EQ(Players[2].MessagesAcked, 10u);
+  EXPECT_EQ(Players[2].MessagesAcked, 25u);
   Deliver(a, Join("Ann", 1, true, 40));
-  NextRoster(a);
   EXPECT_EQ(Players[2].MessagesAcked, 40u);
+  NextRoster(a);  // the first of the joins was answered, the others within its second not
   Step(0);
   ExpectNothingSentTo(a);
   MatchRunning = true;
@@ -430,6 +475,34 @@ TEST_F(ServerTest, ChatLinesEnterTheListAndGoOutUntilConfirmed) {
   ASSERT_TRUE(ReadLines(Next(a), l));
   EXPECT_EQ(l.Count, 41u);
   EXPECT_EQ(l.Lines, std::vector<std::string>{"\x01new"});
+}
+
+// A machine far behind: lines that all landed in one tick, more than the message list
+// holds, reach it every one, once and in order, as far back as the server keeps them.
+TEST_F(ServerTest, AMachineThatLacksManyLinesGetsEachOnceAndInOrder) {
+  ASSERT_EQ(Seat(a, "Ann"), 2);
+  ASSERT_EQ(Seat(b, "Bob"), 3);
+  constexpr int Sent = 300, Kept = 256;
+  for (int i = 1; i < Sent; ++i) b.Send(Chat("l" + std::to_string(i)));
+  Arrive(b, Chat("l" + std::to_string(Sent)));
+  Step(1);
+  ASSERT_EQ(MessageCount, uint32_t(Sent));
+  Players[3].MessagesAcked = Sent;  // Bob's machine is not the one behind
+
+  std::vector<std::string> got;
+  for (int round = 0; round < 30 && Players[2].MessagesAcked < MessageCount; ++round) {
+    Step(0);
+    TLines l;
+    ASSERT_TRUE(ReadLines(Next(a), l));
+    EXPECT_EQ(l.Count, Players[2].MessagesAcked + l.Lines.size() + (round == 0 ? Sent - Kept : 0)) << "round " << round;
+    got.insert(got.end(), l.Lines.begin(), l.Lines.end());
+    Players[2].MessagesAcked = l.Count;  // as the machine's next sync confirms
+  }
+  std::vector<std::string> expected;
+  for (int i = Sent - Kept + 1; i <= Sent; ++i) expected.push_back("\x03l" + std::to_string(i));
+  EXPECT_EQ(got, expected);
+  Step(0);
+  ExpectNothingSentTo(a);
 }
 
 // Nobody can type more than 8 characters of a name or 79 of a chat line; longer ones
@@ -571,18 +644,43 @@ TEST_F(ServerTest, TheMachineThatLostItsSeatInAMatchTakesItBack) {
   restarted.Close();
 }
 
-TEST_F(ServerTest, ARestartedGameTakesItsSeatAtOnceAndNoOtherMachineCan) {
-  ASSERT_EQ(Seat(a, "Ann"), 2);
-  ASSERT_EQ(Seat(b, "Bob"), 3);
+// Two games behind one address, under one name, each with its own port: a restarted
+// game (or a router that gave its flow a new port) takes its seat once that seat has
+// been silent for a second, and never the seat of a machine that still speaks.
+TEST_F(ServerTest, AJoinFromAnotherPortTakesALiveSeatOnlyAfterASecondOfSilence) {
+  ASSERT_EQ(Seat(a, "Player"), 2);
+  ASSERT_EQ(Seat(b, "Player"), 3);
   MatchRunning = true;
   Step(1);
-  TPeer restarted;
+  TPeer restarted;  // b's game, started again before its seat fell silent
   restarted.Open();
-  Deliver(restarted, Join("Bob", 3, true, 0));  // Bob's game, started again before its seat fell silent
-  EXPECT_EQ(NextRoster(restarted).Receiver, 3);
-  EXPECT_EQ(Players[3].PeerPort, restarted.Port());
-  EXPECT_EQ(Players[3].Controller, ControllerHuman);
-  EXPECT_EQ(Players[2].PeerPort, a.Port()) << "Ann keeps hers";
+  const struct {
+    int16_t silence2, silence3;
+    uint8_t taken;  // the seat the join takes, 0 for none
+  } cases[] = {
+      {0, 0, 0},      // both machines speak
+      {59, 59, 0},    // not yet a second
+      {10, 60, 3},    // the silent seat, though the other comes first
+      {60, 10, 2},
+  };
+  for (const auto& c : cases) {
+    Players[2].PeerPort = a.Port(), Players[3].PeerPort = b.Port();
+    Players[2].Silence = c.silence2, Players[3].Silence = c.silence3;
+    Step(1);
+    NextSecond();
+    Deliver(restarted, Join("Player", 3, true, 0));
+    if (c.taken == 0) {
+      ExpectNothingSentTo(restarted);
+    } else {
+      EXPECT_EQ(NextRoster(restarted).Receiver, c.taken);
+      EXPECT_EQ(Next(restarted), TBytes{MsgStarted});
+    }
+    for (uint8_t s = 2; s <= 3; ++s) {
+      EXPECT_EQ(Players[s].Controller, ControllerHuman);
+      EXPECT_EQ(Players[s].PeerPort, s == c.taken ? restarted.Port() : s == 2 ? a.Port() : b.Port())
+          << "seat " << int(s) << " silent " << c.silence2 << "/" << c.silence3;
+    }
+  }
   restarted.Close();
 
   // After the match nothing of it is remembered: a seat is taken as in any lobby.
@@ -592,9 +690,53 @@ TEST_F(ServerTest, ARestartedGameTakesItsSeatAtOnceAndNoOtherMachineCan) {
   MatchRunning = true;
   TPeer late;
   late.Open();
-  Deliver(late, Join("Ann", 2, true, 0));
+  Deliver(late, Join("Player", 2, true, 0));
   ExpectNothingSentTo(late);
   late.Close();
+}
+
+// A gap in the network just long enough for the seat to go to the computer: the same
+// machine, at the same host and port, takes it back with its next sync (which names no
+// one) or join, without waiting for its own silence limit.
+TEST_F(ServerTest, TheMachineThatLostItsSeatToSilenceTakesItBackWithItsNextSync) {
+  ASSERT_EQ(Seat(a, "Ann", 4), 2);
+  ASSERT_EQ(Seat(b, "Bob", 5), 3);
+  MatchRunning = true;
+  Players[2].MessagesAcked = 0;
+  AddMessage("\x01hi");
+  Step(1);
+  FallSilent(2);
+  ASSERT_EQ(Players[2].Controller, ControllerComputer);
+  TPeer other;  // a machine of the same host that never held the seat
+  other.Open();
+  Deliver(other, Sync(120, 0));
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  ExpectNothingSentTo(other);
+  other.Close();
+
+  Deliver(a, Sync(120, 1));
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+  EXPECT_EQ(Players[2].PeerPort, a.Port());
+  EXPECT_EQ(Players[2].Name, "Ann");
+  EXPECT_EQ(Players[2].Team, 4);
+  EXPECT_EQ(Players[2].SyncBatch, 120);
+  EXPECT_EQ(Players[2].MessagesAcked, 1u);
+  Step(2);
+  TReader state(Next(a));  // the state messages resume at once
+  EXPECT_EQ(state.Byte(), MsgState);
+  EXPECT_EQ(Players[3].PeerPort, b.Port());
+  Next(b);
+
+  // A join serves as well; a seat handed back stays with its machine.
+  FallSilent(2);
+  ASSERT_EQ(Players[2].Controller, ControllerComputer);
+  NextSecond();
+  while (SDLNet_UDP_Recv(a.Socket, a.Packet) > 0) {
+  }  // the state messages of before the silence
+  Deliver(a, Join("Ann", 4, true, 0));
+  EXPECT_EQ(NextRoster(a).Receiver, 2);
+  EXPECT_EQ(Next(a), TBytes{MsgStarted});
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
 }
 
 TEST_F(ServerTest, AJoinOfAnotherVersionDuringAMatchHandsTheSeatToTheComputer) {
@@ -605,6 +747,9 @@ TEST_F(ServerTest, AJoinOfAnotherVersionDuringAMatchHandsTheSeatToTheComputer) {
   EXPECT_EQ(Players[2].Controller, ControllerComputer);
   EXPECT_EQ(Players[2].Name, "AI");
   ExpectNothingSentTo(a);
+  Deliver(a, Sync(80, 0));  // a seat not lost to silence: no sync takes it back
+  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  NextSecond();
   Deliver(a, Join("Ann", 2, true, 0));  // the game of our version again
   EXPECT_EQ(NextRoster(a).Receiver, 2);
   EXPECT_EQ(Players[2].Controller, ControllerHuman);
@@ -616,18 +761,27 @@ TEST_F(ServerTest, AMachineSentAwayInTheLobbyIsNotSeatedAgainForAMinute) {
   Players[2].Controller = ControllerComputer;
   SetSeatController(2);
   for (int i = 0; i < 3740; ++i) Step(1);
-  Deliver(a, Join("Ann", 2, true, 0));
-  ExpectNothingSentTo(a);
-  EXPECT_EQ(Players[2].Controller, ControllerComputer);
+  TPeer restarted;  // the same game started again, on a new port
+  restarted.Open();
+  const struct {
+    const TPeer* from;
+    const char* name;
+  } refused[] = {{&a, "Ann"}, {&restarted, "Ann"}, {&a, "Anna"}};
+  for (const auto& r : refused) {
+    Deliver(*r.from, Join(r.name, 2, true, 0));
+    ExpectNothingSentTo(*r.from);
+    EXPECT_EQ(Players[2].Controller, ControllerComputer) << r.name;
+  }
   EXPECT_EQ(Seat(b, "Bob"), 2) << "other machines are seated as ever";
   for (int i = 0; i < 10; ++i) Step(1);
-  EXPECT_EQ(Seat(a, "Ann"), 3) << "a minute later";
+  EXPECT_EQ(Seat(restarted, "Ann"), 3) << "a minute later";
 
   RefuseMachine(3);
   Players[3].Controller = ControllerComputer;
   SetSeatController(3);
   ResetServerMemory();  // the port opened anew
-  EXPECT_EQ(Seat(a, "Ann"), 3);
+  EXPECT_EQ(Seat(restarted, "Ann"), 3);
+  restarted.Close();
 }
 
 TEST_F(ServerTest, ACopyOfAnOrderIsCarriedOutOnce) {
@@ -673,7 +827,6 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   Deliver(a, Chat("ok"));
   EXPECT_EQ(MessageCount, 2u);
   Deliver(a, Join("Ann", 2, true, 2));  // the machine has both lines now
-  NextRoster(a);
   Deliver(a, Chat("ok"));  // typed again: a new line
   EXPECT_EQ(MessageCount, 3u);
   EXPECT_EQ(MessageLines[0], "\x02ok");
@@ -681,22 +834,21 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   EXPECT_EQ(MessageLines[2], "\x02gg");
 }
 
-// A flood from a machine without a seat: everything waiting is taken in each tick, up
-// to the bound, and the socket holds far more than a tick of it.
+// A flood from a machine without a seat: everything waiting is taken in each tick, and
+// the socket holds far more than a tick of it. A tick of 300,000 datagrams a second is
+// 4,800 of them.
 TEST_F(ServerTest, AFloodIsTakenInWithoutCrowdingOutTheSeatedMachines) {
   ASSERT_EQ(Seat(a, "Ann"), 2);
   MatchRunning = true;
   int granted = 0;  // what the system lets any process ask for
   std::ifstream("/proc/sys/net/core/rmem_max") >> granted;
   EXPECT_GE(NetReceiveBuffer(), std::min(granted, 8 << 20)) << "the receive buffer was not enlarged";
-  const int flood = MaxDatagramsPerTick + 100;
+  const int flood = 6000;
   if (NetReceiveBuffer() < flood * 2048) GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
   for (int i = 0; i < flood; ++i) b.Send({uint8_t(i), 0xFF, 0x00});
   Arrive(a, Sync(120, 0));
   Step(1);
-  EXPECT_EQ(Players[2].SyncBatch, 0) << "the sync waits beyond the bound";
-  Step(1);
-  EXPECT_EQ(Players[2].SyncBatch, 120) << "the seated machine's sync was lost in the flood";
+  EXPECT_EQ(Players[2].SyncBatch, 120) << "the seated machine's sync waits behind the flood";
   ExpectNothingSentTo(b);
 }
 

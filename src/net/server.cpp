@@ -20,10 +20,27 @@ bool RemoteHuman(uint8_t s) { return s != LocalPlayer && Players[s].Controller =
 // same button twice, so an equal order within this window is a copy.
 constexpr uint32_t OrderCopyTicks = 6;
 constexpr int OrderMemory = 4;  // orders remembered per seat, so that a copy is known after reordering
-// A seated machine's joins during a match are answered at most this often (about a
-// second): each answer is a roster and a start, several times the join's size.
+// A machine's joins are answered at most this often (about a second): each answer is a
+// roster (and during a match a start), several times the join's size.
 constexpr uint32_t AnswerTicks = 62;
+// Machines answered within the last AnswerTicks that the server remembers: far more
+// than the seats, so that only a machine answered long ago is forgotten early.
+constexpr int AnswerMemory = 64;
 constexpr uint32_t RefusalTicks = 3750;  // a minute at the game's pace
+// A second of silence before a join of another port, with the seat's host and name,
+// takes a seat still held: a restarted game, or a router that gave its flow a new
+// port, waits that long; a second machine behind the same router, whose own seat
+// speaks every 30 ticks, never takes it.
+constexpr int16_t TakeOverSilence = 60;
+// Under a flood the socket is drained up to this bound each tick: 300,000 datagrams a
+// second leave about 4,800 waiting per 16 ms tick, and a stranger's datagram costs
+// about a third of a microsecond here, so a tick that meets the bound stays near 5 ms.
+// Draining less than arrives would leave the kernel to drop the seated machines'
+// datagrams along with the flood.
+constexpr int ServerDatagramsPerTick = 16384;
+// Lines kept for machines that lack more than the message list holds; a machine
+// further behind misses the oldest.
+constexpr uint32_t LineHistory = 256;
 
 struct TOrderCopy {
   uint32_t Tick;
@@ -36,8 +53,9 @@ struct TSeatMemory {
   bool Held;          // a remote human held the seat in the running match...
   uint32_t Host;      // ...from this host...
   std::string Name;   // ...under this name: only that machine may take the seat back
-  bool Answered;      // a join during this match was answered...
-  uint32_t AnsweredAt;  // ...at this server tick
+  // ...and this port; 0 once the seat was lost to a join we cannot speak with, so that
+  // only a seat lost to silence goes back to its machine's sync
+  uint16_t Port;
   TOrderCopy Orders[OrderMemory];
   int NextOrder;
   std::string LastLine;    // the seat's last chat line that entered the list...
@@ -45,16 +63,30 @@ struct TSeatMemory {
   bool SaidNotReady;       // a join of its machine in the lobby said not ready since it took the seat
 };
 
-// A machine whose seat the server's player took away in the lobby.
+// A machine whose seat the server's player took away in the lobby. A restarted game
+// comes back on another port under the same name, so either one names it.
 struct TRefusal {
   uint32_t Host;
   uint16_t Port;
+  std::string Name;
   uint32_t Until;  // server tick; 0 for a free entry
+};
+
+// A machine that was answered, and when.
+struct TAnswer {
+  uint32_t Host;
+  uint16_t Port;
+  uint32_t At;  // server tick; 0 for a free entry
 };
 
 TSeatMemory Memory[MaxSeat + 1];
 TRefusal Refusals[MaxSeat + 1];
-uint32_t ServerClock = 0;  // server ticks since the port opened
+TAnswer Answers[AnswerMemory];
+// Every line of the list since the last match reset, as far back as LineHistory: line
+// number c (counting from 1) is History[(c - 1) % LineHistory].
+std::string History[LineHistory];
+uint32_t HistoryCount = 0;  // the lines taken into the history
+uint32_t ServerClock = 0;   // server ticks since the port opened
 
 // Keeps the memory in step with the table: who holds which seat in a match, and
 // nothing of it once no match runs. A seat that a human held and that is no longer
@@ -65,32 +97,74 @@ void RememberSeats() {
     // the count starts again at a match reset: a line of before says nothing now
     if (MessageCount < M.LastLineCount) M.LastLine.clear(), M.LastLineCount = 0;
     if (!MatchRunning) {
-      M.Held = M.Answered = false;
+      M.Held = false;
     } else if (RemoteHuman(s)) {
       M.Held = true;
       M.Host = Players[s].PeerHost;
+      M.Port = Players[s].PeerPort;
       M.Name = Players[s].Name;
     }
   }
 }
 
-// The seat that a machine of this host and name held in this match: lost since, or
-// still held under another port (its game was restarted before the seat fell silent).
-uint8_t HeldSeat(uint32_t host, const std::string& name) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s)
-    if (s != LocalPlayer && Memory[s].Held && Memory[s].Host == host && Memory[s].Name == name) return s;
+// The seat that host:port lost to silence in this match, 0 for none: its machine is
+// still there (its network came back), so its next sync or join takes the seat back.
+uint8_t LostSeat(uint32_t host, uint16_t port) {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    const TSeatMemory& M = Memory[s];
+    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Host == host && M.Port == port && port != 0) return s;
+  }
   return 0;
 }
 
-bool AnswerDue(uint8_t s) {
-  const TSeatMemory& M = Memory[s];
-  return !MatchRunning || !M.Answered || ServerClock - M.AnsweredAt >= AnswerTicks;
+// The seat that a machine of this host and name held in this match and that a join
+// from another port may take: a lost one first, else one still held that has been
+// silent for TakeOverSilence (its game was restarted, or its router changed the port).
+uint8_t HeldSeat(uint32_t host, const std::string& name) {
+  uint8_t live = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    const TSeatMemory& M = Memory[s];
+    if (s == LocalPlayer || !M.Held || M.Host != host || M.Name != name) continue;
+    if (!RemoteHuman(s)) return s;
+    if (live == 0 && Players[s].Silence >= TakeOverSilence) live = s;
+  }
+  return live;
 }
 
-bool Refused(uint32_t host, uint16_t port) {
+// Whether host:port may be answered now: not answered within the last AnswerTicks.
+bool AnswerDue(uint32_t host, uint16_t port) {
+  for (const TAnswer& a : Answers)
+    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < AnswerTicks) return false;
+  return true;
+}
+
+// Notes the answer in the entry of that machine, or else in the one answered longest ago.
+void NoteAnswer(uint32_t host, uint16_t port) {
+  TAnswer* entry = &Answers[0];
+  for (TAnswer& a : Answers) {
+    if (a.Host == host && a.Port == port) {
+      entry = &a;
+      break;
+    }
+    if (a.At < entry->At) entry = &a;
+  }
+  *entry = TAnswer{host, port, ServerClock};
+}
+
+bool Refused(uint32_t host, uint16_t port, const std::string& name) {
   for (const TRefusal& r : Refusals)
-    if (r.Until != 0 && r.Host == host && r.Port == port) return int32_t(r.Until - ServerClock) > 0;
+    if (r.Until != 0 && r.Host == host && (r.Port == port || r.Name == name) && int32_t(r.Until - ServerClock) > 0)
+      return true;
   return false;
+}
+
+// Takes lines added to the list since the last call into the history: the list holds
+// the sixteen newest, and fewer than that are added between two calls.
+void KeepLines() {
+  if (MessageCount < HistoryCount) HistoryCount = 0;  // a match reset starts the count again
+  const uint32_t first = std::max(HistoryCount + 1, MessageCount < MessageLineCount ? 1 : MessageCount - MessageLineCount + 1);
+  for (uint32_t c = first; c <= MessageCount; ++c) History[(c - 1) % LineHistory] = MessageLines[MessageCount - c];
+  HistoryCount = MessageCount;
 }
 
 // True for a copy of an order the seat gave within the window; a new order is remembered.
@@ -159,52 +233,67 @@ void TakeJoin(uint8_t s, const TJoin& j) {
   P.Ready = j.Ready;
   if (!MatchRunning && !j.Ready) Memory[s].SaidNotReady = true;
   Confirm(P, j.Confirmed);
-  if (!AnswerDue(s)) return;
+  if (!AnswerDue(P.PeerHost, P.PeerPort)) return;
+  NoteAnswer(P.PeerHost, P.PeerPort);
   // The roster goes out during a match too: a seat swapped just before the start must
   // reach its machine, or it would read its state messages as another seat's.
   SendRoster(s);
-  if (!MatchRunning) return;
-  SendCode(MsgStarted, P.PeerHost, P.PeerPort);
-  Memory[s].Answered = true;
-  Memory[s].AnsweredAt = ServerClock;
+  if (MatchRunning) SendCode(MsgStarted, P.PeerHost, P.PeerPort);
 }
 
-// During a match, the machine that held seat s takes it back under its new port: a
-// game restarted, or a player whose network came back after the seat fell silent.
-// What the computer did with the seat meanwhile stays.
-void Rejoin(uint8_t s, const TJoin& j, uint32_t host, uint16_t port) {
+void TakeSync(uint8_t s, uint8_t batch, uint32_t t) {
+  TPlayer& P = Players[s];
+  P.SyncBatch = batch == 0 ? 1 : batch;
+  Confirm(P, t);
+}
+
+// During a match, the machine that held seat s takes it back, under its new port or
+// its old one: a game restarted, a router that changed the port, or a player whose
+// network came back after the seat fell silent. What the computer did with the seat
+// meanwhile stays.
+void Rejoin(uint8_t s, uint32_t host, uint16_t port) {
   TPlayer& P = Players[s];
   P.PeerHost = host;
   P.PeerPort = port;
   if (P.Controller != ControllerHuman) {
     P.Controller = ControllerHuman;
     SetSeatController(s);
+    P.Name = Memory[s].Name;  // a sync names no one; a join names the player again
   }
   P.Silence = 0;
-  P.MessagesAcked = 0;  // a restarted game holds no line; its join says what it holds
-  TakeJoin(s, j);
+  P.MessagesAcked = 0;  // a restarted game holds no line; its join or sync says what it holds
 }
 
 // A datagram from a machine without a seat. Only a whole join of our version takes a
 // seat, so that a stray datagram or a machine we cannot speak with never takes one
 // from the computer: in the lobby the first seat no human holds, unless the server's
 // player has just sent that machine away; during a match only the seat that machine
-// held in it. A machine still playing a match that has ended here is told so.
+// held in it. A sync takes back only the seat its host:port lost to silence. A machine
+// still playing a match that has ended here is told so.
 void TakeStranger(uint8_t code, uint32_t host, uint16_t port) {
   if (code == MsgJoin) {
     TJoin j;
     if (NetGetByte() != ProtocolVersion || !ReadJoin(j)) return;
     if (MatchRunning) {
-      const uint8_t s = HeldSeat(host, j.Name);
-      if (s != 0 && AnswerDue(s)) Rejoin(s, j, host, port);
-    } else if (!Refused(host, port)) {
+      const uint8_t lost = LostSeat(host, port);
+      const uint8_t s = lost != 0 ? lost : HeldSeat(host, j.Name);
+      if (s == 0) return;
+      Rejoin(s, host, port);
+      TakeJoin(s, j);
+    } else if (!Refused(host, port, j.Name)) {
       const uint8_t s = AssignSeat(host, port);
       if (s != 0) TakeJoin(s, j);
     }
-  } else if (code == MsgSync && !MatchRunning) {
-    NetGetByte();
-    NetGetLong();
-    if (NetReadExactly()) SendCode(MsgStopped, host, port);
+  } else if (code == MsgSync) {
+    const uint8_t batch = NetGetByte();
+    const uint32_t t = NetGetLong();
+    if (!NetReadExactly()) return;
+    if (!MatchRunning) {
+      SendCode(MsgStopped, host, port);
+    } else if (const uint8_t s = LostSeat(host, port); s != 0) {
+      Rejoin(s, host, port);
+      TakeSync(s, batch, t);
+    }
   }
 }
 
@@ -220,6 +309,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       TSeatMemory& M = Memory[s];
       if (line == M.LastLine && P.MessagesAcked < M.LastLineCount) break;
       AddMessage(line);
+      KeepLines();  // before a flood of lines pushes it out of the list
       M.LastLine = line;
       M.LastLineCount = MessageCount;
       break;
@@ -230,6 +320,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
         // over, as it does a silent one, so that its units are never left without one.
         P.Controller = MatchRunning ? ControllerComputer : ControllerClosed;
         SetSeatController(s);
+        Memory[s].Port = 0;  // nor do its syncs take the seat back
         break;
       }
       TJoin j;
@@ -255,8 +346,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
         SendCode(MsgStopped, host, port);
         break;
       }
-      P.SyncBatch = batch == 0 ? 1 : batch;
-      Confirm(P, t);
+      TakeSync(s, batch, t);
       break;
     }
     case MsgPause:
@@ -290,16 +380,20 @@ void SendState(uint8_t s) {
   NetSend(P.PeerHost, P.PeerPort);
 }
 
-// The newest lines the seat has not confirmed, oldest first. Sending confirms nothing:
-// only the machine's own count does.
+// The oldest lines the seat has not confirmed, oldest first, with the count they bring
+// the machine to: a machine that lacks more than one message holds gets the rest in
+// the next ones, so that it skips none. Sending confirms nothing: only the machine's
+// own count does.
 void SendLines(uint8_t s) {
   const TPlayer& P = Players[s];
-  const uint32_t n = std::min<uint32_t>(MessageCount - P.MessagesAcked, LinesPerMessage);
+  const uint32_t oldest = HistoryCount > LineHistory ? HistoryCount - LineHistory + 1 : 1;
+  const uint32_t first = std::max(P.MessagesAcked + 1, oldest);
+  const uint32_t n = std::min<uint32_t>(HistoryCount - first + 1, LinesPerMessage);
   NetResetCursor();
   NetPutByte(MsgLines);
-  NetPutLong(MessageCount);
+  NetPutLong(first + n - 1);
   NetPutByte(uint8_t(n));
-  for (int i = int(n) - 1; i >= 0; --i) NetPutString(MessageLines[i]);
+  for (uint32_t c = first; c < first + n; ++c) NetPutString(History[(c - 1) % LineHistory]);
   NetSend(P.PeerHost, P.PeerPort);
 }
 
@@ -340,18 +434,21 @@ void RefuseMachine(uint8_t s) {
   const TPlayer& P = Players[s];
   TRefusal* entry = &Refusals[0];
   for (TRefusal& r : Refusals) {
-    if (r.Host == P.PeerHost && r.Port == P.PeerPort) {
+    if (r.Host == P.PeerHost && (r.Port == P.PeerPort || r.Name == P.Name)) {
       entry = &r;
       break;
     }
     if (int32_t(r.Until - ServerClock) < int32_t(entry->Until - ServerClock)) entry = &r;  // the one ending first
   }
-  *entry = TRefusal{P.PeerHost, P.PeerPort, ServerClock + RefusalTicks};
+  *entry = TRefusal{P.PeerHost, P.PeerPort, P.Name, ServerClock + RefusalTicks};
 }
 
 void ResetServerMemory() {
   for (TSeatMemory& M : Memory) M = TSeatMemory{};
   for (TRefusal& r : Refusals) r = TRefusal{};
+  for (TAnswer& a : Answers) a = TAnswer{};
+  for (std::string& line : History) line.reserve(256);  // so that keeping a line never allocates
+  HistoryCount = 0;
   ServerClock = 0;
 }
 
@@ -367,8 +464,9 @@ void SendStopped() {
 void ServerTick() {
   ServerClock += 1;
   RememberSeats();
+  KeepLines();
   // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
-  for (int n = 0; n < MaxDatagramsPerTick && NetReceive() > 0; ++n) {
+  for (int n = 0; n < ServerDatagramsPerTick && NetReceive() > 0; ++n) {
     const uint32_t host = NetSenderHost();
     const uint16_t port = NetSenderPort();
     const uint8_t code = NetGetByte();
@@ -382,6 +480,6 @@ void ServerTick() {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     if (!RemoteHuman(s)) continue;
     if (MatchRunning) SendState(s);
-    if (Phase30 == 0 && Players[s].MessagesAcked < MessageCount) SendLines(s);
+    if (Phase30 == 0 && Players[s].MessagesAcked < HistoryCount) SendLines(s);
   }
 }

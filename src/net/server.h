@@ -3,8 +3,9 @@
 // requests and chat lines, and sends them the roster, the match state and the lines
 // of the message list. It reads and writes the simulation's tables directly, and
 // keeps its own memory of seats (who held them in the match, recent orders and chat
-// lines, machines sent away, who said not ready) so that a lossy network or a restarted
-// game cost no seat and no copy acts twice.
+// lines, machines sent away, who said not ready), of the machines it answered lately,
+// and of the lines of the match, so that a lossy network or a restarted game cost no
+// seat and no line, no copy acts twice, and no stranger is answered more than it sends.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,9 @@ uint8_t AssignSeat(uint32_t host, uint16_t port);
 // Whether the machine in seat s said in a lobby join that it was not ready, since it
 // took the seat: its ready flag since then was given to this server, not brought along.
 bool SaidNotReady(uint8_t s);
-// The server's player took seat s away from its machine in the lobby: that machine's
-// own joins do not seat it again for a minute, or until the port is opened anew.
+// The server's player took seat s away from its machine in the lobby: neither that
+// machine's own joins nor those of a game of its host under its name, from any port,
+// seat it again for a minute, or until the port is opened anew.
 void RefuseMachine(uint8_t s);
 // Forgets what the server remembers of machines and seats beyond the player table;
 // the port is (re)opened.
