@@ -196,6 +196,10 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
 }
 
 TEST_F(ClientTest, OnlyTheConfiguredServerIsHeard) {
+  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+  Deliver(stranger, Roster(names, 3));
+  EXPECT_EQ(LocalPlayer, 1);
+  Deliver(server, Roster(names, 3));
   Deliver(stranger, {MsgStarted});
   EXPECT_FALSE(MatchRunning);
   Deliver(server, {MsgStarted, 0});  // not a whole message either
@@ -216,6 +220,45 @@ TEST_F(ClientTest, TheServersStopEndsAMatchButNotTheLobby) {
   EXPECT_FALSE(MatchRunning);
   EXPECT_EQ(Units[tank].Hp, 0);
   EXPECT_EQ(MessageCount, 0u);
+  // The next match seats this machine anew: the roster of the last one says nothing of it.
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+}
+
+// The roster and the start travel in two datagrams. A start heard without its roster
+// must not play the match in seat 1's picture (the server's own seat): the client goes
+// on joining until it learns its seat.
+TEST_F(ClientTest, AStartWithoutItsRosterKeepsTheClientJoiningUntilTheRosterComes) {
+  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+  TStateMessage others;  // reads the same for any receiver
+  others.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 2}};
+  others.Time = 50;
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgJoin);
+  Deliver({MsgStarted});  // the roster before it was lost
+  Deliver(others.Bytes(3));
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Units[1].Hp, 0) << "a state message shown before the seat is known";
+  EXPECT_EQ(MatchTime, 0u);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgJoin) << "still joining";
+  ExpectNothingSent();
+
+  // The answer to that join, its two datagrams reordered on the way.
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+  Deliver(Roster(names, 3));
+  EXPECT_TRUE(MatchRunning);
+  EXPECT_EQ(LocalPlayer, 3);
+  TStateMessage mine;
+  mine.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 3, .Group = 2, .Selected = 1}};
+  mine.Time = 52;
+  Deliver(mine.Bytes(3));
+  EXPECT_EQ(Units[1].Owner, 3);
+  EXPECT_EQ(MatchTime, 52u);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgSync);
+  ExpectNothingSent();
 }
 
 TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
@@ -260,8 +303,8 @@ TEST_F(ClientTest, ALostServerIsShownAndAskedForTheSeatAgain) {
   Deliver(stranger, {0});  // only the server's own datagrams count
   EXPECT_TRUE(ServerLost());
   Step(0);
-  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 6, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 80, 0, 0, 0, 0}));
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 6, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0, 0, 0}));
   Deliver({0});
   EXPECT_FALSE(ServerLost());
   Step(0);
@@ -286,6 +329,25 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
   EXPECT_EQ(MessageCount, 3u);
   Step(15);
   ExpectNothingSent();
+}
+
+// The server relayed the line but this machine missed it among more lines than one
+// message carries: sent again, it would be shown twice.
+TEST_F(ClientTest, ALineAmongTheLinesSkippedIsNotSentAgain) {
+  const std::vector<std::string> others(LinesPerMessage, "\x03x");
+  SendChatLine("a");
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'a'}));
+  for (int i = 0; i < 60; ++i) Step(1);
+  Deliver(Lines(40, others));  // built well after the server had the line: it is among the 25 skipped
+  EXPECT_EQ(MessageCount, 40u);
+  Step(15);
+  ExpectNothingSent();
+
+  SendChatLine("b");  // just sent: the server may not have it yet
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'b'}));
+  Deliver(Lines(80, others));
+  Step(15);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'b'}));
 }
 
 class ClientStateTest : public ClientTest {
@@ -437,6 +499,94 @@ TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
   EXPECT_EQ(Units[mine + 1].Owner, 2);
   EXPECT_EQ(MatchTime, 99u);
   EXPECT_TRUE(CountersMatchTable());
+}
+
+// Messages overtake each other on the way; the client shows none older than the
+// newest it took, so the match clock never steps back. While paused the clock stands
+// still, and every message of the pause carries the same time.
+TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
+  const uint16_t tank = Received(KindTank, 3, 500, 500);
+  const struct {
+    const char* name;
+    uint32_t time;
+    int x, pausedBy;
+    bool taken;
+  } cases[] = {
+      {"newer", 1000, 600, 0, true},
+      {"overtaken on the way", 998, 590, 0, false},
+      {"a pause begins at the same time", 1000, 600, 3, true},
+      {"older during the pause", 999, 600, 0, false},
+      {"the clock runs again", 1001, 610, 0, true},
+      {"as old as a datagram can be", 701, 100, 0, false},
+      {"older than any delay: the server began a match anew", 700, 200, 0, true},
+  };
+  uint32_t time = 0;
+  int x = 500, pausedBy = 0;
+  for (const auto& c : cases) {
+    TStateMessage m;
+    m.Records = {{.Hp = 80, .Kind = KindTank, .X = c.x, .Y = 500, .Owner = 3}};
+    m.Time = c.time;
+    m.PausedBy = c.pausedBy;
+    Deliver(m.Bytes(2));
+    if (c.taken) time = c.time, x = c.x, pausedBy = c.pausedBy;
+    EXPECT_EQ(MatchTime, time) << c.name;
+    EXPECT_EQ(Units[tank].X, x) << c.name;
+    EXPECT_EQ(PausedBy, pausedBy) << c.name;
+  }
+}
+
+// The link came back just before the server gave the seat to the computer: one state
+// message arrived, then nothing. The client asks for its seat at its next turn rather
+// than after another silence limit.
+TEST_F(ClientStateTest, ASeatSilentRightAfterTheLinkReturnedIsAskedForAtTheNextTurn) {
+  for (int i = 0; i < ServerSilenceLimit - 20; ++i) Step(1);
+  TStateMessage m;
+  m.Time = 10;
+  Deliver(m.Bytes(2));
+  for (int i = 0; i < 29; ++i) Step(1);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgSync);
+  EXPECT_EQ(NextAtServer()[0], MsgJoin);
+  ExpectNothingSent();
+}
+
+// The player's own selection shows in the frame it is made. Until the server has surely
+// run it, the server's records of this seat's units are older than it; after that they
+// are the truth again, also when the order never arrived.
+TEST_F(ClientStateTest, OwnSelectionShowsAtOnceAndTheServersAgainAfterARoundTrip) {
+  const uint16_t a = Received(KindTank, 2, 500, 500), b = Received(KindTank, 2, 900, 900);
+  const uint16_t theirs = Received(KindTank, 3, 510, 510);
+  Units[b].Selected = 1;
+  SendOrder(400, 400, 600, 600, 12);
+  EXPECT_EQ(NextAtServer()[0], MsgCommand);
+  EXPECT_EQ(Units[a].Selected, 1);
+  EXPECT_EQ(Units[b].Selected, 0);
+  EXPECT_EQ(Units[theirs].Selected, 0);
+  SendOrder(0, 0, 0, 0, 104);  // the drag's units become group 4
+  SendOrder(850, 850, 950, 950, 12);
+  SendOrder(0, 0, 0, 0, 114);  // and group 4 is selected again
+  EXPECT_EQ(Units[a].Group, 4);
+  EXPECT_EQ(Units[a].Selected, 1);
+  EXPECT_EQ(Units[b].Selected, 0);
+
+  // The server's records as they stood before it ran any of it; this time none arrived.
+  TStateMessage before;
+  before.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 2, .Group = 0, .Selected = 0},
+                    {.Hp = 80, .Kind = KindTank, .X = 900, .Y = 900, .Owner = 2, .Group = 0, .Selected = 1},
+                    {.Hp = 80, .Kind = KindTank, .X = 510, .Y = 510, .Owner = 3}};
+  uint32_t time = 1;
+  int held = 0;
+  for (; Units[a].Selected == 1 && held < 1000; ++held) {
+    before.Time = time++;
+    Deliver(before.Bytes(2));
+    if (Units[a].Selected == 1) {
+      EXPECT_EQ(Units[a].Group, 4);
+    }
+  }
+  EXPECT_GE(held, 30) << "a round trip at the worst delays measured is about 31 ticks";
+  EXPECT_LE(held, 60);
+  EXPECT_EQ(Units[a].Group, 0);
+  EXPECT_EQ(Units[b].Selected, 1);
 }
 
 }  // namespace
