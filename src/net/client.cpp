@@ -13,6 +13,7 @@
 
 TUnit PreviousUnit;
 int16_t ServerSilence = 0;
+bool StartHeard = false;
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr int16_t SeatDoubtTicks = 16;
 // A roster from this server has been taken since the connection began or the last match
 // ended: this machine knows its seat.
 bool RosterHeld = false;
-// The server said its match runs before this machine knew its seat in it.
-bool StartHeard = false;
 // Ticks since this machine last chose its own units, counted up to RoundTripTicks:
 // until then its own flags are newer than the server's records of them.
 int16_t SinceOwnSelection = RoundTripTicks;

@@ -16,6 +16,8 @@ extern TUnit PreviousUnit;
 // connection shows as lost.
 extern int16_t ServerSilence;
 constexpr int16_t ServerSilenceLimit = 300;
+// The server said its match runs before this machine knew its seat in it.
+extern bool StartHeard;
 
 // Nothing has come from the server for ServerSilenceLimit ticks: the match shown is
 // not live, and the client keeps asking for its seat.
