@@ -331,6 +331,22 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
   ExpectNothingSent();
 }
 
+// A lobby closes a seat that fell silent for the limit; its machine may then be given
+// another seat, whose roster is the one that counts.
+TEST_F(ClientTest, ARosterFromBeforeTheServerFellSilentInTheLobbyCountsForNothing) {
+  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+  Deliver(Roster(names, 3));
+  for (int i = 0; i < ServerSilenceLimit - 2; ++i) Step(1);
+  Deliver({MsgStarted});
+  EXPECT_TRUE(MatchRunning) << "heard within the limit";
+  Deliver({MsgStopped});
+  Deliver(Roster(names, 3));
+  for (int i = 0; i < ServerSilenceLimit; ++i) Step(1);
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_TRUE(JoiningMatch());
+}
+
 // The server relayed the line but this machine missed it among more lines than one
 // message carries: sent again, it would be shown twice.
 TEST_F(ClientTest, ALineAmongTheLinesSkippedIsNotSentAgain) {

@@ -247,6 +247,8 @@ void ResetClientSession() {
 
 void ClientTick() {
   if (ServerSilence < ServerSilenceLimit) ServerSilence += 1;
+  // A lobby closes a seat that fell silent this long, and seats its machine anew.
+  if (ServerLost() && !MatchRunning) RosterHeld = false;
   if (SinceOwnSelection < RoundTripTicks) SinceOwnSelection += 1;
   if (ChatOut < RoundTripTicks) ChatOut += 1;
   // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
