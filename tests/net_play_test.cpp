@@ -117,8 +117,13 @@ class PlayTest : public NetTest {
   static void ClientFrame() {
     ClientTick();
     SimTick();
+    // the clock starts again only with a new match
+    if (MatchRunning && MatchTime < ShownTime) ClockSteppedBack = true;
+    ShownTime = MatchRunning ? MatchTime : 0;
     Pace();
   }
+  static inline uint32_t ShownTime = 0;  // the client's match clock in its last frame
+  static inline bool ClockSteppedBack = false;
 
   // Runs frames until `done` holds; false when the budget runs out first.
   static bool Until(void (*frame)(), const std::function<bool()>& done) {
@@ -271,6 +276,8 @@ class PlayTest : public NetTest {
       bought += levels;
     }
     if (bought < 3) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
+
+    if (ClockSteppedBack) return "the match clock stepped back";
 
     SendChatLine("cut");  // the server cuts the link when it has this line
     if (!Until(ClientFrame, ServerLost)) return "the lost server was never shown";
