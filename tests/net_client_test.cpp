@@ -416,6 +416,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 
   m.Records.resize(1);
   m.Batch = 1;
+  m.Time += 2;  // the sweep comes round to the slot again, as a later message
   Deliver(m.Bytes(2));
   EXPECT_EQ(f.Product, 2);
   EXPECT_EQ(f.Timer, 300);
@@ -424,6 +425,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 
   // The Tank dies, the generator changes hands, the Factory becomes a Tick again.
   TStateMessage next;
+  next.Time = 4325;
   next.Cursor = 65535;  // any cursor wraps into the table, never to slot 0
   next.Records = {{.Hp = 0}, {.Hp = 3000, .Kind = KindGenerator, .X = 100, .Y = 200, .Owner = 2, .Group = 0}};
   Deliver(next.Bytes(2));
@@ -436,6 +438,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
   EXPECT_TRUE(CountersMatchTable());
   EXPECT_EQ(Players[2].SyncCursor, 2);
   TStateMessage last;
+  last.Time = 4327;
   last.Cursor = 800;
   last.Records = {{.Hp = 150, .Kind = KindTick, .X = 1000, .Y = 1100, .Owner = 2}};
   Deliver(last.Bytes(2));
@@ -521,32 +524,38 @@ TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
 // newest it took, so the match clock never steps back. While paused the clock stands
 // still, and every message of the pause carries the same time.
 TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
-  const uint16_t tank = Received(KindTank, 3, 500, 500);
+  // Each message carries one record (a free slot), so the next in the sweep starts one
+  // slot on; each has an energy of its own to show whether it was taken.
   const struct {
     const char* name;
     uint32_t time;
-    int x, pausedBy;
+    int cursor, pausedBy;
     bool taken;
   } cases[] = {
-      {"newer", 1000, 600, 0, true},
-      {"overtaken on the way", 998, 590, 0, false},
-      {"a pause begins at the same time", 1000, 600, 3, true},
-      {"older during the pause", 999, 600, 0, false},
-      {"the clock runs again", 1001, 610, 0, true},
-      {"as old as a datagram can be", 701, 100, 0, false},
-      {"older than any delay: the server began a match anew", 700, 200, 0, true},
+      {"newer", 1000, 0, 0, true},
+      {"overtaken on the way", 998, 800, 0, false},
+      {"a pause begins at the same time", 1000, 1, 3, true},
+      {"the same time, one message lost before it", 1000, 3, 3, true},
+      {"the same time, from before the pause", 1000, 0, 0, false},
+      {"a copy of the last", 1000, 3, 3, false},
+      {"older", 999, 4, 0, false},
+      {"the clock runs again", 1001, 4, 0, true},
+      {"as old as a datagram can be", 701, 5, 0, false},
+      {"older than any delay: the server began a match anew", 700, 5, 0, true},
   };
-  uint32_t time = 0;
-  int x = 500, pausedBy = 0;
+  uint32_t time = 0, energy = 0;
+  int pausedBy = 0;
   for (const auto& c : cases) {
     TStateMessage m;
-    m.Records = {{.Hp = 80, .Kind = KindTank, .X = c.x, .Y = 500, .Owner = 3}};
+    m.Cursor = c.cursor;
+    m.Records = {{.Hp = 0}};
     m.Time = c.time;
+    m.Energy = uint32_t(&c - cases) + 1;
     m.PausedBy = c.pausedBy;
     Deliver(m.Bytes(2));
-    if (c.taken) time = c.time, x = c.x, pausedBy = c.pausedBy;
+    if (c.taken) time = c.time, energy = m.Energy, pausedBy = c.pausedBy;
     EXPECT_EQ(MatchTime, time) << c.name;
-    EXPECT_EQ(Units[tank].X, x) << c.name;
+    EXPECT_EQ(Players[2].Energy, energy) << c.name;
     EXPECT_EQ(PausedBy, pausedBy) << c.name;
   }
 }

@@ -174,6 +174,10 @@ void ApplyRecord(uint16_t slot, const TUnitRecord& r) {
   ApplyUnitUpdate(slot, PreviousUnit);
 }
 
+// Slots from `from` forward to `to` in the rotating sweep, where 0 and 801 are the same
+// place (the slot after either is 1).
+int SweepDistance(uint16_t from, uint16_t to) { return ((int(to) - int(from)) % MaxUnits + MaxUnits) % MaxUnits; }
+
 void TakeState() {
   uint8_t levels[MaxSeat + 1];
   for (uint8_t& level : levels) level = NetGetByte();
@@ -189,14 +193,16 @@ void TakeState() {
     if (!ValidRecord(StateRecords[i])) return;
   // Until this machine plays the match, it does not know which seat's picture this is.
   if (!MatchRunning) return;
-  // A message that the network let an earlier one overtake is old news: the match clock
-  // never steps back. Equal times are taken, since the clock stands still through a
-  // pause and every message of it carries the same time. A time further back than any
-  // datagram can be delayed (it would have shown the server as lost) is a match begun
-  // anew, whose end this machine missed.
+  // A message that the network let a later one overtake is old news: the match clock
+  // never steps back. A time further back than any datagram can be delayed (it would
+  // have shown the server as lost) is a match begun anew, whose end this machine missed.
   if (time < MatchTime && MatchTime - time <= uint32_t(ServerSilenceLimit)) return;
-
   TPlayer& me = Players[LocalPlayer];
+  // Through a pause the clock stands still, but the sweep goes on: at the same time, a
+  // newer message starts where the last one ended or further on (messages lost between),
+  // an older one or a copy behind it. Half the table tells the two apart.
+  if (time == MatchTime && SweepDistance(me.SyncCursor, cursor) > MaxUnits / 2) return;
+
   for (uint8_t p = 0; p <= MaxSeat; ++p) Players[p].Level = levels[p];
   if (k != me.SyncBatch) {
     me.SyncBatch = k == 0 ? 1 : k;
