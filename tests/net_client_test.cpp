@@ -564,6 +564,8 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
 // message arrived, then nothing. The client asks for its seat at its next turn rather
 // than after another silence limit.
 TEST_F(ClientStateTest, ASeatSilentRightAfterTheLinkReturnedIsAskedForAtTheNextTurn) {
+  ClientTeam = 7;
+  Players[2].Team = 4;  // the team the server gave the seat
   for (int i = 0; i < ServerSilenceLimit - 20; ++i) Step(1);
   TStateMessage m;
   m.Time = 10;
@@ -571,7 +573,11 @@ TEST_F(ClientStateTest, ASeatSilentRightAfterTheLinkReturnedIsAskedForAtTheNextT
   for (int i = 0; i < 29; ++i) Step(1);
   Step(0);
   EXPECT_EQ(NextAtServer()[0], MsgSync);
-  EXPECT_EQ(NextAtServer()[0], MsgJoin);
+  TReader join(NextAtServer());
+  EXPECT_EQ(join.Byte(), MsgJoin);
+  EXPECT_EQ(join.Byte(), ProtocolVersion);
+  EXPECT_EQ(join.Text(), "Player");
+  EXPECT_EQ(join.Byte(), 4) << "the join asks for the seat as it plays";
   ExpectNothingSent();
 }
 

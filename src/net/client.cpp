@@ -224,7 +224,9 @@ void SendJoin() {
   NetPutByte(MsgJoin);
   NetPutByte(ProtocolVersion);
   NetPutString(PlayerName);
-  NetPutByte(ClientTeam);
+  // During a match the seat keeps the team it plays in: a server that takes the team of
+  // every join would otherwise move it to the one asked for in the lobby.
+  NetPutByte(MatchRunning ? Players[LocalPlayer].Team : ClientTeam);
   NetPutBool(ClientReady);
   NetPutLong(MessageCount);  // confirms the lines this machine holds
   NetSend(ServerHost, ServerPortNet);
