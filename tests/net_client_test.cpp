@@ -61,11 +61,15 @@ struct TStateMessage {
   }
 };
 
-TBytes Roster(const char* names[MaxSeat + 1], int receiver, int team = 0, int controller = ControllerComputer) {
+// The seats' names in the rosters of these tests: the server's, a computer's, this
+// machine's in seat 3, and a closed seat's last.
+const char* const SeatNames[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+
+TBytes Roster(int receiver, int team = 0, int controller = ControllerComputer) {
   TBytes b;
   Byte(b, MsgRoster);
   for (int p = 1; p <= MaxSeat; ++p) {
-    Text(b, names[p]);
+    Text(b, SeatNames[p]);
     Byte(b, team ? team : p);
     Byte(b, p == receiver ? ControllerHuman : controller);
     Byte(b, p % 2);
@@ -154,8 +158,7 @@ TEST_F(ClientTest, EveryThirtyTicksItSendsAJoinInTheLobbyAndASyncInAMatch) {
 }
 
 TEST_F(ClientTest, TheRosterFillsTheSeatsAndNamesThisMachinesSeat) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  Deliver(Roster(names, 3));
+  Deliver(Roster(3));
   EXPECT_EQ(LocalPlayer, 3);
   EXPECT_EQ(Players[1].Name, "Srv");
   EXPECT_EQ(Players[3].Name, "Ann");
@@ -168,19 +171,18 @@ TEST_F(ClientTest, TheRosterFillsTheSeatsAndNamesThisMachinesSeat) {
 }
 
 TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  TBytes truncated = Roster(names, 3);
+  TBytes truncated = Roster(3);
   truncated.pop_back();
-  TBytes trailing = Roster(names, 3);
+  TBytes trailing = Roster(3);
   trailing.push_back(0);
-  TBytes neutralTeam = Roster(names, 3);  // seat 1 in the neutral seat's team 0
-  neutralTeam[1 + 1 + std::strlen(names[1])] = 0;
+  TBytes neutralTeam = Roster(3);  // seat 1 in the neutral seat's team 0
+  neutralTeam[1 + 1 + std::strlen(SeatNames[1])] = 0;
   const struct {
     const char* name;
     TBytes bytes;
   } cases[] = {
-      {"seat 0", Roster(names, 0)},      {"seat 13", Roster(names, 13)},
-      {"team 13", Roster(names, 3, 13)}, {"controller 3", Roster(names, 3, 0, 3)},
+      {"seat 0", Roster(0)},      {"seat 13", Roster(13)},
+      {"team 13", Roster(3, 13)}, {"controller 3", Roster(3, 0, 3)},
       {"truncated", truncated},          {"a byte too many", trailing},
       {"team 0", neutralTeam},
   };
@@ -196,10 +198,9 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
 }
 
 TEST_F(ClientTest, OnlyTheConfiguredServerIsHeard) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  Deliver(stranger, Roster(names, 3));
+  Deliver(stranger, Roster(3));
   EXPECT_EQ(LocalPlayer, 1);
-  Deliver(server, Roster(names, 3));
+  Deliver(server, Roster(3));
   Deliver(stranger, {MsgStarted});
   EXPECT_FALSE(MatchRunning);
   Deliver(server, {MsgStarted, 0});  // not a whole message either
@@ -229,7 +230,6 @@ TEST_F(ClientTest, TheServersStopEndsAMatchButNotTheLobby) {
 // must not play the match in seat 1's picture (the server's own seat): the client goes
 // on joining until it learns its seat.
 TEST_F(ClientTest, AStartWithoutItsRosterKeepsTheClientJoiningUntilTheRosterComes) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
   TStateMessage others;  // reads the same for any receiver
   others.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 2}};
   others.Time = 50;
@@ -247,7 +247,7 @@ TEST_F(ClientTest, AStartWithoutItsRosterKeepsTheClientJoiningUntilTheRosterCome
   // The answer to that join, its two datagrams reordered on the way.
   Deliver({MsgStarted});
   EXPECT_FALSE(MatchRunning);
-  Deliver(Roster(names, 3));
+  Deliver(Roster(3));
   EXPECT_TRUE(MatchRunning);
   EXPECT_EQ(LocalPlayer, 3);
   TStateMessage mine;
@@ -334,13 +334,12 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
 // A lobby closes a seat that fell silent for the limit; its machine may then be given
 // another seat, whose roster is the one that counts.
 TEST_F(ClientTest, ARosterFromBeforeTheServerFellSilentInTheLobbyCountsForNothing) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  Deliver(Roster(names, 3));
+  Deliver(Roster(3));
   for (int i = 0; i < ServerSilenceLimit - 2; ++i) Step(1);
   Deliver({MsgStarted});
   EXPECT_TRUE(MatchRunning) << "heard within the limit";
   Deliver({MsgStopped});
-  Deliver(Roster(names, 3));
+  Deliver(Roster(3));
   for (int i = 0; i < ServerSilenceLimit; ++i) Step(1);
   Deliver({MsgStarted});
   EXPECT_FALSE(MatchRunning);
