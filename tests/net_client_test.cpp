@@ -61,11 +61,15 @@ struct TStateMessage {
   }
 };
 
-TBytes Roster(const char* names[MaxSeat + 1], int receiver, int team = 0, int controller = ControllerComputer) {
+// The seats' names in the rosters of these tests: the server's, a computer's, this
+// machine's in seat 3, and a closed seat's last.
+const char* const SeatNames[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+
+TBytes Roster(int receiver, int team = 0, int controller = ControllerComputer) {
   TBytes b;
   Byte(b, MsgRoster);
   for (int p = 1; p <= MaxSeat; ++p) {
-    Text(b, names[p]);
+    Text(b, SeatNames[p]);
     Byte(b, team ? team : p);
     Byte(b, p == receiver ? ControllerHuman : controller);
     Byte(b, p % 2);
@@ -154,8 +158,7 @@ TEST_F(ClientTest, EveryThirtyTicksItSendsAJoinInTheLobbyAndASyncInAMatch) {
 }
 
 TEST_F(ClientTest, TheRosterFillsTheSeatsAndNamesThisMachinesSeat) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  Deliver(Roster(names, 3));
+  Deliver(Roster(3));
   EXPECT_EQ(LocalPlayer, 3);
   EXPECT_EQ(Players[1].Name, "Srv");
   EXPECT_EQ(Players[3].Name, "Ann");
@@ -168,19 +171,18 @@ TEST_F(ClientTest, TheRosterFillsTheSeatsAndNamesThisMachinesSeat) {
 }
 
 TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
-  const char* names[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
-  TBytes truncated = Roster(names, 3);
+  TBytes truncated = Roster(3);
   truncated.pop_back();
-  TBytes trailing = Roster(names, 3);
+  TBytes trailing = Roster(3);
   trailing.push_back(0);
-  TBytes neutralTeam = Roster(names, 3);  // seat 1 in the neutral seat's team 0
-  neutralTeam[1 + 1 + std::strlen(names[1])] = 0;
+  TBytes neutralTeam = Roster(3);  // seat 1 in the neutral seat's team 0
+  neutralTeam[1 + 1 + std::strlen(SeatNames[1])] = 0;
   const struct {
     const char* name;
     TBytes bytes;
   } cases[] = {
-      {"seat 0", Roster(names, 0)},      {"seat 13", Roster(names, 13)},
-      {"team 13", Roster(names, 3, 13)}, {"controller 3", Roster(names, 3, 0, 3)},
+      {"seat 0", Roster(0)},      {"seat 13", Roster(13)},
+      {"team 13", Roster(3, 13)}, {"controller 3", Roster(3, 0, 3)},
       {"truncated", truncated},          {"a byte too many", trailing},
       {"team 0", neutralTeam},
   };
@@ -196,6 +198,9 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
 }
 
 TEST_F(ClientTest, OnlyTheConfiguredServerIsHeard) {
+  Deliver(stranger, Roster(3));
+  EXPECT_EQ(LocalPlayer, 1);
+  Deliver(server, Roster(3));
   Deliver(stranger, {MsgStarted});
   EXPECT_FALSE(MatchRunning);
   Deliver(server, {MsgStarted, 0});  // not a whole message either
@@ -216,6 +221,44 @@ TEST_F(ClientTest, TheServersStopEndsAMatchButNotTheLobby) {
   EXPECT_FALSE(MatchRunning);
   EXPECT_EQ(Units[tank].Hp, 0);
   EXPECT_EQ(MessageCount, 0u);
+  // The next match seats this machine anew: the roster of the last one says nothing of it.
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+}
+
+// The roster and the start travel in two datagrams. A start heard without its roster
+// must not play the match in seat 1's picture (the server's own seat): the client goes
+// on joining until it learns its seat.
+TEST_F(ClientTest, AStartWithoutItsRosterKeepsTheClientJoiningUntilTheRosterComes) {
+  TStateMessage others;  // reads the same for any receiver
+  others.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 2}};
+  others.Time = 50;
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgJoin);
+  Deliver({MsgStarted});  // the roster before it was lost
+  Deliver(others.Bytes(3));
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(Units[1].Hp, 0) << "a state message shown before the seat is known";
+  EXPECT_EQ(MatchTime, 0u);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgJoin) << "still joining";
+  ExpectNothingSent();
+
+  // The answer to that join, its two datagrams reordered on the way.
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+  Deliver(Roster(3));
+  EXPECT_TRUE(MatchRunning);
+  EXPECT_EQ(LocalPlayer, 3);
+  TStateMessage mine;
+  mine.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 3, .Group = 2, .Selected = 1}};
+  mine.Time = 52;
+  Deliver(mine.Bytes(3));
+  EXPECT_EQ(Units[1].Owner, 3);
+  EXPECT_EQ(MatchTime, 52u);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgSync);
+  ExpectNothingSent();
 }
 
 TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
@@ -260,8 +303,8 @@ TEST_F(ClientTest, ALostServerIsShownAndAskedForTheSeatAgain) {
   Deliver(stranger, {0});  // only the server's own datagrams count
   EXPECT_TRUE(ServerLost());
   Step(0);
-  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 6, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 80, 0, 0, 0, 0}));
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgJoin, ProtocolVersion, 6, 'P', 'l', 'a', 'y', 'e', 'r', 1, 0, 0, 0, 0, 0}));
   Deliver({0});
   EXPECT_FALSE(ServerLost());
   Step(0);
@@ -286,6 +329,40 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
   EXPECT_EQ(MessageCount, 3u);
   Step(15);
   ExpectNothingSent();
+}
+
+// A lobby closes a seat that fell silent for the limit; its machine may then be given
+// another seat, whose roster is the one that counts.
+TEST_F(ClientTest, ARosterFromBeforeTheServerFellSilentInTheLobbyCountsForNothing) {
+  Deliver(Roster(3));
+  for (int i = 0; i < ServerSilenceLimit - 2; ++i) Step(1);
+  Deliver({MsgStarted});
+  EXPECT_TRUE(MatchRunning) << "heard within the limit";
+  Deliver({MsgStopped});
+  Deliver(Roster(3));
+  for (int i = 0; i < ServerSilenceLimit; ++i) Step(1);
+  Deliver({MsgStarted});
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_TRUE(JoiningMatch());
+}
+
+// The server relayed the line but this machine missed it among more lines than one
+// message carries: sent again, it would be shown twice.
+TEST_F(ClientTest, ALineAmongTheLinesSkippedIsNotSentAgain) {
+  const std::vector<std::string> others(LinesPerMessage, "\x03x");
+  SendChatLine("a");
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'a'}));
+  for (int i = 0; i < 60; ++i) Step(1);
+  Deliver(Lines(40, others));  // built well after the server had the line: it is among the 25 skipped
+  EXPECT_EQ(MessageCount, 40u);
+  Step(15);
+  ExpectNothingSent();
+
+  SendChatLine("b");  // just sent: the server may not have it yet
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'b'}));
+  Deliver(Lines(80, others));
+  Step(15);
+  EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 1, 'b'}));
 }
 
 class ClientStateTest : public ClientTest {
@@ -338,6 +415,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 
   m.Records.resize(1);
   m.Batch = 1;
+  m.Time += 2;  // the sweep comes round to the slot again, as a later message
   Deliver(m.Bytes(2));
   EXPECT_EQ(f.Product, 2);
   EXPECT_EQ(f.Timer, 300);
@@ -346,6 +424,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 
   // The Tank dies, the generator changes hands, the Factory becomes a Tick again.
   TStateMessage next;
+  next.Time = 4325;
   next.Cursor = 65535;  // any cursor wraps into the table, never to slot 0
   next.Records = {{.Hp = 0}, {.Hp = 3000, .Kind = KindGenerator, .X = 100, .Y = 200, .Owner = 2, .Group = 0}};
   Deliver(next.Bytes(2));
@@ -358,6 +437,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
   EXPECT_TRUE(CountersMatchTable());
   EXPECT_EQ(Players[2].SyncCursor, 2);
   TStateMessage last;
+  last.Time = 4327;
   last.Cursor = 800;
   last.Records = {{.Hp = 150, .Kind = KindTick, .X = 1000, .Y = 1100, .Owner = 2}};
   Deliver(last.Bytes(2));
@@ -437,6 +517,106 @@ TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
   EXPECT_EQ(Units[mine + 1].Owner, 2);
   EXPECT_EQ(MatchTime, 99u);
   EXPECT_TRUE(CountersMatchTable());
+}
+
+// Messages overtake each other on the way; the client shows none older than the
+// newest it took, so the match clock never steps back. While paused the clock stands
+// still, and every message of the pause carries the same time.
+TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
+  // Each message carries one record (a free slot), so the next in the sweep starts one
+  // slot on; each has an energy of its own to show whether it was taken.
+  const struct {
+    const char* name;
+    uint32_t time;
+    int cursor, pausedBy;
+    bool taken;
+  } cases[] = {
+      {"newer", 1000, 0, 0, true},
+      {"overtaken on the way", 998, 800, 0, false},
+      {"a pause begins at the same time", 1000, 1, 3, true},
+      {"the same time, one message lost before it", 1000, 3, 3, true},
+      {"the same time, from before the pause", 1000, 0, 0, false},
+      {"a copy of the last", 1000, 3, 3, false},
+      {"older", 999, 4, 0, false},
+      {"the clock runs again", 1001, 4, 0, true},
+      {"as old as a datagram can be", 701, 5, 0, false},
+      {"older than any delay: the server began a match anew", 700, 5, 0, true},
+  };
+  uint32_t time = 0, energy = 0;
+  int pausedBy = 0;
+  for (const auto& c : cases) {
+    TStateMessage m;
+    m.Cursor = c.cursor;
+    m.Records = {{.Hp = 0}};
+    m.Time = c.time;
+    m.Energy = uint32_t(&c - cases) + 1;
+    m.PausedBy = c.pausedBy;
+    Deliver(m.Bytes(2));
+    if (c.taken) time = c.time, energy = m.Energy, pausedBy = c.pausedBy;
+    EXPECT_EQ(MatchTime, time) << c.name;
+    EXPECT_EQ(Players[2].Energy, energy) << c.name;
+    EXPECT_EQ(PausedBy, pausedBy) << c.name;
+  }
+}
+
+// The link came back just before the server gave the seat to the computer: one state
+// message arrived, then nothing. The client asks for its seat at its next turn rather
+// than after another silence limit.
+TEST_F(ClientStateTest, ASeatSilentRightAfterTheLinkReturnedIsAskedForAtTheNextTurn) {
+  ClientTeam = 7;
+  Players[2].Team = 4;  // the team the server gave the seat
+  for (int i = 0; i < ServerSilenceLimit - 20; ++i) Step(1);
+  TStateMessage m;
+  m.Time = 10;
+  Deliver(m.Bytes(2));
+  for (int i = 0; i < 29; ++i) Step(1);
+  Step(0);
+  EXPECT_EQ(NextAtServer()[0], MsgSync);
+  TReader join(NextAtServer());
+  EXPECT_EQ(join.Byte(), MsgJoin);
+  EXPECT_EQ(join.Byte(), ProtocolVersion);
+  EXPECT_EQ(join.Text(), "Player");
+  EXPECT_EQ(join.Byte(), 4) << "the join asks for the seat as it plays";
+  ExpectNothingSent();
+}
+
+// The player's own selection shows in the frame it is made. Until the server has surely
+// run it, the server's records of this seat's units are older than it; after that they
+// are the truth again, also when the order never arrived.
+TEST_F(ClientStateTest, OwnSelectionShowsAtOnceAndTheServersAgainAfterARoundTrip) {
+  const uint16_t a = Received(KindTank, 2, 500, 500), b = Received(KindTank, 2, 900, 900);
+  const uint16_t theirs = Received(KindTank, 3, 510, 510);
+  Units[b].Selected = 1;
+  SendOrder(400, 400, 600, 600, 12);
+  EXPECT_EQ(NextAtServer()[0], MsgCommand);
+  EXPECT_EQ(Units[a].Selected, 1);
+  EXPECT_EQ(Units[b].Selected, 0);
+  EXPECT_EQ(Units[theirs].Selected, 0);
+  SendOrder(0, 0, 0, 0, 104);  // the drag's units become group 4
+  SendOrder(850, 850, 950, 950, 12);
+  SendOrder(0, 0, 0, 0, 114);  // and group 4 is selected again
+  EXPECT_EQ(Units[a].Group, 4);
+  EXPECT_EQ(Units[a].Selected, 1);
+  EXPECT_EQ(Units[b].Selected, 0);
+
+  // The server's records as they stood before it ran any of it; this time none arrived.
+  TStateMessage before;
+  before.Records = {{.Hp = 80, .Kind = KindTank, .X = 500, .Y = 500, .Owner = 2, .Group = 0, .Selected = 0},
+                    {.Hp = 80, .Kind = KindTank, .X = 900, .Y = 900, .Owner = 2, .Group = 0, .Selected = 1},
+                    {.Hp = 80, .Kind = KindTank, .X = 510, .Y = 510, .Owner = 3}};
+  uint32_t time = 1;
+  int held = 0;
+  for (; Units[a].Selected == 1 && held < 1000; ++held) {
+    before.Time = time++;
+    Deliver(before.Bytes(2));
+    if (Units[a].Selected == 1) {
+      EXPECT_EQ(Units[a].Group, 4);
+    }
+  }
+  EXPECT_GE(held, 30) << "a round trip at the worst delays measured is about 31 ticks";
+  EXPECT_LE(held, 60);
+  EXPECT_EQ(Units[a].Group, 0);
+  EXPECT_EQ(Units[b].Selected, 1);
 }
 
 }  // namespace

@@ -118,8 +118,13 @@ class PlayTest : public NetTest {
   static void ClientFrame() {
     ClientTick();
     SimTick();
+    // the clock starts again only with a new match
+    if (MatchRunning && MatchTime < ShownTime) ClockSteppedBack = true;
+    ShownTime = MatchRunning ? MatchTime : 0;
     Pace();
   }
+  static inline uint32_t ShownTime = 0;  // the client's match clock in its last frame
+  static inline bool ClockSteppedBack = false;
 
   // Runs frames until `done` holds; false when the budget runs out first.
   static bool Until(void (*frame)(), const std::function<bool()>& done) {
@@ -142,6 +147,17 @@ class PlayTest : public NetTest {
     return 0;
   }
 
+  static bool AllSelected(const std::vector<uint16_t>& slots) {
+    for (uint16_t u : slots)
+      if (Units[u].Hp <= 0 || Units[u].Owner != LocalPlayer || !Units[u].Selected) return false;
+    return !slots.empty();
+  }
+  static bool MarkAt(int16_t x, int16_t y) {
+    for (const TEffect& e : Effects)
+      if (e.Timer > 0 && e.Type == 1 && e.X == x && e.Y == y) return true;
+    return false;
+  }
+
   // The client machine's whole session; an empty result means every step was seen.
   static std::string ClientSession(uint16_t serverPort) {
     if (!OpenClient(serverPort)) return "the client could not open its endpoint";
@@ -158,6 +174,20 @@ class PlayTest : public NetTest {
         }))
       return "the units of the match never arrived";
     if (!counted) return std::string("counters went wrong: ") + CountersMatchTable().message();
+
+    // A drag over the whole map shows this seat's units selected at once, and the
+    // server's records, once it has run the drag, say the same.
+    IssueCommand(0, 0, 5000, 5000, 12, LocalPlayer);
+    SendOrder(LastCommand.X1, LastCommand.Y1, LastCommand.X2, LastCommand.Y2, LastCommand.Code);
+    std::vector<uint16_t> chosen;
+    for (uint16_t u = 1; u <= MaxUnits; ++u)
+      if (Units[u].Hp > 0 && Units[u].Owner == LocalPlayer) chosen.push_back(u);
+    if (!AllSelected(chosen)) return "the drag was not shown at once";
+    ClientFrame();
+    IssueCommand(2500, 2600, 0, 0, 1, LocalPlayer);  // only its mark is looked at: the hook here sends nothing
+    if (!MarkAt(2500, 2600)) return "the destination mark did not show at once";
+    for (int i = 0; i < 200; ++i) ClientFrame();
+    if (!AllSelected(chosen)) return "the server's records disagree with the drag";
 
     const uint32_t sent = CommandsSent;
     IssueCommand(0, 0, 0, 0, 6, LocalPlayer);  // a Tank from every idle Factory
@@ -247,6 +277,8 @@ class PlayTest : public NetTest {
       bought += levels;
     }
     if (bought < 3) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
+
+    if (ClockSteppedBack) return "the match clock stepped back";
 
     SendChatLine("cut");  // the server cuts the link when it has this line
     if (!Until(ClientFrame, ServerLost)) return "the lost server was never shown";

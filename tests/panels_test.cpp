@@ -254,6 +254,18 @@ TEST_F(PanelsTest, AClientThatNoLongerHearsItsServerSaysSo) {
   ServerSilence = 0;
 }
 
+TEST_F(PanelsTest, AClientThatWaitsToLearnItsSeatSaysItIsJoining) {
+  GameType = GameClient;
+  StartHeard = true;
+  MatchRunning = true;  // the seat is known: it plays
+  DrawOverlays();
+  EXPECT_EQ(Screen(480, 274), Backdrop);
+  MatchRunning = false;
+  DrawOverlays();
+  EXPECT_TRUE(Banner(480, 270, "Joining the match...", ColorYellow));
+  StartHeard = false;
+}
+
 TEST_F(PanelsTest, TheHelpCoversTheWorldViewAndLeavesThePanel) {
   HelpShown = true;
   MatchRunning = true;

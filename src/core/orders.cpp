@@ -105,6 +105,37 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
     BuyUpgrade(p);
     return;
   }
+  if (SelectionOrder(c)) {
+    SelectUnits(x1, y1, x2, y2, c, p);
+    return;
+  }
+  for (uint16_t u = 1; u <= MaxUnits; ++u) {
+    TUnit& n = Units[u];
+    if (n.Hp <= 0 || n.Owner != p) continue;
+    // Production orders go to the selected Factories, or to every Factory when none is
+    // counted as selected; to each once, since a second would queue or cancel again.
+    if (n.Kind == KindFactory && (n.Selected || pl.SelCount[KindFactory] == 0)) FactoryOrder(u, c);
+
+    if (!n.Selected) continue;
+    if (n.Kind != KindTurel && (c == 1 || c == 2)) {
+      n.DestX = x1;
+      n.DestY = y1;
+      n.Forced = c == 2;
+    }
+    if (n.Kind == KindTick) {
+      if (c == 3) BuildFactory(u);
+      if (c == 4) BuildTurel(u);
+    }
+    if (c == 8) Dismantle(u);
+  }
+}
+
+bool SelectionOrder(uint8_t c) {
+  return (c >= 12 && c <= 15) || (c >= 100 && c <= 109) || (c >= 111 && c <= 119) || (c >= 121 && c <= 129);
+}
+
+void SelectUnits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p) {
+  const TPlayer& pl = Players[p];
   if (c == 12 || c == 13) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -123,30 +154,13 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
     if (n.Hp <= 0 || n.Owner != p) continue;
     if (c == 12) n.Selected = InRect(n, x1, y1, x2, y2);
     if (c == 13 && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
-
-    // Production orders go to the selected Factories, or to every Factory when none is
-    // counted as selected; to each once, since a second would queue or cancel again.
-    if (n.Kind == KindFactory && (n.Selected || pl.SelCount[KindFactory] == 0)) FactoryOrder(u, c);
-
     if (n.Kind != KindGenerator && (c == 14 || (c == 15 && !n.Selected)))
       n.Selected = InRect(n, x1, y1, x2, y2) && n.Kind == want;
 
     if (nothingSelected && c >= 100 && c <= 109 && n.Group == c - 100) n.Group = 0;
     if (c >= 111 && c <= 119) n.Selected = n.Group == c - 110;
     if (c >= 121 && c <= 129 && !n.Selected) n.Selected = n.Group == c - 120;
-
-    if (!n.Selected) continue;
-    if (c >= 100 && c <= 109) n.Group = uint8_t(c - 100);
-    if (n.Kind != KindTurel && (c == 1 || c == 2)) {
-      n.DestX = x1;
-      n.DestY = y1;
-      n.Forced = c == 2;
-    }
-    if (n.Kind == KindTick) {
-      if (c == 3) BuildFactory(u);
-      if (c == 4) BuildTurel(u);
-    }
-    if (c == 8) Dismantle(u);
+    if (n.Selected && c >= 100 && c <= 109) n.Group = uint8_t(c - 100);
   }
 }
 

@@ -10,6 +10,12 @@ constexpr int16_t TankBuildTime = 479;
 
 void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, uint8_t player);
 void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p);
+// The orders that only choose units: the drags 12 and 13, the double clicks 14 and 15,
+// a group's assignment 100..109 and its selection 111..119 and 121..129.
+bool SelectionOrder(uint8_t c);
+// Carries out such an order for seat p. ExecuteOrder runs it in the tick; a client also
+// runs it at once on its own copy of its units, so that the player sees the choice.
+void SelectUnits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p);
 void OrderTick(uint16_t f);
 void OrderTank(uint16_t f);
 // Takes back one product of Factory f, refunded: the last queued, else the one under way.

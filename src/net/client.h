@@ -16,17 +16,24 @@ extern TUnit PreviousUnit;
 // connection shows as lost.
 extern int16_t ServerSilence;
 constexpr int16_t ServerSilenceLimit = 300;
+// The server said its match runs before this machine knew its seat in it.
+extern bool StartHeard;
 
 // Nothing has come from the server for ServerSilenceLimit ticks: the match shown is
 // not live, and the client keeps asking for its seat.
 bool ServerLost();
-// A connection begins afresh: nothing unheard, no chat line waiting.
+// The server's match runs, but this machine does not yet know its seat in it: it goes
+// on joining and shows no picture of the match.
+bool JoiningMatch();
+// A connection begins afresh: nothing unheard, no chat line waiting, no seat known.
 void ResetClientSession();
 // The client's network step, early in every tick: applies what the server sent, then,
-// every 30 ticks, sends the join (in the lobby, or when the server is lost) or the sync
-// (in a match), and resends the chat line that has not come back.
+// every 30 ticks, sends the join (until it plays a match, or when the server has fallen
+// silent) and the sync (in a match), and resends the chat line that has not come back.
 void ClientTick();
 // Each sends one message to the server while connected; a lost one is not resent.
+// An order that chooses units also runs at once on this machine's own units, whose
+// flags then stand against the server's records until a round trip has passed.
 void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code);
 void SendPauseRequest();  // the pause itself comes back with the next state message
 // The line goes out, and again every 30 ticks until it comes back relayed by the
