@@ -116,31 +116,37 @@ class RelayTest : public ProxyTest {
 
 // One impairment, in one direction, and the bounds of what it must do to 20,000
 // datagrams: shares of the datagrams sent, delays in frames.
+struct TRange {
+  double Low, High;
+};
 struct TCase {
   const char* Name;
   int Way;
   TImpairment Impairment;
-  uint32_t CutFrom, CutUntil;
-  double LossLow, LossHigh;
-  double RunLow, RunHigh;  // mean length of a run of losses
-  double CopyLow, CopyHigh;
-  double ReorderLow, ReorderHigh;
-  uint32_t DelayLow, DelayHigh;
+  uint32_t CutFrom, CutUntil;  // frames from the first datagram
+  TRange Loss;
+  TRange Run;  // mean length of a run of losses
+  TRange Copies, Reordered, Delay;
 };
 
 const TCase Cases[] = {
-    {"clean", ProxyToServer, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0}, 0, 0, 0.04, 0.06, 1, 1.2, 0, 0, 0, 0, 0, 0},
-    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0}, 0, 0, 0.08, 0.12, 3, 5, 0, 0, 0, 0, 0, 0},
+    {"clean", ProxyToServer, {}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0, 0}, {0, 0},
+     {0, 0}},
+    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0}, 0, 0, {0.08, 0.12}, {3, 5}, {0, 0}, {0, 0}, {0, 0}},
     // one datagram a frame: a spell of 100 frames loses 100 in a row (the last may be cut short)
-    {"loss in spells", ProxyToClient, {0, 0, 0.10, 0, 100, 0, 0, 0}, 0, 0, 0.07, 0.13, 95, 100, 0, 0, 0, 0, 0, 0},
-    {"a cut", ProxyToServer, {}, 500, 600, 0.005, 0.005, 100, 100, 0, 0, 0, 0, 0, 0},
-    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, 0, 0, 0, 0, 0.09, 0.11, 0, 0, 0, 0},
-    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, 0, 0, 0, 0, 0, 0, 0.04, 0.06, 0, 5},
+    {"loss in spells", ProxyToClient, {0, 0, 0.10, 0, 100, 0, 0, 0}, 0, 0, {0.07, 0.13}, {95, 100}, {0, 0}, {0, 0},
+     {0, 0}},
+    {"a cut", ProxyToServer, {}, 500, 600, {0.005, 0.005}, {100, 100}, {0, 0}, {0, 0}, {0, 0}},
+    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0}},
+    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5}},
     // a jitter of 3 frames on one datagram a frame reorders too; a delay is never shorter
-    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0.6, 7, 13},
-    {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, 0.04, 0.06, 1, 1.2, 0.015, 0.025, 0.1, 0.7, 15, 35},
+    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13}},
+    {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
+     {0.1, 0.7}, {15, 35}},
 };
+
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 
 class ImpairmentTest : public RelayTest, public ::testing::WithParamInterface<TCase> {};
 
@@ -153,18 +159,17 @@ TEST_P(ImpairmentTest, DoesWhatItIsSetToAndCountsIt) {
   const TStream s = Measure(Stream(c.Way, Sent), Sent, Frame);
 
   // half a datagram either way, for bounds that are whole counts
-  EXPECT_GE(s.Lost, c.LossLow * Sent - 0.5);
-  EXPECT_LE(s.Lost, c.LossHigh * Sent + 0.5);
+  const auto within = [](double count, TRange share) {
+    return count >= share.Low * Sent - 0.5 && count <= share.High * Sent + 0.5;
+  };
+  EXPECT_TRUE(within(s.Lost, c.Loss)) << s.Lost << " lost";
   if (s.Lost > 0) {
-    EXPECT_GE(s.MeanRun, c.RunLow);
-    EXPECT_LE(s.MeanRun, c.RunHigh);
+    EXPECT_TRUE(s.MeanRun >= c.Run.Low && s.MeanRun <= c.Run.High) << "runs of " << s.MeanRun;
   }
-  EXPECT_GE(s.Copies, c.CopyLow * Sent - 0.5);
-  EXPECT_LE(s.Copies, c.CopyHigh * Sent + 0.5);
-  EXPECT_GE(s.Reordered, c.ReorderLow * Sent - 0.5);
-  EXPECT_LE(s.Reordered, c.ReorderHigh * Sent + 0.5);
-  EXPECT_GE(s.MinDelay, c.DelayLow);
-  EXPECT_LE(s.MaxDelay, c.DelayHigh);
+  EXPECT_TRUE(within(s.Copies, c.Copies)) << s.Copies << " copies";
+  EXPECT_TRUE(within(s.Reordered, c.Reordered)) << s.Reordered << " reordered";
+  EXPECT_GE(s.MinDelay, c.Delay.Low);
+  EXPECT_LE(s.MaxDelay, c.Delay.High);
 
   // The counts say what the far socket saw.
   const TProxyCounts& n = ProxyCounts[c.Way];

@@ -70,22 +70,22 @@ struct TPacer {
   }
 };
 
-constexpr int OrderLimit = 4096;       // numbered orders per machine
-constexpr int LineLimit = 1024;        // numbered chat lines per machine
-constexpr int OrderEvery = 30;         // frames between two orders of one machine
-constexpr int LineEvery = 312;         // frames between two chat lines (5 s)
-constexpr int SettleSeconds = 6;       // after the last order and line
+constexpr int OrderLimit = 4096;         // numbered orders per machine
+constexpr int LineLimit = 1024;          // numbered chat lines per machine
+constexpr int OrderEvery = 30;           // frames between two orders of one machine
+constexpr int LineEvery = 312;           // frames between two chat lines (5 s)
+constexpr int SettleSeconds = 6;         // after the last order and line
 constexpr int SilenceBannerTicks = 300;  // the client's limit, at 16 ms a tick
 constexpr uint32_t ReorderHoldMs = 40;
 
 // What a machine saw, written by its process and read by the soak's.
 struct TMachineReport {
   std::atomic<uint32_t> OrdersSent, LinesSent;
-  std::atomic<uint32_t> ClockBack;  // state messages that set the match clock back
-  std::atomic<uint32_t> Banners;    // times "Connection to the server lost" came up in a match
+  std::atomic<uint32_t> ClockBack;               // state messages that set the match clock back
+  std::atomic<uint32_t> Banners;                 // times "Connection to the server lost" came up in a match
   std::atomic<uint32_t> LinesShown, LinesTwice;  // distinct soak lines shown, and those shown again
-  std::atomic<uint8_t> Seat;        // the seat it plays while its match runs, 0 otherwise
-  std::atomic<uint32_t> Time;       // the match clock it shows
+  std::atomic<uint8_t> Seat;                     // the seat it plays while its match runs, 0 otherwise
+  std::atomic<uint32_t> Time;                    // the match clock it shows
 };
 
 // Between the processes: the soak's commands and everyone's reports.
@@ -230,9 +230,9 @@ uint8_t ServerSeat(int machine) {
 struct TWatch {
   uint8_t Ran[MaxSeat + 1][OrderLimit];  // times each numbered order was carried out
   long SeatsLost = 0, SeatsBack = 0;
-  long WrongSeconds = 0;  // machine-seconds in a seat other than the server gave it
+  long WrongSeconds = 0;    // machine-seconds in a seat other than the server gave it
   bool Wrong[MaxSeat + 1];  // the machine plays a seat other than the server gave it
-  uint32_t Behind = 0;  // the most ticks a machine's clock was behind the server's
+  uint32_t Behind = 0;      // the most ticks a machine's clock was behind the server's
   uint8_t Controllers[MaxSeat + 1];
 };
 TWatch Watch;
@@ -283,11 +283,19 @@ int main(int argc, char** argv) {
     long Low, High;
   };
   const TOption options[] = {
-      {"--clients", &clients, 1, MaxSeat - 1}, {"--flood", &flood, 0, 10000000}, {"--seconds", &seconds, 1, 3600},
+      {"--clients", &clients, 1, MaxSeat - 1},
+      {"--flood", &flood, 0, 10000000},
+      {"--seconds", &seconds, 1, 3600},
       {"--matches", &matches, 1, 1000},
-      {"--delay", &delay, 0, 10000},           {"--jitter", &jitter, 0, 10000},  {"--loss", &loss, 0, 100},
-      {"--burst", &burst, 1, 10000},           {"--spell", &spell, 1, 60000},    {"--copies", &copies, 0, 100},
-      {"--reorder", &reorder, 0, 100},         {"--port-every", &portEvery, 1, 3600}, {"--seed", &seed, 0, 2147483647},
+      {"--delay", &delay, 0, 10000},
+      {"--jitter", &jitter, 0, 10000},
+      {"--loss", &loss, 0, 100},
+      {"--burst", &burst, 1, 10000},
+      {"--spell", &spell, 1, 60000},
+      {"--copies", &copies, 0, 100},
+      {"--reorder", &reorder, 0, 100},
+      {"--port-every", &portEvery, 1, 3600},
+      {"--seed", &seed, 0, 2147483647},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -304,8 +312,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (TImpairment& way : ProxyWays)
-    way = TImpairment{uint32_t(delay / 2), uint32_t(jitter / 2), loss / 100.0, double(burst), uint32_t(spell),
-                      copies / 100.0, reorder / 100.0, ReorderHoldMs};
+    way = TImpairment{.Delay = uint32_t(delay / 2),
+                      .Jitter = uint32_t(jitter / 2),
+                      .Loss = loss / 100.0,
+                      .Burst = double(burst),
+                      .Spell = uint32_t(spell),
+                      .Copy = copies / 100.0,
+                      .Reorder = reorder / 100.0,
+                      .ReorderHold = ReorderHoldMs};
   ProxyPortEvery = uint32_t(portEvery * 1000);
 
   void* shared = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -391,11 +405,13 @@ int main(int argc, char** argv) {
   }
   PrintRelay();
   std::printf("ticks %ld, longest %.2f ms, over 16 ms %ld\n", frames, longest, late);
-  std::printf("seats kept %d of %ld at the last match's end; seats lost %ld, taken back %ld\n", kept, clients, Watch.SeatsLost, Watch.SeatsBack);
-  std::printf("orders %ld: never run %ld (%.1f %%), run twice %ld\n", orders, neverRan, Percent(neverRan, orders), twice);
+  std::printf("seats kept %d of %ld at the last match's end; seats lost %ld, taken back %ld\n", kept, clients,
+              Watch.SeatsLost, Watch.SeatsBack);
+  std::printf("orders %ld: never run %ld (%.1f %%), run twice %ld\n", orders, neverRan, Percent(neverRan, orders),
+              twice);
   std::printf("match clock stepped back %ld times\n", clockBack);
-  std::printf("wrong seats: %ld machine-seconds; at a match's end %ld of %ld machines\n", Watch.WrongSeconds, wrongAtEnd,
-              clients * matches);
+  std::printf("wrong seats: %ld machine-seconds; at a match's end %ld of %ld machines\n", Watch.WrongSeconds,
+              wrongAtEnd, clients * matches);
   std::printf("picture behind the server: up to %u ticks\n", Watch.Behind);
   const bool silenceLong = Shared->LongestGap >= uint32_t(SilenceBannerTicks * 16);
   std::printf("\"lost\" banners %ld (%s)\n", banners,

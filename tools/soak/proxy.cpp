@@ -25,7 +25,7 @@ namespace {
 // datagram does not hang on how the flows' datagrams interleave.
 struct TWayState {
   std::mt19937 Random;
-  bool Bad;                  // the burst channel's state
+  bool Bad;                        // the burst channel's state
   uint32_t SpellFrom, SpellUntil;  // the spell under way or next
   bool SpellDrawn;
   uint32_t Taken;     // datagrams taken in, numbering them
@@ -46,7 +46,7 @@ struct THeld {
   uint32_t Due;
   uint32_t Order;   // arrival order over the whole relay, for equal due times
   uint32_t Number;  // the flow's own number of the datagram in its direction
-  bool Twin;  // a copy of it is held too; whichever goes first is the original
+  bool Twin;        // a copy of it is held too; whichever goes first is the original
   bool IsCopy;
   uint8_t Flow;
   uint8_t Way;
@@ -205,7 +205,8 @@ void Send(const THeld& h) {
   TWayState& w = f.Ways[h.Way];
   if (h.Twin)  // the one still held is the copy
     for (THeld& t : Held)
-      if (t.Used && &t != &h && t.Flow == h.Flow && t.Way == h.Way && t.Number == h.Number) t.IsCopy = true, t.Twin = false;
+      if (t.Used && &t != &h && t.Flow == h.Flow && t.Way == h.Way && t.Number == h.Number)
+        t.IsCopy = true, t.Twin = false;
   if (!h.IsCopy) {
     if (h.Number + 1 < w.LastSent) c.Reordered += 1;
     w.LastSent = std::max(w.LastSent, h.Number + 1);

@@ -8,8 +8,8 @@
 
 enum : int { ProxyToServer = 0, ProxyToClient = 1 };
 
-constexpr int ProxyFlowLimit = 16;      // client machines one relay serves
-constexpr int ProxyHeldLimit = 1024;    // datagrams held back at once
+constexpr int ProxyFlowLimit = 16;       // client machines one relay serves
+constexpr int ProxyHeldLimit = 1024;     // datagrams held back at once
 constexpr int ProxyDatagramSize = 4096;  // the largest datagram relayed whole
 
 // What one direction does to the datagrams that pass it. Times count in the unit of the
@@ -24,8 +24,8 @@ struct TImpairment {
   // Loss comes in spells of this long in which every datagram is lost, and Loss is
   // the share of time in them; 0 for none. Takes the place of Burst.
   uint32_t Spell;
-  double Copy;           // the chance that a datagram passes twice, each copy delayed on its own
-  double Reorder;        // the chance that a datagram is held back ReorderHold more
+  double Copy;     // the chance that a datagram passes twice, each copy delayed on its own
+  double Reorder;  // the chance that a datagram is held back ReorderHold more
   uint32_t ReorderHold;
 };
 
