@@ -127,23 +127,25 @@ struct TCase {
   TRange Loss;
   TRange Run;  // mean length of a run of losses
   TRange Copies, Reordered, Delay;
+  TRange Silence;  // the longest the relay alone kept the client from hearing the server
 };
 
 const TCase Cases[] = {
-    {"clean", ProxyToServer, {}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    {"clean", ProxyToServer, {}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
     {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0, 0}, {0, 0},
-     {0, 0}},
-    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0}, 0, 0, {0.08, 0.12}, {3, 5}, {0, 0}, {0, 0}, {0, 0}},
+     {0, 0}, {0, 0}},
+    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0}, 0, 0, {0.08, 0.12}, {3, 5}, {0, 0}, {0, 0}, {0, 0},
+     {10, 80}},
     // one datagram a frame: a spell of 100 frames loses 100 in a row (the last may be cut short)
     {"loss in spells", ProxyToClient, {0, 0, 0.10, 0, 100, 0, 0, 0}, 0, 0, {0.07, 0.13}, {95, 100}, {0, 0}, {0, 0},
-     {0, 0}},
-    {"a cut", ProxyToServer, {}, 500, 600, {0.005, 0.005}, {100, 100}, {0, 0}, {0, 0}, {0, 0}},
-    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0}},
-    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5}},
+     {0, 0}, {100, 100}},
+    {"a cut", ProxyToServer, {}, 500, 600, {0.005, 0.005}, {100, 100}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0}, {0, 0}},
+    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5}, {0, 0}},
     // a jitter of 3 frames on one datagram a frame reorders too; a delay is never shorter
-    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13}},
+    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13}, {0, 0}},
     {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
-     {0.1, 0.7}, {15, 35}},
+     {0.1, 0.7}, {15, 35}, {1, 10}},
 };
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
@@ -170,6 +172,8 @@ TEST_P(ImpairmentTest, DoesWhatItIsSetToAndCountsIt) {
   EXPECT_TRUE(within(s.Reordered, c.Reordered)) << s.Reordered << " reordered";
   EXPECT_GE(s.MinDelay, c.Delay.Low);
   EXPECT_LE(s.MaxDelay, c.Delay.High);
+  EXPECT_GE(ProxyLongestLoss, c.Silence.Low);
+  EXPECT_LE(ProxyLongestLoss, c.Silence.High);
 
   // The counts say what the far socket saw.
   const TProxyCounts& n = ProxyCounts[c.Way];

@@ -41,6 +41,7 @@ const char Usage[] =
     "  --seconds N      length of a match while orders and lines are given (default 20);\n"
     "                   6 s more follow for the last ones to arrive\n"
     "  --matches N      matches one after another, each started anew from the lobby (default 1)\n"
+    "  --chat MS        every machine types a chat line this often (default 5000)\n"
     "The machines reach the server through a relay that impairs both ways alike:\n"
     "  --delay MS       round trip, half of it each way (default 0)\n"
     "  --jitter MS      the round trip varies up to this much either way (default 0)\n"
@@ -73,7 +74,6 @@ struct TPacer {
 constexpr int OrderLimit = 4096;         // numbered orders per machine
 constexpr int LineLimit = 1024;          // numbered chat lines per machine
 constexpr int OrderEvery = 30;           // frames between two orders of one machine
-constexpr int LineEvery = 312;           // frames between two chat lines (5 s)
 constexpr int SettleSeconds = 6;         // after the last order and line
 constexpr int SilenceBannerTicks = 300;  // the client's limit, at 16 ms a tick
 constexpr uint32_t ReorderHoldMs = 40;
@@ -94,7 +94,7 @@ struct TShared {
   std::atomic<bool> Stop;
   TMachineReport Machines[MaxSeat + 1];
   TProxyCounts Counts[2];
-  uint32_t PortChanges, LongestGap;
+  uint32_t PortChanges, LongestLoss;
 };
 TShared* Shared = nullptr;
 
@@ -112,7 +112,7 @@ uint32_t Milliseconds(Clock::time_point since) {
   }
   for (int way = 0; way < 2; ++way) Shared->Counts[way] = ProxyCounts[way];
   Shared->PortChanges = ProxyPortChanges;
-  Shared->LongestGap = ProxyLongestGap;
+  Shared->LongestLoss = ProxyLongestLoss;
   _exit(0);
 }
 
@@ -148,8 +148,8 @@ void NoteLines(TMachineReport& r) {
 }
 
 // A remote machine: joins ready, then plays along, giving an order every half second
-// and a chat line every five, until it is stopped.
-[[noreturn]] void Machine(uint16_t port, int number) {
+// and a chat line every `lineEvery` frames, until it is stopped.
+[[noreturn]] void Machine(uint16_t port, int number, uint32_t lineEvery) {
   NetClose();
   GameType = GameClient;
   PlayerName = "Soak" + std::to_string(number);
@@ -183,7 +183,7 @@ void NoteLines(TMachineReport& r) {
         const int16_t n = int16_t(r.OrdersSent++);
         SendOrder(n, int16_t(number), n, int16_t(number), 12);
       }
-      if ((phase + uint32_t(number) * 25) % LineEvery == 0 && r.LinesSent < LineLimit)
+      if ((phase + uint32_t(number) * 25) % lineEvery == 0 && r.LinesSent < LineLimit)
         SendChatLine(LineText(number, int(r.LinesSent++)));
     }
     pacer.Wait();
@@ -268,14 +268,14 @@ void PrintRelay() {
     std::printf("relay %s: %u in, %u passed, %u dropped, %u copied, %u reordered, %u overflowed, %u stale\n",
                 names[way], c.In, c.Passed, c.Dropped, c.Copied, c.Reordered, c.Overflow, c.Stale);
   }
-  std::printf("relay: %u port changes, longest silence toward a machine %u ms\n", Shared->PortChanges,
-              Shared->LongestGap);
+  std::printf("relay: %u port changes, longest loss toward a machine %u ms\n", Shared->PortChanges,
+              Shared->LongestLoss);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long clients = 11, flood = 150000, seconds = 20, matches = 1;
+  long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000;
   long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1;
   struct TOption {
     const char* Name;
@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
       {"--flood", &flood, 0, 10000000},
       {"--seconds", &seconds, 1, 3600},
       {"--matches", &matches, 1, 1000},
+      {"--chat", &chat, 16, 3600000},
       {"--delay", &delay, 0, 10000},
       {"--jitter", &jitter, 0, 10000},
       {"--loss", &loss, 0, 100},
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
   const pid_t relay = fork();
   if (relay == 0) Relay();
   for (int c = 1; c <= clients; ++c)
-    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c);
+    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, uint32_t(std::max(1L, chat / 16)));
   ProxyClose();  // the relay's process has it
   TPacer pacer;
   double longest = 0;
@@ -413,14 +414,15 @@ int main(int argc, char** argv) {
   std::printf("wrong seats: %ld machine-seconds; at a match's end %ld of %ld machines\n", Watch.WrongSeconds,
               wrongAtEnd, clients * matches);
   std::printf("picture behind the server: up to %u ticks\n", Watch.Behind);
-  const bool silenceLong = Shared->LongestGap >= uint32_t(SilenceBannerTicks * 16);
-  std::printf("\"lost\" banners %ld (%s)\n", banners,
-              silenceLong ? "the relay held a machine silent that long" : "none was due");
+  // Without port changes the relay sees every datagram the network loses: a banner is false
+  // when it never held a machine silent for as long as the banner needs.
+  const bool falseBanners = Shared->PortChanges == 0 && Shared->LongestLoss < uint32_t(SilenceBannerTicks * 16);
+  std::printf("\"lost\" banners %ld%s\n", banners, falseBanners && banners > 0 ? ", every one false" : "");
   std::printf("chat lines %ld: never shown %ld (each machine %ld to %ld), shown twice %ld\n", typed, missing,
               std::max(missingLeast, 0L), missingMost, shownTwice);
   NetClose();
   SDLNet_Quit();
   const bool whole = neverRan == 0 && twice == 0 && clockBack == 0 && wrongAtEnd == 0 && Watch.WrongSeconds == 0 &&
-                     (banners == 0 || silenceLong) && missing == 0 && shownTwice == 0;
+                     (banners == 0 || !falseBanners) && missing == 0 && shownTwice == 0;
   return kept == clients && late == 0 && whole ? 0 : 1;
 }

@@ -17,7 +17,7 @@ TImpairment ProxyWays[2] = {};
 uint32_t ProxyPortEvery = 0;
 TProxyCounts ProxyCounts[2] = {};
 uint32_t ProxyPortChanges = 0;
-uint32_t ProxyLongestGap = 0;
+uint32_t ProxyLongestLoss = 0;
 
 namespace {
 
@@ -36,8 +36,8 @@ struct TFlow {
   sockaddr_in Client;  // the machine's own address and port
   int Upstream;        // the socket its datagrams reach the server from
   uint32_t Since;      // when it took that socket
-  bool HeardBack;      // the server has sent it something...
-  uint32_t LastBack;   // ...last at this time
+  bool HeardBack;      // the relay let a datagram of the server's pass toward it...
+  uint32_t LastBack;   // ...taken in at this time
   TWayState Ways[2];
 };
 
@@ -169,10 +169,13 @@ void Take(int flow, int way, const uint8_t* bytes, int length, uint32_t now) {
   const bool copied = m.Copy > 0 && Chance(w.Random) < m.Copy;
   const uint32_t first = HoldFor(m, w);
   const uint32_t second = copied ? HoldFor(m, w) : 0;
+  TFlow& f = Flows[flow];
   if (lost || InCut(now)) {
     c.Dropped += 1;
+    if (way == ProxyToClient && f.HeardBack) ProxyLongestLoss = std::max(ProxyLongestLoss, now - f.LastBack);
     return;
   }
+  if (way == ProxyToClient) f.HeardBack = true, f.LastBack = now;
   Hold(flow, way, number, copied, now + first, bytes, length);
   if (copied) {
     c.Copied += 1;
@@ -215,9 +218,6 @@ void Send(const THeld& h) {
     sendto(f.Upstream, h.Bytes, h.Length, 0, reinterpret_cast<const sockaddr*>(&Server), sizeof Server);
   } else {
     sendto(Front, h.Bytes, h.Length, 0, reinterpret_cast<const sockaddr*>(&f.Client), sizeof f.Client);
-    if (f.HeardBack) ProxyLongestGap = std::max(ProxyLongestGap, Clock - f.LastBack);
-    f.HeardBack = true;
-    f.LastBack = Clock;
   }
   c.Passed += 1;
 }
@@ -270,7 +270,7 @@ bool ProxyOpen(uint16_t serverPort, uint32_t seed) {
   Server.sin_port = serverPort;
   Seed = seed;
   for (TProxyCounts& c : ProxyCounts) c = TProxyCounts{};
-  ProxyPortChanges = ProxyLongestGap = 0;
+  ProxyPortChanges = ProxyLongestLoss = 0;
   CutFrom = CutUntil = 0;
   Arrivals = 0;
   return true;
