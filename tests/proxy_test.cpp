@@ -207,7 +207,7 @@ TEST_F(RelayTest, TheSameSeedGivesTheSameStream) {
 
 // A router that gives each flow a new port every 50 frames: the server sees the flow
 // come from a new port at each change, its replies to the new port reach the machine,
-// and what it sends to a port the flow has left is lost. Two machines keep apart.
+// and what it sends to the port the flow left is lost. Two machines keep apart.
 TEST_F(RelayTest, APortChangeIsSeenByTheServerAsANewSourcePort) {
   TPeer other;
   other.Open();
@@ -243,12 +243,13 @@ TEST_F(RelayTest, APortChangeIsSeenByTheServerAsANewSourcePort) {
     EXPECT_EQ(atOther[n].Number, 1000 + n);
   }
 
-  // After the next change a reply to the old port goes nowhere.
+  // After the next change a reply to the port left goes nowhere, and is counted.
   const uint16_t old = ProxyFlowPort(0);
   while (ProxyFlowPort(0) == old) Pump();
   Server.SendTo(old, Numbered(7));
   Pump();
   ExpectNothingSentTo(Client);
+  EXPECT_EQ(ProxyCounts[ProxyToClient].Stale, 1u);
   other.Close();
 }
 

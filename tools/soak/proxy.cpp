@@ -35,6 +35,7 @@ struct TWayState {
 struct TFlow {
   sockaddr_in Client;  // the machine's own address and port
   int Upstream;        // the socket its datagrams reach the server from
+  int Left;            // the one it had before, or -1: what the server sends there is lost
   uint32_t Since;      // when it took that socket
   bool HeardBack;      // the relay let a datagram of the server's pass toward it...
   uint32_t LastBack;   // ...taken in at this time
@@ -190,7 +191,7 @@ int FindFlow(const sockaddr_in& from, uint32_t now) {
   const int up = OpenSocket();
   if (up < 0) return -1;
   TFlow& f = Flows[FlowCount];
-  f = TFlow{from, up, now, false, 0, {}};
+  f = TFlow{from, up, -1, now, false, 0, {}};
   for (int way = 0; way < 2; ++way) {
     std::seed_seq seeds{Seed, uint32_t(FlowCount), uint32_t(way)};
     f.Ways[way].Random.seed(seeds);
@@ -242,20 +243,20 @@ void Drain(int fd, int flow, uint32_t now) {
   }
 }
 
-// A router gives the flow a new port: the old one is closed, so that what the server
-// still sends there is lost, as a router drops it.
+// A router gives the flow a new port. The port it left stays open until the next change,
+// so that what the server still sends there is counted as lost.
 void MovePort(TFlow& f, uint32_t now) {
   const int moved = OpenSocket();  // opened before the old one closes, so that the port differs
   if (moved < 0) return;
-  for (;;) {
-    const ssize_t length = recv(f.Upstream, Buffer, sizeof Buffer, 0);
-    if (length < 0) break;
-    ProxyCounts[ProxyToClient].Stale += 1;
-  }
-  close(f.Upstream);
+  if (f.Left >= 0) close(f.Left);
+  f.Left = f.Upstream;
   f.Upstream = moved;
   f.Since = now;
   ProxyPortChanges += 1;
+}
+
+void DrainLeft(TFlow& f) {
+  while (f.Left >= 0 && recv(f.Left, Buffer, sizeof Buffer, 0) >= 0) ProxyCounts[ProxyToClient].Stale += 1;
 }
 
 }  // namespace
@@ -286,10 +287,12 @@ void ProxyCut(uint32_t from, uint32_t until) {
 void ProxyPump(uint32_t now) {
   if (Front < 0) return;
   Clock = now;
-  for (int f = 0; f < FlowCount; ++f)
-    if (ProxyPortEvery > 0 && now - Flows[f].Since >= ProxyPortEvery) MovePort(Flows[f], now);
   Drain(Front, -1, now);
-  for (int f = 0; f < FlowCount; ++f) Drain(Flows[f].Upstream, f, now);
+  for (int f = 0; f < FlowCount; ++f) {
+    Drain(Flows[f].Upstream, f, now);
+    DrainLeft(Flows[f]);
+    if (ProxyPortEvery > 0 && now - Flows[f].Since >= ProxyPortEvery) MovePort(Flows[f], now);
+  }
   int due = 0;
   for (int i = 0; i < ProxyHeldLimit; ++i)
     if (Held[i].Used && !Before(now, Held[i].Due)) Due[due++] = i;
@@ -315,7 +318,10 @@ uint16_t ProxyFlowPort(int flow) { return flow >= 0 && flow < FlowCount ? BoundP
 void ProxyClose() {
   if (Front >= 0) close(Front);
   Front = -1;
-  for (int f = 0; f < FlowCount; ++f) close(Flows[f].Upstream);
+  for (int f = 0; f < FlowCount; ++f) {
+    close(Flows[f].Upstream);
+    if (Flows[f].Left >= 0) close(Flows[f].Left);
+  }
   FlowCount = 0;
   for (THeld& h : Held) h.Used = false;
 }

@@ -37,7 +37,7 @@ struct TProxyCounts {
   uint32_t Copied;     // copies made
   uint32_t Reordered;  // sent on after a datagram of its flow that came in later
   uint32_t Overflow;   // lost because the relay held too much, or served too many flows
-  uint32_t Stale;      // sent by the server to a port its flow has left, as a router drops them
+  uint32_t Stale;      // sent by the server to the port its flow left last, which a router drops
 };
 
 extern TImpairment ProxyWays[2];  // ProxyToServer, ProxyToClient
