@@ -88,11 +88,8 @@ class RelayTest : public ProxyTest {
   std::vector<TArrival> Stream(int way, uint32_t count) {
     std::vector<TArrival> got;
     TPeer& to = way == ProxyToServer ? Server : Client;
-    if (way == ProxyToClient) {  // the client's flow first, unimpaired that way
-      const TImpairment toClient = ProxyWays[ProxyToClient];
-      ProxyWays[ProxyToClient] = TImpairment{};
+    if (way == ProxyToClient) {  // the client's flow first, through the way left unimpaired
       Relay(Client, Numbered(~0u));
-      ProxyWays[ProxyToClient] = toClient;
       std::vector<TArrival> opening;
       Collect(Server, Frame, opening);
       EXPECT_EQ(opening.size(), 1u);
