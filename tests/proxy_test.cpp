@@ -36,6 +36,7 @@ TBytes Numbered(uint32_t n) {
 struct TStream {
   int Lost = 0, Copies = 0, Reordered = 0;
   uint32_t MinDelay = ~0u, MaxDelay = 0;
+  uint32_t MinCopyDelay = ~0u;
   double MeanRun = 0;  // datagrams per run of consecutive losses
 };
 
@@ -46,14 +47,15 @@ TStream Measure(const std::vector<TArrival>& got, uint32_t sent, uint32_t firstF
   bool any = false;
   for (const TArrival& a : got) {
     if (a.Number >= sent) continue;
+    const uint32_t delay = a.Frame - (firstFrame + a.Number);
     if (seen[a.Number]++ > 0) {
       s.Copies += 1;
+      s.MinCopyDelay = std::min(s.MinCopyDelay, delay);
       continue;
     }
     if (any && a.Number < highest) s.Reordered += 1;
     if (!any || a.Number > highest) highest = a.Number;
     any = true;
-    const uint32_t delay = a.Frame - (firstFrame + a.Number);
     s.MinDelay = std::min(s.MinDelay, delay);
     s.MaxDelay = std::max(s.MaxDelay, delay);
   }
@@ -138,6 +140,9 @@ const TCase Cases[] = {
      {0, 0}, {100, 100}},
     {"a cut", ProxyToServer, {}, 500, 600, {0.005, 0.005}, {100, 100}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
     {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0}, {0, 0}},
+    // a copy held 50 frames longer than its datagram comes later than every original
+    {"late copies", ProxyToClient, {0, 0, 0, 0, 0, 0.10, 0, 0, 50}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0},
+     {0, 0}},
     {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5}, {0, 0}},
     // a jitter of 3 frames on one datagram a frame reorders too; a delay is never shorter
     {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13}, {0, 0}},
@@ -169,6 +174,10 @@ TEST_P(ImpairmentTest, DoesWhatItIsSetToAndCountsIt) {
   EXPECT_TRUE(within(s.Reordered, c.Reordered)) << s.Reordered << " reordered";
   EXPECT_GE(s.MinDelay, c.Delay.Low);
   EXPECT_LE(s.MaxDelay, c.Delay.High);
+  if (s.Copies > 0) {
+    const TImpairment& m = c.Impairment;
+    EXPECT_GE(s.MinCopyDelay + m.Jitter, m.Delay + m.CopyLate) << "a copy came early";
+  }
   EXPECT_GE(ProxyLongestLoss, c.Silence.Low);
   EXPECT_LE(ProxyLongestLoss, c.Silence.High);
 

@@ -49,6 +49,7 @@ const char Usage[] =
     "  --burst N        ...or in runs of N datagrams on average\n"
     "  --spell MS       ...or in spells of MS in which all are lost\n"
     "  --copies PERCENT datagrams that arrive twice (default 0)\n"
+    "  --copy-late MS   a copy comes this much later than its datagram would (default 0)\n"
     "  --reorder PERCENT datagrams held back 40 ms more, behind later ones (default 0)\n"
     "  --port-every S   every machine's port changes every S seconds, as a router's may (default never)\n"
     "  --seed N         the relay's seed (default 1)\n";
@@ -276,7 +277,7 @@ void PrintRelay() {
 
 int main(int argc, char** argv) {
   long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000;
-  long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1;
+  long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1, copyLate = 0;
   struct TOption {
     const char* Name;
     long* Value;
@@ -294,6 +295,7 @@ int main(int argc, char** argv) {
       {"--burst", &burst, 1, 10000},
       {"--spell", &spell, 1, 60000},
       {"--copies", &copies, 0, 100},
+      {"--copy-late", &copyLate, 0, 10000},
       {"--reorder", &reorder, 0, 100},
       {"--port-every", &portEvery, 1, 3600},
       {"--seed", &seed, 0, 2147483647},
@@ -320,7 +322,8 @@ int main(int argc, char** argv) {
                       .Spell = uint32_t(spell),
                       .Copy = copies / 100.0,
                       .Reorder = reorder / 100.0,
-                      .ReorderHold = ReorderHoldMs};
+                      .ReorderHold = ReorderHoldMs,
+                      .CopyLate = uint32_t(copyLate)};
   ProxyPortEvery = uint32_t(portEvery * 1000);
 
   void* shared = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

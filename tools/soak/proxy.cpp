@@ -169,7 +169,7 @@ void Take(int flow, int way, const uint8_t* bytes, int length, uint32_t now) {
   const bool lost = Lost(m, w, now);
   const bool copied = m.Copy > 0 && Chance(w.Random) < m.Copy;
   const uint32_t first = HoldFor(m, w);
-  const uint32_t second = copied ? HoldFor(m, w) : 0;
+  const uint32_t second = copied ? HoldFor(m, w) + m.CopyLate : 0;
   TFlow& f = Flows[flow];
   if (lost || InCut(now)) {
     c.Dropped += 1;

@@ -27,6 +27,7 @@ struct TImpairment {
   double Copy;     // the chance that a datagram passes twice, each copy delayed on its own
   double Reorder;  // the chance that a datagram is held back ReorderHold more
   uint32_t ReorderHold;
+  uint32_t CopyLate;  // a copy is held this much longer than its own delay, to come late
 };
 
 // What the relay did in one direction.
