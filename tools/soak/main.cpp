@@ -1,19 +1,26 @@
-// kestrune-soak: a LAN match under a flood. A server runs a match at the game's pace
-// with remote machines (our client code, each in a process of its own) while one more
-// process floods the server's port with garbage from a socket that holds no seat; it
-// prints the longest tick and how many seats went to the computer.
+// kestrune-soak: a LAN match under a flood, over an impaired network. A server runs a
+// match at the game's pace with remote machines (our client code, each in a process of
+// its own) that reach it through the impairing relay, in a process of its own, while one
+// more process floods the server's port with garbage from a socket that holds no seat.
+// The machines give numbered orders and chat lines; the soak prints the longest tick,
+// the seats kept, what the relay did and what the players would have seen go wrong.
 #include <SDL_net.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 
+#include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/tick.h"
@@ -21,6 +28,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "proxy.h"
 
 namespace {
 
@@ -28,9 +36,23 @@ using Clock = std::chrono::steady_clock;
 
 const char Usage[] =
     "usage: kestrune-soak [options]\n"
-    "  --clients N   remote machines, 1..11 (default 11)\n"
-    "  --flood N     garbage datagrams a second at the server's port (default 150000)\n"
-    "  --seconds N   length of the match under the flood (default 20)\n";
+    "  --clients N      remote machines, 1..11 (default 11)\n"
+    "  --flood N        garbage datagrams a second at the server's port (default 150000)\n"
+    "  --seconds N      length of a match while orders and lines are given (default 20);\n"
+    "                   6 s more follow for the last ones to arrive\n"
+    "  --matches N      matches one after another, each started anew from the lobby (default 1)\n"
+    "  --chat MS        every machine types a chat line this often (default 5000)\n"
+    "The machines reach the server through a relay that impairs both ways alike:\n"
+    "  --delay MS       round trip, half of it each way (default 0)\n"
+    "  --jitter MS      the round trip varies up to this much either way (default 0)\n"
+    "  --loss PERCENT   datagrams lost each way, each on its own (default 0)\n"
+    "  --burst N        ...or in runs of N datagrams on average\n"
+    "  --spell MS       ...or in spells of MS in which all are lost\n"
+    "  --copies PERCENT datagrams that arrive twice (default 0)\n"
+    "  --copy-late MS   a copy comes this much later than its datagram would (default 0)\n"
+    "  --reorder PERCENT datagrams held back 40 ms more, behind later ones (default 0)\n"
+    "  --port-every S   every machine's port changes every S seconds, as a router's may (default never)\n"
+    "  --seed N         the relay's seed (default 1)\n";
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
   char* end = nullptr;
@@ -50,8 +72,85 @@ struct TPacer {
   }
 };
 
-// A remote machine: joins ready, then plays along until it is stopped.
-[[noreturn]] void Client(uint16_t port, int number) {
+constexpr int OrderLimit = 4096;         // numbered orders per machine
+constexpr int LineLimit = 1024;          // numbered chat lines per machine
+constexpr int OrderEvery = 30;           // frames between two orders of one machine
+constexpr int SettleSeconds = 6;         // after the last order and line
+constexpr int SilenceBannerTicks = 300;  // the client's limit, at 16 ms a tick
+constexpr uint32_t ReorderHoldMs = 40;
+
+// What a machine saw, written by its process and read by the soak's.
+struct TMachineReport {
+  std::atomic<uint32_t> OrdersSent, LinesSent;
+  std::atomic<uint32_t> ClockBack;               // state messages that set the match clock back
+  std::atomic<uint32_t> Banners;                 // times "Connection to the server lost" came up in a match
+  std::atomic<uint32_t> LinesShown, LinesTwice;  // distinct soak lines shown, and those shown again
+  std::atomic<uint8_t> Seat;                     // the seat it plays while its match runs, 0 otherwise
+  std::atomic<uint32_t> Time;                    // the match clock it shows
+};
+
+// Between the processes: the soak's commands and everyone's reports.
+struct TShared {
+  std::atomic<bool> Quiet;  // no more orders or lines
+  std::atomic<bool> Stop;
+  TMachineReport Machines[MaxSeat + 1];
+  TProxyCounts Counts[2];
+  uint32_t PortChanges, LongestLoss;
+};
+TShared* Shared = nullptr;
+
+uint32_t Milliseconds(Clock::time_point since) {
+  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// The relay, until it is stopped; then its counts go to the soak.
+[[noreturn]] void Relay() {
+  NetClose();
+  const Clock::time_point start = Clock::now();
+  while (!Shared->Stop) {
+    ProxyPump(Milliseconds(start));
+    ProxyWait(1);
+  }
+  for (int way = 0; way < 2; ++way) Shared->Counts[way] = ProxyCounts[way];
+  Shared->PortChanges = ProxyPortChanges;
+  Shared->LongestLoss = ProxyLongestLoss;
+  _exit(0);
+}
+
+// A soak line as typed, "s<machine>.<number>"; the relayed one has its seat byte before it.
+std::string LineText(int machine, int n) { return "s" + std::to_string(machine) + "." + std::to_string(n); }
+bool ParseLine(const std::string& relayed, int& machine, int& n) {
+  return relayed.size() > 1 && std::sscanf(relayed.c_str() + 1, "s%d.%d", &machine, &n) == 2 && machine >= 1 &&
+         machine <= MaxSeat && n >= 0 && n < LineLimit;
+}
+
+// Times each soak line came into this machine's message list.
+uint8_t Shown[MaxSeat + 1][LineLimit];
+std::string ListBefore[MessageLineCount];
+
+// The lines added to the list since the last look: the old list, moved down by them.
+int AddedLines() {
+  for (int k = 0; k < MessageLineCount; ++k)
+    if (std::equal(MessageLines + k, MessageLines + MessageLineCount, ListBefore)) return k;
+  return MessageLineCount;
+}
+
+void NoteLines(TMachineReport& r) {
+  const int added = AddedLines();
+  for (int i = 0; i < added; ++i) {
+    int machine = 0, n = 0;
+    if (!ParseLine(MessageLines[i], machine, n)) continue;
+    uint8_t& times = Shown[machine][n];
+    if (times == 0) r.LinesShown += 1;
+    if (times == 1) r.LinesTwice += 1;
+    times = uint8_t(std::min(times + 1, 255));
+  }
+  std::copy(MessageLines, MessageLines + MessageLineCount, ListBefore);
+}
+
+// A remote machine: joins ready, then plays along, giving an order every half second
+// and a chat line every `lineEvery` frames, until it is stopped.
+[[noreturn]] void Machine(uint16_t port, int number, uint32_t lineEvery) {
   NetClose();
   GameType = GameClient;
   PlayerName = "Soak" + std::to_string(number);
@@ -62,12 +161,35 @@ struct TPacer {
   ServerPortNet = port;
   ClientConnected = NetOpen();
   if (!ClientConnected) _exit(1);
+  TMachineReport& r = Shared->Machines[number];
   TPacer pacer;
-  for (;;) {
+  bool wasRunning = false, wasLost = false;
+  uint32_t lastTime = 0;
+  for (uint32_t frame = 0; !Shared->Stop; ++frame) {
     ClientTick();
     SimTick();
+    if (MatchRunning && wasRunning && MatchTime < lastTime) r.ClockBack += 1;
+    const bool lost = MatchRunning && ServerLost();
+    if (lost && !wasLost) r.Banners += 1;
+    wasLost = lost;
+    wasRunning = MatchRunning;
+    lastTime = MatchTime;
+    r.Seat = MatchRunning ? LocalPlayer : 0;
+    r.Time = MatchTime;
+    NoteLines(r);
+    if (MatchRunning && !Shared->Quiet) {
+      // an order that selects nothing, numbered by where it selects
+      const uint32_t phase = frame + uint32_t(number) * 3;
+      if (phase % OrderEvery == 0 && r.OrdersSent < OrderLimit) {
+        const int16_t n = int16_t(r.OrdersSent++);
+        SendOrder(n, int16_t(number), n, int16_t(number), 12);
+      }
+      if ((phase + uint32_t(number) * 25) % lineEvery == 0 && r.LinesSent < LineLimit)
+        SendChatLine(LineText(number, int(r.LinesSent++)));
+    }
     pacer.Wait();
   }
+  _exit(0);
 }
 
 // Garbage from a socket that never joins, in bursts every millisecond.
@@ -97,19 +219,117 @@ int Seated() {
   return n;
 }
 
+// The seat the server gives the machine of that number, 0 for none.
+uint8_t ServerSeat(int machine) {
+  const std::string name = "Soak" + std::to_string(machine);
+  for (uint8_t s = 1; s <= MaxSeat; ++s)
+    if (s != LocalPlayer && Players[s].Controller == ControllerHuman && Players[s].Name == name) return s;
+  return 0;
+}
+
+// What the server saw happen to the machines during the match.
+struct TWatch {
+  uint8_t Ran[MaxSeat + 1][OrderLimit];  // times each numbered order was carried out
+  long SeatsLost = 0, SeatsBack = 0;
+  long WrongSeconds = 0;    // machine-seconds in a seat other than the server gave it
+  bool Wrong[MaxSeat + 1];  // the machine plays a seat other than the server gave it
+  uint32_t Behind = 0;      // the most ticks a machine's clock was behind the server's
+  uint8_t Controllers[MaxSeat + 1];
+};
+TWatch Watch;
+
+// After the server's step: the orders its next tick carries out, and its seats.
+void WatchServer(long clients, bool second) {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    const TPlayer& P = Players[s];
+    if (P.Command == 12 && P.CmdX1 == P.CmdX2 && P.CmdY1 == P.CmdY2 && P.CmdY1 >= 1 && P.CmdY1 <= clients &&
+        P.CmdX1 >= 0 && P.CmdX1 < OrderLimit) {
+      uint8_t& ran = Watch.Ran[P.CmdY1][P.CmdX1];
+      ran = uint8_t(std::min(ran + 1, 255));
+    }
+    if (Watch.Controllers[s] == ControllerHuman && P.Controller == ControllerComputer) Watch.SeatsLost += 1;
+    if (Watch.Controllers[s] == ControllerComputer && P.Controller == ControllerHuman) Watch.SeatsBack += 1;
+    Watch.Controllers[s] = P.Controller;
+  }
+  for (int m = 1; m <= clients; ++m) {
+    const TMachineReport& r = Shared->Machines[m];
+    const uint8_t seat = r.Seat, server = ServerSeat(m);
+    if (seat != 0 && MatchTime > r.Time) Watch.Behind = std::max(Watch.Behind, MatchTime - r.Time);
+    Watch.Wrong[m] = seat != 0 && server != 0 && seat != server;
+    if (second && Watch.Wrong[m]) Watch.WrongSeconds += 1;
+  }
+}
+
+double Percent(long part, long whole) { return whole > 0 ? 100.0 * double(part) / double(whole) : 0; }
+
+void PrintRelay() {
+  const char* names[2] = {"to the server", "to the machines"};
+  for (int way = 0; way < 2; ++way) {
+    const TProxyCounts& c = Shared->Counts[way];
+    std::printf("relay %s: %u in, %u passed, %u dropped, %u copied, %u reordered, %u overflowed, %u stale\n",
+                names[way], c.In, c.Passed, c.Dropped, c.Copied, c.Reordered, c.Overflow, c.Stale);
+  }
+  std::printf("relay: %u port changes, longest loss toward a machine %u ms\n", Shared->PortChanges,
+              Shared->LongestLoss);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  long clients = 11, flood = 150000, seconds = 20;
+  long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000;
+  long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1, copyLate = 0;
+  struct TOption {
+    const char* Name;
+    long* Value;
+    long Low, High;
+  };
+  const TOption options[] = {
+      {"--clients", &clients, 1, MaxSeat - 1},
+      {"--flood", &flood, 0, 10000000},
+      {"--seconds", &seconds, 1, 3600},
+      {"--matches", &matches, 1, 1000},
+      {"--chat", &chat, 16, 3600000},
+      {"--delay", &delay, 0, 10000},
+      {"--jitter", &jitter, 0, 10000},
+      {"--loss", &loss, 0, 100},
+      {"--burst", &burst, 1, 10000},
+      {"--spell", &spell, 1, 60000},
+      {"--copies", &copies, 0, 100},
+      {"--copy-late", &copyLate, 0, 10000},
+      {"--reorder", &reorder, 0, 100},
+      {"--port-every", &portEvery, 1, 3600},
+      {"--seed", &seed, 0, 2147483647},
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    long* target = arg == "--clients" ? &clients : arg == "--flood" ? &flood : arg == "--seconds" ? &seconds : nullptr;
-    const long high = arg == "--clients" ? MaxSeat - 1 : 10000000;
-    if (target == nullptr || i + 1 == argc || !ParseNumber(argv[++i], arg == "--flood" ? 0 : 1, high, *target)) {
+    const TOption* o = nullptr;
+    for (const TOption& candidate : options)
+      if (arg == candidate.Name) o = &candidate;
+    if (o == nullptr || i + 1 == argc || !ParseNumber(argv[++i], o->Low, o->High, *o->Value)) {
       std::fprintf(stderr, "kestrune-soak: bad option %s\n%s", arg.c_str(), Usage);
       return 2;
     }
   }
+  if (burst > 0 && spell > 0) {
+    std::fprintf(stderr, "kestrune-soak: --burst and --spell exclude each other\n%s", Usage);
+    return 2;
+  }
+  for (TImpairment& way : ProxyWays)
+    way = TImpairment{.Delay = uint32_t(delay / 2),
+                      .Jitter = uint32_t(jitter / 2),
+                      .Loss = loss / 100.0,
+                      .Burst = double(burst),
+                      .Spell = uint32_t(spell),
+                      .Copy = copies / 100.0,
+                      .Reorder = reorder / 100.0,
+                      .ReorderHold = ReorderHoldMs,
+                      .CopyLate = uint32_t(copyLate)};
+  ProxyPortEvery = uint32_t(portEvery * 1000);
+
+  void* shared = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return 1;
+  Shared = new (shared) TShared{};
+
   if (SDLNet_Init() != 0) return 1;
   GameType = GameServer;
   ServerPort = 0;  // a port the system chooses
@@ -118,41 +338,94 @@ int main(int argc, char** argv) {
   ServerOpen = true;
   const uint16_t port = SDLNet_UDP_GetPeerAddress(NetSocket, -1)->port;
   std::printf("receive buffer %d bytes\n", NetReceiveBuffer());
+  if (!ProxyOpen(port, uint32_t(seed))) return 1;
 
   pid_t children[MaxSeat + 1] = {};
-  for (int c = 0; c < clients; ++c)
-    if ((children[c] = fork()) == 0) Client(port, c + 1);
+  const pid_t relay = fork();
+  if (relay == 0) Relay();
+  for (int c = 1; c <= clients; ++c)
+    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, uint32_t(std::max(1L, chat / 16)));
+  ProxyClose();  // the relay's process has it
   TPacer pacer;
-  while (Seated() < clients || !AllReady()) {
-    SimTick();
-    ServerTick();
-    pacer.Wait();
-  }
-  MatchRunning = true;
-  StartMatch();
-  std::printf("match started with %d remote machines\n", Seated());
+  double longest = 0;
+  long frames = 0, late = 0, wrongAtEnd = 0;
+  int kept = 0;
   const pid_t flooder = flood > 0 ? fork() : 0;
   if (flooder == 0 && flood > 0) Flood(port, flood);
-
-  double longest = 0;
-  long frames = 0, late = 0;
-  const long total = seconds * 1000 / 16;
-  for (; frames < total; ++frames) {
-    const Clock::time_point start = Clock::now();
-    SimTick();
-    ServerTick();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (ms > longest) longest = ms;
-    if (ms > 16) ++late;
-    pacer.Wait();
+  for (long match = 0; match < matches; ++match) {
+    if (match > 0) {  // the server ends the match: its machines learn it with their next sync
+      MatchRunning = false;
+      ResetMatch();
+    }
+    while (Seated() < clients || !AllReady()) {
+      SimTick();
+      ServerTick();
+      pacer.Wait();
+    }
+    MatchRunning = true;
+    StartMatch();
+    Shared->Quiet = false;
+    std::printf("match %ld started with %d remote machines\n", match + 1, Seated());
+    std::fflush(stdout);
+    for (uint8_t s = 1; s <= MaxSeat; ++s) Watch.Controllers[s] = Players[s].Controller;
+    const long active = seconds * 1000 / 16, total = (seconds + SettleSeconds) * 1000 / 16;
+    for (long frame = 0; frame < total; ++frame, ++frames) {
+      if (frame == active) Shared->Quiet = true;
+      const Clock::time_point start = Clock::now();
+      SimTick();
+      ServerTick();
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (ms > longest) longest = ms;
+      if (ms > 16) ++late;
+      WatchServer(clients, frame % 62 == 61);
+      pacer.Wait();
+    }
+    for (int m = 1; m <= clients; ++m) wrongAtEnd += Watch.Wrong[m];
+    kept = Seated();
   }
-  const int kept = Seated();
+  Shared->Stop = true;
   for (pid_t child : children)
-    if (child > 0) kill(child, SIGTERM), waitpid(child, nullptr, 0);
+    if (child > 0) waitpid(child, nullptr, 0);
+  waitpid(relay, nullptr, 0);
   if (flooder > 0) kill(flooder, SIGTERM), waitpid(flooder, nullptr, 0);
+
+  long orders = 0, neverRan = 0, twice = 0, typed = 0, clockBack = 0, banners = 0, shownTwice = 0;
+  long missingLeast = -1, missingMost = 0, missing = 0;
+  for (int m = 1; m <= clients; ++m) typed += Shared->Machines[m].LinesSent;
+  for (int m = 1; m <= clients; ++m) {
+    const TMachineReport& r = Shared->Machines[m];
+    orders += r.OrdersSent;
+    for (uint32_t n = 0; n < r.OrdersSent; ++n) {
+      neverRan += Watch.Ran[m][n] == 0;
+      twice += Watch.Ran[m][n] > 1;
+    }
+    clockBack += r.ClockBack;
+    banners += r.Banners;
+    shownTwice += r.LinesTwice;
+    const long lacking = typed - long(r.LinesShown);
+    missing += lacking;
+    missingMost = std::max(missingMost, lacking);
+    missingLeast = missingLeast < 0 ? lacking : std::min(missingLeast, lacking);
+  }
+  PrintRelay();
   std::printf("ticks %ld, longest %.2f ms, over 16 ms %ld\n", frames, longest, late);
-  std::printf("seats kept %d of %ld\n", kept, clients);
+  std::printf("seats kept %d of %ld at the last match's end; seats lost %ld, taken back %ld\n", kept, clients,
+              Watch.SeatsLost, Watch.SeatsBack);
+  std::printf("orders %ld: never run %ld (%.1f %%), run twice %ld\n", orders, neverRan, Percent(neverRan, orders),
+              twice);
+  std::printf("match clock stepped back %ld times\n", clockBack);
+  std::printf("wrong seats: %ld machine-seconds; at a match's end %ld of %ld machines\n", Watch.WrongSeconds,
+              wrongAtEnd, clients * matches);
+  std::printf("picture behind the server: up to %u ticks\n", Watch.Behind);
+  // Without port changes the relay sees every datagram the network loses: a banner is false
+  // when it never held a machine silent for as long as the banner needs.
+  const bool falseBanners = Shared->PortChanges == 0 && Shared->LongestLoss < uint32_t(SilenceBannerTicks * 16);
+  std::printf("\"lost\" banners %ld%s\n", banners, falseBanners && banners > 0 ? ", every one false" : "");
+  std::printf("chat lines %ld: never shown %ld (each machine %ld to %ld), shown twice %ld\n", typed, missing,
+              std::max(missingLeast, 0L), missingMost, shownTwice);
   NetClose();
   SDLNet_Quit();
-  return kept == clients && late == 0 ? 0 : 1;
+  const bool whole = neverRan == 0 && twice == 0 && clockBack == 0 && wrongAtEnd == 0 && Watch.WrongSeconds == 0 &&
+                     (banners == 0 || !falseBanners) && missing == 0 && shownTwice == 0;
+  return kept == clients && late == 0 && whole ? 0 : 1;
 }
