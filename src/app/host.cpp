@@ -209,7 +209,6 @@ void StartWhenReady() {
   AnnouncedStart = 0;
   MatchRunning = true;
   StartMatch();
-  TellMatchStart();
   HostLog("match started: " + MatchText());
 }
 
