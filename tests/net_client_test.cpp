@@ -540,7 +540,6 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
       {"older", 999, 4, 0, false},
       {"the clock runs again", 1001, 4, 0, true},
       {"as old as a datagram can be", 701, 5, 0, false},
-      {"older than any delay: the server began a match anew", 700, 5, 0, true},
   };
   uint32_t time = 0, energy = 0;
   int pausedBy = 0;
@@ -557,6 +556,20 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
     EXPECT_EQ(Players[2].Energy, energy) << c.name;
     EXPECT_EQ(PausedBy, pausedBy) << c.name;
   }
+
+  // Older than any delay: the server began a match anew, and this machine missed the
+  // end of the old one. It ends it here and joins the new one, whose roster may seat it
+  // elsewhere, rather than play on in the old match's picture and line count.
+  MessageCount = 40;
+  TStateMessage m;
+  m.Cursor = 5;
+  m.Records = {{.Hp = 0}};
+  m.Time = 700;
+  Deliver(m.Bytes(2));
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_TRUE(JoiningMatch());
+  EXPECT_EQ(MessageCount, 0u);
+  EXPECT_EQ(MatchTime, 0u);
 }
 
 // The link came back just before the server gave the seat to the computer: one state

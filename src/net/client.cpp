@@ -195,8 +195,17 @@ void TakeState() {
   if (!MatchRunning) return;
   // A message that the network let a later one overtake is old news: the match clock
   // never steps back. A time further back than any datagram can be delayed (it would
-  // have shown the server as lost) is a match begun anew, whose end this machine missed.
+  // have shown the server as lost) is a match begun anew, whose end this machine missed:
+  // the old one ends here as the server's word would have ended it, and the machine
+  // joins the new one, whose roster may seat it elsewhere.
   if (time < MatchTime && MatchTime - time <= uint32_t(ServerSilenceLimit)) return;
+  if (time < MatchTime) {
+    MatchRunning = false;
+    ResetMatch();
+    RosterHeld = false;
+    StartHeard = true;
+    return;
+  }
   TPlayer& me = Players[LocalPlayer];
   // Through a pause the clock stands still, but the sweep goes on: at the same time, a
   // newer message starts where the last one ended or further on (messages lost between),
