@@ -298,6 +298,21 @@ TEST_F(ServerTest, AFullLobbyAdmitsNobody) {
   for (uint8_t p = 2; p <= MaxSeat; ++p) EXPECT_EQ(Players[p].PeerHost, p);
 }
 
+// A start goes out to every seated machine at once, its roster first, and counts as
+// the answer to its next join.
+TEST_F(ServerTest, TheStartIsToldToEverySeatedMachineAtOnce) {
+  ASSERT_EQ(Seat(a, "Ann", 4), 2);
+  ASSERT_EQ(Seat(b, "Bob", 5), 3);
+  MatchRunning = true;
+  TellMatchStart();
+  for (const auto& [peer, seat] : {std::pair{&a, 2}, std::pair{&b, 3}}) {
+    EXPECT_EQ(NextRoster(*peer).Receiver, seat);
+    EXPECT_EQ(Next(*peer), TBytes{MsgStarted});
+  }
+  Deliver(a, Join("Ann", 4, true, 0));
+  ExpectNothingSentTo(a);
+}
+
 TEST_F(ServerTest, DuringAMatchOnlySeatedMachinesAreHeard) {
   ASSERT_EQ(Seat(a, "Ann", 4), 2);
   MatchRunning = true;
@@ -307,10 +322,13 @@ TEST_F(ServerTest, DuringAMatchOnlySeatedMachinesAreHeard) {
   Deliver(b, Sync(80, 0));
   ExpectNothingSentTo(b);
 
-  NextSecond();
-  Deliver(a, Join("Ann", 4, true, 0));  // the machine has not seen the start yet
+  // The machine has not seen the start yet: its join is answered at once, though the
+  // lobby answered it within the second, and a second join within it is not.
+  Deliver(a, Join("Ann", 4, true, 0));
   EXPECT_EQ(NextRoster(a).Receiver, 2);
   EXPECT_EQ(Next(a), TBytes{MsgStarted});
+  Deliver(a, Join("Ann", 4, true, 0));
+  ExpectNothingSentTo(a);
   Deliver(a, Sync(120, 0));
   EXPECT_EQ(Players[2].SyncBatch, 120);
   Deliver(a, Sync(0, 0));

@@ -209,6 +209,7 @@ void StartWhenReady() {
   AnnouncedStart = 0;
   MatchRunning = true;
   StartMatch();
+  TellMatchStart();
   HostLog("match started: " + MatchText());
 }
 

@@ -72,11 +72,12 @@ struct TRefusal {
   uint32_t Until;  // server tick; 0 for a free entry
 };
 
-// A machine that was answered, and when.
+// A machine that was answered, when, and whether a match ran then.
 struct TAnswer {
   uint32_t Host;
   uint16_t Port;
   uint32_t At;  // server tick; 0 for a free entry
+  bool InMatch;
 };
 
 TSeatMemory Memory[MaxSeat + 1];
@@ -131,10 +132,13 @@ uint8_t HeldSeat(uint32_t host, const std::string& name) {
   return live;
 }
 
-// Whether host:port may be answered now: not answered within the last AnswerTicks.
+// Whether host:port may be answered now: not answered within the last AnswerTicks, or
+// answered before the match began (or ended), so that a start reaches every machine at
+// its next join, and a flood of joins still brings back one answer a second.
 bool AnswerDue(uint32_t host, uint16_t port) {
   for (const TAnswer& a : Answers)
-    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < AnswerTicks) return false;
+    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < AnswerTicks && a.InMatch == MatchRunning)
+      return false;
   return true;
 }
 
@@ -148,7 +152,7 @@ void NoteAnswer(uint32_t host, uint16_t port) {
     }
     if (a.At < entry->At) entry = &a;
   }
-  *entry = TAnswer{host, port, ServerClock};
+  *entry = TAnswer{host, port, ServerClock, MatchRunning};
 }
 
 bool Refused(uint32_t host, uint16_t port, const std::string& name) {
@@ -450,6 +454,15 @@ void ResetServerMemory() {
   for (std::string& line : History) line.reserve(256);  // so that keeping a line never allocates
   HistoryCount = 0;
   ServerClock = 0;
+}
+
+void TellMatchStart() {
+  for (uint8_t s = 1; s <= MaxSeat; ++s)
+    if (RemoteHuman(s)) {
+      SendRoster(s);
+      SendCode(MsgStarted, Players[s].PeerHost, Players[s].PeerPort);
+      NoteAnswer(Players[s].PeerHost, Players[s].PeerPort);
+    }
 }
 
 void SendStopped() {

@@ -27,6 +27,9 @@ void RefuseMachine(uint8_t s);
 // Forgets what the server remembers of machines and seats beyond the player table;
 // the port is (re)opened.
 void ResetServerMemory();
+// The match has just begun: every seated machine is told at once, its roster first,
+// rather than at its next join.
+void TellMatchStart();
 // The server stops: every remote human is told so with the message that ends a
 // client's match, as a sync is answered once no match runs.
 void SendStopped();

@@ -109,6 +109,7 @@ void StartOrReset() {
     // takes over during the match.
     for (uint8_t& level : ComputerLevel) level = LevelChoice;
     StartMatch();
+    if (GameType == GameServer && ServerOpen) TellMatchStart();
   } else {
     ResetMatch();
     RestoreLobbySeats();

@@ -364,6 +364,7 @@ int main(int argc, char** argv) {
     }
     MatchRunning = true;
     StartMatch();
+    TellMatchStart();  // as the game's server and kestrune-server do
     Shared->Quiet = false;
     std::printf("match %ld started with %d remote machines\n", match + 1, Seated());
     std::fflush(stdout);
