@@ -339,25 +339,34 @@ class PlayTest : public NetTest {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the client process failed: " + result;
     return result;
   }
+  // A server's match with one client process running `session` behind `link`: once the
+  // client is seated and ready, the match begins. Returns the client's process id, or
+  // -1 when it never got that far (its report then says why).
+  static pid_t StartLossyMatch(TLossyLink& link, std::string (*session)(uint16_t), int report[2]) {
+    GameType = GameServer;
+    ResetMatch();
+    if (!NetOpen()) return -1;
+    ServerOpen = true;
+    link.Open(BoundPort(NetSocket));
+    Lossy = &link;
+    const pid_t child = Spawn(session, link.Front.Port(), report);
+    if (child <= 0) return -1;
+    if (!Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman && Players[2].Ready; })) {
+      ADD_FAILURE() << Finish(child, report);
+      return -1;
+    }
+    MatchRunning = true;
+    StartMatch();
+    return child;
+  }
 };
 
 TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
-  GameType = GameServer;
-  ResetMatch();
-  ASSERT_TRUE(NetOpen());
-  ServerOpen = true;
   TLossyLink link;
-  link.Open(BoundPort(NetSocket));
-  Lossy = &link;
   int report[2];
-  const pid_t child = Spawn(LossySession, link.Front.Port(), report);
-  ASSERT_GT(child, 0);
-
   // On a failure the client's own report says what it saw.
-  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman && Players[2].Ready; }))
-      << Finish(child, report);
-  MatchRunning = true;
-  StartMatch();
+  const pid_t child = StartLossyMatch(link, LossySession, report);
+  ASSERT_GT(child, 0);
   Players[2].Energy = 1000000;
   ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\x02line 10"; })) << Finish(child, report);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(MessageLines[10 - k], "\x02line " + std::to_string(k)) << "the server's list";
@@ -388,20 +397,10 @@ TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
 // The link comes back just as the seat goes to the computer: the client has heard the
 // server all along, so it keeps syncing, and its next sync takes the seat back.
 TEST_F(PlayTest, ASeatLostWhileOnlyTheClientsDatagramsWereLostComesBackWithItsNextSync) {
-  GameType = GameServer;
-  ResetMatch();
-  ASSERT_TRUE(NetOpen());
-  ServerOpen = true;
   TLossyLink link;
-  link.Open(BoundPort(NetSocket));
-  Lossy = &link;
   int report[2];
-  const pid_t child = Spawn(OneWayGapSession, link.Front.Port(), report);
+  const pid_t child = StartLossyMatch(link, OneWayGapSession, report);
   ASSERT_GT(child, 0);
-  ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman && Players[2].Ready; }))
-      << Finish(child, report);
-  MatchRunning = true;
-  StartMatch();
   ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].SyncBatch == 80; })) << Finish(child, report);
   link.CutToServer = true;
   ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerComputer; })) << Finish(child, report);
