@@ -16,10 +16,10 @@
 
 #include "app/startup.h"
 #include "core/state.h"
+#include "frame/panels.h"
+#include "frame/world.h"
 #include "ratios.h"
-#include "render/panels.h"
 #include "render/screen.h"
-#include "render/world.h"
 #include "ui/chat.h"
 #include "ui/input.h"
 

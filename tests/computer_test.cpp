@@ -1,6 +1,6 @@
 // The computer opponent: production mix, falling back to Ticks without income,
 // building, digging in, dismantling Turels, patrols, hunts, scouting, and upgrades.
-#include "ai/computer.h"
+#include "core/computer.h"
 
 #include <gtest/gtest.h>
 

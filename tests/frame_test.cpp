@@ -7,12 +7,12 @@
 #include <cstring>
 #include <random>
 
+#include "frame/panels.h"
+#include "frame/world.h"
 #include "front_fixture.h"
 #include "render/assets.h"
-#include "render/panels.h"
 #include "render/screen.h"
 #include "render/text.h"
-#include "render/world.h"
 #include "ui/input.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "core/orders.h"
+#include "frame/world.h"
 #include "net/codec.h"
 #include "render/assets.h"
-#include "render/world.h"
 #include "ui_fixture.h"
 
 class InputTest : public UiTest {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The floors of the house, read from the includes: the simulation includes no SDL
-# header, platform/ (files, settings, sound) includes nothing above the simulation,
-# the network code and the replays, and only app/ and the programs beside it include app/.
+# The floors of the house, read from the includes: the simulation (with the computer
+# opponent) includes no SDL header, platform/ (files, settings, sound) includes nothing
+# above the simulation, the network code and the replays, render/ (screen, text,
+# bitmaps) lies below ui/ and ui/ below frame/ (the frame's composition), and only app/
+# and the programs beside it include app/.
 # usage: layers_test.sh SRC_DIR
 set -euo pipefail
 cd "$1"
@@ -13,7 +15,9 @@ report() {
     status=1
   fi
 }
-report "the simulation includes SDL" "$(grep -rn '#include <SDL' core ai || true)"
-report "platform/ includes a floor above it" "$(grep -rn '#include "' platform | grep -v '#include "\(core\|ai\|net\|replay\|platform\)/' || true)"
-report "a floor below app/ includes app/" "$(grep -rn '#include "app/' core ai net replay platform render ui headless || true)"
+report "the simulation includes SDL" "$(grep -rn '#include <SDL' core || true)"
+report "platform/ includes a floor above it" "$(grep -rn '#include "' platform | grep -v '#include "\(core\|net\|replay\|platform\)/' || true)"
+report "a floor below app/ includes app/" "$(grep -rn '#include "app/' core net replay platform render ui frame headless || true)"
+report "render/ (screen, text, bitmaps) includes the input or the frame above it" "$(grep -rn '#include "\(ui\|frame\)/' render || true)"
+report "ui/ includes the frame's composition above it" "$(grep -rn '#include "frame/' ui || true)"
 exit $status

@@ -12,7 +12,7 @@
 #include "core/digest.h"
 #include "core/inputs.h"
 #include "core/orders.h"
-#include "render/world.h"
+#include "frame/world.h"
 #include "replay/playback.h"
 #include "ui_fixture.h"
 

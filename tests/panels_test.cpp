@@ -2,14 +2,14 @@
 // view frame and sighting rings, the seat list, the statistics overlay, the drag box,
 // the banners, the chat and the pointer.
 #include "core/palette.h"
-#include "render/panels.h"
+#include "frame/panels.h"
 
 #include <SDL_gfxPrimitives.h>
 
 #include "core/summary.h"
+#include "frame/world.h"
 #include "net/client.h"
 #include "render/assets.h"
-#include "render/world.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "app/loop.h"
 #include "app/options.h"
+#include "frame/world.h"
 #include "front_fixture.h"
 #include "net/client.h"
 #include "net/codec.h"
@@ -13,7 +14,6 @@
 #include "net_peer.h"
 #include "platform/seatsetup.h"
 #include "render/screen.h"
-#include "render/world.h"
 
 using front::ScreenColor;
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/inputs.h"
+#include "frame/panels.h"
 #include "match.h"
 #include "replay/playback.h"
-#include "render/panels.h"
 #include "ui_fixture.h"
 
 class WatchTest : public UiTest {

@@ -2,7 +2,7 @@
 // by heading and timers, Factory countdown, icons and queue, beams, effect sequences, and
 // the capacity of the draw list.
 #include "core/palette.h"
-#include "render/world.h"
+#include "frame/world.h"
 
 #include <SDL_gfxPrimitives.h>
 

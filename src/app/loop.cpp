@@ -7,7 +7,7 @@
 #include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
-#include "render/world.h"
+#include "frame/world.h"
 #include "ui/hints.h"
 #include "ui/input.h"
 

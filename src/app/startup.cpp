@@ -12,6 +12,7 @@
 #include "core/inputs.h"
 #include "core/setup.h"
 #include "core/state.h"
+#include "frame/panels.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
@@ -19,7 +20,6 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
-#include "render/panels.h"
 #include "render/screen.h"
 #include "ui/lobby.h"
 

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "app/startup.h"
 #include "core/fog.h"
 #include "core/state.h"
 #include "core/tick.h"
-#include "app/startup.h"
+#include "frame/panels.h"
+#include "frame/world.h"
 #include "platform/settings.h"
-#include "render/panels.h"
 #include "render/screen.h"
 #include "render/text.h"
-#include "render/world.h"
 #include "replay/playback.h"
 #include "ui/input.h"
 #include "ui/notices.h"

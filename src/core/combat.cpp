@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "ai/computer.h"
+#include "core/computer.h"
 #include "core/grid.h"
 #include "core/movement.h"
 #include "core/orders.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ai/computer.h"
+#include "core/computer.h"
 #include "core/state.h"
 #include "net/session.h"
 #include "net/transport.h"

@@ -3,7 +3,7 @@
 
 #include <SDL_gfxPrimitives.h>
 
-#include "ai/computer.h"
+#include "core/computer.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/client.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/computer.h"
 #include "core/digest.h"
 #include "core/inputs.h"
-#include "ai/computer.h"
 #include "core/state.h"
 #include "core/tick.h"
+#include "frame/world.h"
 #include "match.h"
-#include "render/world.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "shot.h"

@@ -9,10 +9,10 @@
 
 #include "app/startup.h"
 #include "core/state.h"
+#include "frame/world.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "render/screen.h"
-#include "render/world.h"
 
 bool OpenShot() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);

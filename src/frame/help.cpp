@@ -1,5 +1,5 @@
 // The help overlay and the lobby's hint line.
-#include "render/help.h"
+#include "frame/help.h"
 
 #include <SDL_gfxPrimitives.h>
 

@@ -1,5 +1,5 @@
 // The world view.
-#include "render/world.h"
+#include "frame/world.h"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/state.h"
+#include "frame/panels.h"
 #include "render/assets.h"
-#include "render/panels.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "ui/input.h"

@@ -1,5 +1,5 @@
 // The panels, overlays and pointer, and the loading screen.
-#include "render/panels.h"
+#include "frame/panels.h"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
@@ -10,10 +10,10 @@
 #include "core/messages.h"
 #include "core/state.h"
 #include "core/summary.h"
+#include "frame/help.h"
 #include "net/client.h"
 #include "platform/files.h"
 #include "render/assets.h"
-#include "render/help.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "ui/buildpanel.h"

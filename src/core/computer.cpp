@@ -1,5 +1,5 @@
 // The computer opponent's per-unit decisions, at the seat's level.
-#include "ai/computer.h"
+#include "core/computer.h"
 
 #include <algorithm>
 #include <cstdlib>
