@@ -483,8 +483,7 @@ TEST_F(LobbyLookUpTest, ConnectToAHostNameOpensTheEndpointAFrameOrMoreLater) {
   ClientTick();  // the client's step sends its join to the address found
   TBytes join;
   ASSERT_TRUE(server.Receive(join));
-  EXPECT_EQ(join.at(0), MsgJoin);
-  EXPECT_EQ(join.at(1), 16);
+  EXPECT_EQ(join.at(0), MsgSessionJoin);
   ClearPanel();
   DrawLobby();
   EXPECT_TRUE(PanelShows(2, 386, address, AlignLeft, ColorGrey));

@@ -88,12 +88,15 @@ TBytes Lines(uint32_t count, const std::vector<std::string>& lines) {
   return b;
 }
 
+// The client as a version-16 server sees it: our client speaking the design's protocol
+// alone. The rules for what it takes in hold in either protocol.
 class ClientTest : public NetTest {
  protected:
   TPeer server, stranger;  // the configured server, and a machine that is not it
 
   void SetUp() override {
     NetTest::SetUp();
+    NewestProtocol = ProtocolVersion;
     GameType = GameClient;
     server.Open();
     stranger.Open();

@@ -59,6 +59,7 @@ class NetTest : public GameTest {
     ServerHost = 0;
     ServerPortNet = 0;
     for (TPlayer& p : Players) p.PeerHost = 0, p.PeerPort = 0, p.MessagesAcked = 0;
+    NewestProtocol = SessionVersion;
     ResetServerMemory();
     ResetClientSession();
   }

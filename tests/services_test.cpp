@@ -102,7 +102,9 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   SimTick();
   TBytes got;
   ASSERT_TRUE(peer.Receive(got));
-  EXPECT_EQ(got, (TBytes{MsgJoin, ProtocolVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "the first datagram to arrive";
+  ASSERT_EQ(got.size(), 14u) << "the first datagram to arrive";
+  EXPECT_EQ(got[0], MsgSessionJoin);
+  EXPECT_EQ(TBytes(got.begin() + 5, got.end()), (TBytes{SessionVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "after the session";
   IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, (TBytes{MsgCommand, 1, 0, 2, 0, 3, 0, 4, 0, 5}));

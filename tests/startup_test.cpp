@@ -276,7 +276,7 @@ TEST_F(StartupFailureTest, AHostNameOnTheCommandLineReachesTheServerItNames) {
   ClientTick();
   TBytes join;
   ASSERT_TRUE(server.Receive(join));
-  EXPECT_EQ(join.at(0), MsgJoin);
+  EXPECT_EQ(join.at(0), MsgSessionJoin);
   server.Close();
   SDLNet_Quit();
 }

@@ -1,7 +1,10 @@
 // The client side of a LAN match.
 #include "net/client.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <random>
 
 #include "core/messages.h"
 #include "core/orders.h"
@@ -38,16 +41,114 @@ constexpr int ChatQueueSize = 8;
 std::string ChatQueue[ChatQueueSize];
 int ChatQueued = 0;
 int16_t ChatOut = 0;  // ticks since the oldest line first went out, counted up to RoundTripTicks
-// The oldest line goes out again halfway between two syncs while it has not come back:
-// far enough from the sync that confirms it that the server never sees a copy of it
-// after the confirmation, even when the network reorders the two.
-constexpr uint8_t ChatResendPhase = 15;
+
+// The newer protocol. The session number names this machine to a server that speaks
+// it, whatever its port; it is chosen at the first join and kept while the game runs,
+// and so is the number of the next order, which the server counts per session. A
+// process forked from a game (the tests' and the soak's machines) is another machine.
+uint32_t Session = 0;
+pid_t SessionProcess = 0;
+uint32_t NextOrder = 1;
+// The protocol of this connection: 0 until the server's first roster tells, then
+// ProtocolVersion or SessionVersion.
+uint8_t ServerVersion = 0;
+// A server that has not answered the newer join within a second is asked with the
+// design's join as well; whichever it answers is the protocol from then on.
+constexpr int16_t AskNewerTicks = 62;
+int16_t AskedNewer = 0;  // ticks the protocol has been unknown, counted up to AskNewerTicks
+
+// Orders and pause requests the server has not acknowledged, oldest first, numbered up
+// to NextOrder - 1: all of them go out with each new one, and again every
+// OrderResendTicks while any waits.
+struct TOutOrder {
+  uint8_t Code;  // OrderPause for a pause request
+  int16_t X1, Y1, X2, Y2;
+};
+TOutOrder Outbox[OrdersPerMessage];
+int Outgoing = 0;
+constexpr int16_t OrderResendTicks = 8;
+int16_t SinceOrdersOut = 0;
+// Ticks without a datagram after which a machine of the newer protocol syncs at once,
+// and every SeatDoubtTicks after: three state messages missing in a row, which is what
+// a router that moved the machine's flow to a new port looks like, and the sync lets the
+// server follow it there.
+constexpr int16_t QuietTicks = 6;
+
+bool SpeaksNewer() { return ServerVersion == SessionVersion; }
+
+uint32_t OwnSession() {
+  if (Session == 0 || SessionProcess != getpid()) {
+    std::random_device random;
+    do Session = random();
+    while (Session == 0);  // 0 names no session
+    SessionProcess = getpid();
+    NextOrder = 1;
+  }
+  return Session;
+}
+
+// Starts a message to the server: its design's code, or in the newer protocol the
+// counterpart of that code and this machine's session.
+void BeginMessage(uint8_t code, bool newer) {
+  NetResetCursor();
+  if (!newer) {
+    NetPutByte(code);
+    return;
+  }
+  NetPutByte(code == MsgJoin ? uint8_t(MsgSessionJoin) : code == MsgSync ? uint8_t(MsgSessionSync) : code == MsgChat ? uint8_t(MsgSessionChat) : code);
+  NetPutLong(OwnSession());
+}
 
 void SendChat(const std::string& text) {
-  NetResetCursor();
-  NetPutByte(MsgChat);
+  BeginMessage(MsgChat, SpeaksNewer());
   NetPutString(text);
   NetSend(ServerHost, ServerPortNet);
+}
+
+void SendOrders() {
+  BeginMessage(MsgOrders, true);
+  NetPutLong(NextOrder - uint32_t(Outgoing));
+  NetPutByte(uint8_t(Outgoing));
+  for (int i = 0; i < Outgoing; ++i) {
+    const TOutOrder& o = Outbox[i];
+    NetPutByte(o.Code);
+    if (o.Code == OrderPause) continue;
+    NetPutWord(uint16_t(o.X1));
+    NetPutWord(uint16_t(o.Y1));
+    NetPutWord(uint16_t(o.X2));
+    NetPutWord(uint16_t(o.Y2));
+  }
+  NetSend(ServerHost, ServerPortNet);
+  SinceOrdersOut = 0;
+}
+
+// A new order or pause request of the newer protocol goes out at once, numbered, with
+// those still waiting. A full outbox means the server has taken none of the last ones:
+// it is gone, and this one is given up.
+void QueueOrder(const TOutOrder& o) {
+  if (Outgoing == OrdersPerMessage) return;
+  OwnSession();
+  Outbox[Outgoing++] = o;
+  NextOrder += 1;
+  SendOrders();
+}
+
+// The server has taken every order up to number `last`.
+void TakeAcknowledgement(uint32_t last) {
+  const uint32_t first = NextOrder - uint32_t(Outgoing);
+  if (int32_t(last - first) < 0) return;
+  const int taken = int(std::min<uint32_t>(last - first + 1, uint32_t(Outgoing)));
+  for (int i = taken; i < Outgoing; ++i) Outbox[i - taken] = Outbox[i];
+  Outgoing -= taken;
+}
+
+// The match this machine shows ends: its orders mean nothing in the next one, and the
+// next match seats every machine anew.
+void EndShownMatch() {
+  MatchRunning = false;
+  ResetMatch();
+  RosterHeld = false;
+  Outgoing = 0;
 }
 
 // The server holds the oldest waiting line: it comes off the queue, and the next one
@@ -84,7 +185,8 @@ bool ValidRecord(const TUnitRecord& r) {
          r.Product < ProductCount;
 }
 
-void TakeRoster() {
+// True when the roster was whole and taken.
+bool TakeRoster() {
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     TSeatEntry& e = RosterEntries[p];
     e.Name = NetGetString();
@@ -93,10 +195,10 @@ void TakeRoster() {
     e.Ready = NetGetBool();
     e.Silence = int16_t(NetGetWord());
     // team 0 is the neutral seat's alone: a player in it would share its fog and its fate
-    if (e.Team < 1 || e.Team > MaxSeat || e.Controller > ControllerComputer) return;
+    if (e.Team < 1 || e.Team > MaxSeat || e.Controller > ControllerComputer) return false;
   }
   const uint8_t seat = NetGetByte();
-  if (!NetReadExactly() || seat < 1 || seat > MaxSeat) return;
+  if (!NetReadExactly() || seat < 1 || seat > MaxSeat) return false;
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     const TSeatEntry& e = RosterEntries[p];
     TPlayer& P = Players[p];
@@ -110,6 +212,7 @@ void TakeRoster() {
   RosterHeld = true;
   if (StartHeard) MatchRunning = true;
   StartHeard = false;
+  return true;
 }
 
 // The server's match runs; this machine plays it once it knows its seat, and until then
@@ -178,7 +281,8 @@ void ApplyRecord(uint16_t slot, const TUnitRecord& r) {
 // place (the slot after either is 1).
 int SweepDistance(uint16_t from, uint16_t to) { return ((int(to) - int(from)) % MaxUnits + MaxUnits) % MaxUnits; }
 
-void TakeState() {
+// A state message; one of the newer protocol also acknowledges this machine's orders.
+void TakeState(bool newer) {
   uint8_t levels[MaxSeat + 1];
   for (uint8_t& level : levels) level = NetGetByte();
   const uint8_t k = NetGetByte();
@@ -188,9 +292,11 @@ void TakeState() {
   const uint32_t time = NetGetLong();
   const uint32_t energy = NetGetLong();
   const uint8_t pausedBy = NetGetByte();
+  const uint32_t ordersTaken = newer ? NetGetLong() : 0;
   if (!NetReadExactly() || pausedBy > MaxSeat) return;
   for (int i = 0; i < k; ++i)
     if (!ValidRecord(StateRecords[i])) return;
+  if (newer) TakeAcknowledgement(ordersTaken);
   // Until this machine plays the match, it does not know which seat's picture this is.
   if (!MatchRunning) return;
   // A message that the network let a later one overtake is old news: the match clock
@@ -200,9 +306,7 @@ void TakeState() {
   // joins the new one, whose roster may seat it elsewhere.
   if (time < MatchTime && MatchTime - time <= uint32_t(ServerSilenceLimit)) return;
   if (time < MatchTime) {
-    MatchRunning = false;
-    ResetMatch();
-    RosterHeld = false;
+    EndShownMatch();
     StartHeard = true;
     return;
   }
@@ -228,10 +332,9 @@ void TakeState() {
   PausedBy = pausedBy;
 }
 
-void SendJoin() {
-  NetResetCursor();
-  NetPutByte(MsgJoin);
-  NetPutByte(ProtocolVersion);
+void SendJoinAs(bool newer) {
+  BeginMessage(MsgJoin, newer);
+  NetPutByte(newer ? SessionVersion : ProtocolVersion);
   NetPutString(PlayerName);
   // During a match the seat keeps the team it plays in: a server that takes the team of
   // every join would otherwise move it to the one asked for in the lobby.
@@ -241,9 +344,17 @@ void SendJoin() {
   NetSend(ServerHost, ServerPortNet);
 }
 
+// While the protocol is unknown, the newer join goes first, and after a second the
+// design's join beside it.
+void SendJoin() {
+  const bool newer = NewestProtocol >= SessionVersion;
+  if (newer && ServerVersion != ProtocolVersion) SendJoinAs(true);
+  if (!newer || ServerVersion == ProtocolVersion || (ServerVersion == 0 && AskedNewer >= AskNewerTicks))
+    SendJoinAs(false);
+}
+
 void SendSync() {
-  NetResetCursor();
-  NetPutByte(MsgSync);
+  BeginMessage(MsgSync, SpeaksNewer());
   NetPutByte(UnitsPerUpdate);
   NetPutLong(MessageCount);
   NetSend(ServerHost, ServerPortNet);
@@ -260,27 +371,45 @@ void ResetClientSession() {
   ChatQueued = 0;
   RosterHeld = StartHeard = false;
   SinceOwnSelection = RoundTripTicks;
+  ServerVersion = 0;
+  AskedNewer = 0;
+  Outgoing = 0;
 }
 
 void ClientTick() {
-  if (ServerSilence < ServerSilenceLimit) ServerSilence += 1;
+  if (ServerSilence < ServerSilenceLimit) {
+    ServerSilence += 1;
+    // A server silent this long in the lobby may have been replaced by one of another
+    // version: the protocol is asked anew.
+    if (ServerLost() && !MatchRunning) ServerVersion = 0, AskedNewer = 0;
+  }
   // A lobby closes a seat that fell silent this long, and seats its machine anew.
   if (ServerLost() && !MatchRunning) RosterHeld = false;
   if (SinceOwnSelection < RoundTripTicks) SinceOwnSelection += 1;
   if (ChatOut < RoundTripTicks) ChatOut += 1;
+  if (ServerVersion == 0 && AskedNewer < AskNewerTicks) AskedNewer += 1;
+  if (SinceOrdersOut < OrderResendTicks) SinceOrdersOut += 1;
   // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
   for (int i = 0; i < MaxDatagramsPerTick && NetReceive() > 0; ++i) {
     if (NetSenderHost() != ServerHost || NetSenderPort() != ServerPortNet) continue;
     ServerSilence = 0;
     switch (NetGetByte()) {
       case MsgRoster:
-        TakeRoster();
+        // a server that speaks the design's protocol alone, or chose it for this machine
+        if (!SpeaksNewer() && TakeRoster()) ServerVersion = ProtocolVersion;
+        break;
+      case MsgSeated:
+        if (ServerVersion != ProtocolVersion && NewestProtocol >= SessionVersion && TakeRoster())
+          ServerVersion = SessionVersion;
         break;
       case MsgLines:
         TakeLines();
         break;
       case MsgState:
-        TakeState();
+        TakeState(false);
+        break;
+      case MsgSessionState:
+        if (SpeaksNewer()) TakeState(true);
         break;
       case MsgStarted:
         if (NetReadExactly()) TakeStart();
@@ -288,18 +417,17 @@ void ClientTick() {
       case MsgStopped:
         if (!NetReadExactly()) break;
         StartHeard = false;
-        if (MatchRunning) {
-          MatchRunning = false;
-          ResetMatch();
-          RosterHeld = false;  // the next match seats every machine anew
-        }
+        if (MatchRunning) EndShownMatch();
         break;
       default:
         break;  // not a message a client handles
     }
   }
   if (Phase30 == ChatResendPhase && ChatQueued > 0) SendChat(ChatQueue[0]);
-  if (Phase30 != 0) return;
+  if (Outgoing > 0 && SinceOrdersOut >= OrderResendTicks) SendOrders();
+  const bool quiet = ServerSilence >= QuietTicks && (ServerSilence - QuietTicks) % SeatDoubtTicks == 0;
+  if (SpeaksNewer() && MatchRunning && quiet && Phase30 != SyncPhase) SendSync();
+  if (Phase30 != SyncPhase) return;
   // A machine that does not hear its server syncs and asks for its seat again: a server
   // that has ended the match says so, one still in it gives the seat back. The sync
   // goes first, so that the end, which resets the seats here, comes before the roster.
@@ -315,6 +443,10 @@ void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
     SelectUnits(x1, y1, x2, y2, code, LocalPlayer);  // shown in this frame, not a round trip later
     SinceOwnSelection = 0;
   }
+  if (SpeaksNewer()) {
+    if (MatchRunning && code != OrderPause) QueueOrder(TOutOrder{code, x1, y1, x2, y2});
+    return;
+  }
   NetResetCursor();
   NetPutByte(MsgCommand);
   NetPutWord(uint16_t(x1));
@@ -327,6 +459,10 @@ void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
 
 void SendPauseRequest() {
   if (!ClientConnected) return;
+  if (SpeaksNewer()) {
+    if (MatchRunning) QueueOrder(TOutOrder{OrderPause, 0, 0, 0, 0});
+    return;
+  }
   NetResetCursor();
   NetPutByte(MsgPause);
   NetSend(ServerHost, ServerPortNet);

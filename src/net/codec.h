@@ -11,8 +11,18 @@
 #include "core/state.h"
 
 constexpr int NetBufferSize = 4096;
+// The design's protocol, which every peer speaks, and our newer one beside it. A newer
+// machine's datagrams carry its session number and its orders' sequence numbers, in
+// messages of their own codes that a version-16 peer ignores.
 constexpr uint8_t ProtocolVersion = 16;
+constexpr uint8_t SessionVersion = 17;
 constexpr uint8_t LinesPerMessage = 15;  // the most message lines one datagram relays
+// A client syncs, and its server relays lines, on this tick of every 30.
+constexpr uint8_t SyncPhase = 0;
+// A client resends its chat line halfway between two syncs, as far from the sync that
+// confirms the line as can be, so that the server never takes a late copy of it after
+// the confirmation, even when the network reorders the two.
+constexpr uint8_t ChatResendPhase = (SyncPhase + 15) % 30;
 
 // Message codes. 5 and 9 mean different messages in the two directions.
 enum : uint8_t {
@@ -26,7 +36,21 @@ enum : uint8_t {
   MsgStopped = 8,  // server -> client
   MsgChat = 9,     // client -> server
   MsgLines = 9,    // server -> client
+  // The newer protocol's. Every one from a client carries its session number right
+  // after the code.
+  MsgSessionJoin = 10,   // client -> server: the join, with the version byte 17
+  MsgSessionSync = 11,   // client -> server
+  MsgOrders = 12,        // client -> server: the orders and pause requests not yet acknowledged
+  MsgSessionChat = 13,   // client -> server
+  MsgSeated = 14,        // server -> client: the roster, to a machine that joined by session
+  MsgSessionState = 15,  // server -> client: the state, and the last order taken from the session
 };
+
+// An entry of an orders message: an order, or a pause request (code OrderPause, and
+// no coordinates).
+constexpr uint8_t OrderPause = 0;
+// The most entries one orders message carries; the client waits with more.
+constexpr uint8_t OrdersPerMessage = 32;
 
 extern UDPpacket* NetPacket;  // null while the endpoint is closed
 // Where the next field is written or read. A message is built from 0 and sent as the

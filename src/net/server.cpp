@@ -8,6 +8,7 @@
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/codec.h"
+#include "net/session.h"
 #include "net/transport.h"
 
 namespace {
@@ -17,7 +18,8 @@ bool RemoteHuman(uint8_t s) { return s != LocalPlayer && Players[s].Controller =
 // A network may deliver one datagram twice, the copies up to the spread of its delays
 // apart (tens of milliseconds on a LAN, 80 ms in our lossy tests): at most five frames,
 // plus the frame a copy lands in. A player needs longer than six frames to press the
-// same button twice, so an equal order within this window is a copy.
+// same button twice, so an equal order of a version-16 machine within this window is a
+// copy. A newer machine numbers its orders, and no window is needed.
 constexpr uint32_t OrderCopyTicks = 6;
 constexpr int OrderMemory = 4;  // orders remembered per seat, so that a copy is known after reordering
 // A machine's joins are answered at most this often (about a second): each answer is a
@@ -48,6 +50,14 @@ struct TOrderCopy {
   uint8_t Code;
 };
 
+// An order of a newer machine, taken in its sequence and waiting for a tick to run it:
+// the tick runs one order per seat, and a resent message may bring several at once.
+struct TTakenOrder {
+  int16_t X1, Y1, X2, Y2;
+  uint8_t Code;
+};
+constexpr int OrderBacklog = OrdersPerMessage;
+
 // What the server remembers of a seat beyond the player table.
 struct TSeatMemory {
   bool Held;          // a remote human held the seat in the running match...
@@ -61,6 +71,12 @@ struct TSeatMemory {
   std::string LastLine;    // the seat's last chat line that entered the list...
   uint32_t LastLineCount;  // ...and the line count it made
   bool SaidNotReady;       // a join of its machine in the lobby said not ready since it took the seat
+  // The newer protocol's session that holds the seat, 0 for a version-16 machine. It
+  // names the machine whatever its host and port, and stays while the seat is lost.
+  uint32_t Session;
+  uint32_t LastOrder;  // the sequence number of the last order or pause request taken from it
+  TTakenOrder Backlog[OrderBacklog];  // its orders taken and not yet run, oldest first...
+  int BacklogCount;                   // ...this many
 };
 
 // A machine whose seat the server's player took away in the lobby. A restarted game
@@ -69,7 +85,8 @@ struct TRefusal {
   uint32_t Host;
   uint16_t Port;
   std::string Name;
-  uint32_t Until;  // server tick; 0 for a free entry
+  uint32_t Session;  // 0 for a version-16 machine
+  uint32_t Until;    // server tick; 0 for a free entry
 };
 
 // A machine that was answered, when, and whether a match ran then.
@@ -97,6 +114,7 @@ void RememberSeats() {
     TSeatMemory& M = Memory[s];
     // the count starts again at a match reset: a line of before says nothing now
     if (MessageCount < M.LastLineCount) M.LastLine.clear(), M.LastLineCount = 0;
+    if (!MatchRunning || !RemoteHuman(s)) M.BacklogCount = 0;  // the computer plays it, or nobody
     if (!MatchRunning) {
       M.Held = false;
     } else if (RemoteHuman(s)) {
@@ -108,12 +126,52 @@ void RememberSeats() {
   }
 }
 
-// The seat that host:port lost to silence in this match, 0 for none: its machine is
-// still there (its network came back), so its next sync or join takes the seat back.
+// The seat held by the machine at host:port (network order), 0 for none. Hearing from
+// a machine resets its seat's silence.
+uint8_t FindPeerSeat(uint32_t host, uint16_t port) {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    TPlayer& P = Players[s];
+    if (RemoteHuman(s) && P.PeerHost == host && P.PeerPort == port) {
+      P.Silence = 0;
+      return s;
+    }
+  }
+  return 0;
+}
+
+// The seat held by the session, 0 for none. The seat follows its machine at once to the
+// host and port the datagram came from, as a router may give the machine's flow a new
+// port at any time; hearing from it resets the seat's silence.
+uint8_t SessionSeat(uint32_t session, uint32_t host, uint16_t port) {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    TPlayer& P = Players[s];
+    if (!RemoteHuman(s) || Memory[s].Session != session) continue;
+    P.PeerHost = host;
+    P.PeerPort = port;
+    P.Silence = 0;
+    return s;
+  }
+  return 0;
+}
+
+// The seat that a version-16 machine at host:port lost to silence in this match, 0 for
+// none: its machine is still there (its network came back), so its next sync or join
+// takes the seat back.
 uint8_t LostSeat(uint32_t host, uint16_t port) {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     const TSeatMemory& M = Memory[s];
-    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Host == host && M.Port == port && port != 0) return s;
+    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == 0 && M.Host == host && M.Port == port && port != 0)
+      return s;
+  }
+  return 0;
+}
+
+// The seat that the session lost to silence in this match, 0 for none, from whatever
+// host and port it comes back.
+uint8_t LostSessionSeat(uint32_t session) {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    const TSeatMemory& M = Memory[s];
+    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == session) return s;
   }
   return 0;
 }
@@ -155,10 +213,12 @@ void NoteAnswer(uint32_t host, uint16_t port) {
   *entry = TAnswer{host, port, ServerClock, MatchRunning};
 }
 
-bool Refused(uint32_t host, uint16_t port, const std::string& name) {
-  for (const TRefusal& r : Refusals)
-    if (r.Until != 0 && r.Host == host && (r.Port == port || r.Name == name) && int32_t(r.Until - ServerClock) > 0)
-      return true;
+// A machine is known again by its host and its port or name, or by its session.
+bool Refused(uint32_t host, uint16_t port, const std::string& name, uint32_t session) {
+  for (const TRefusal& r : Refusals) {
+    const bool same = (r.Host == host && (r.Port == port || r.Name == name)) || (session != 0 && r.Session == session);
+    if (r.Until != 0 && same && int32_t(r.Until - ServerClock) > 0) return true;
+  }
   return false;
 }
 
@@ -215,9 +275,11 @@ void SendCode(uint8_t code, uint32_t host, uint16_t port) {
   NetSend(host, port);
 }
 
+// A machine that joined by session is answered in the newer protocol, which tells it
+// that this server speaks it.
 void SendRoster(uint8_t s) {
   NetResetCursor();
-  NetPutByte(MsgRoster);
+  NetPutByte(Memory[s].Session != 0 ? MsgSeated : MsgRoster);
   for (uint8_t p = 1; p <= MaxSeat; ++p) {
     const TPlayer& P = Players[p];
     NetPutString(P.Name);
@@ -251,14 +313,25 @@ void TakeSync(uint8_t s, uint8_t batch, uint32_t t) {
   Confirm(P, t);
 }
 
+// The seat is held from now on by the session (0 for a version-16 machine). Another
+// session numbers its orders afresh.
+void HoldBySession(uint8_t s, uint32_t session) {
+  TSeatMemory& M = Memory[s];
+  if (M.Session == session) return;
+  M.Session = session;
+  M.LastOrder = 0;
+  M.BacklogCount = 0;
+}
+
 // During a match, the machine that held seat s takes it back, under its new port or
 // its old one: a game restarted, a router that changed the port, or a player whose
 // network came back after the seat fell silent. What the computer did with the seat
 // meanwhile stays.
-void Rejoin(uint8_t s, uint32_t host, uint16_t port) {
+void Rejoin(uint8_t s, uint32_t host, uint16_t port, uint32_t session) {
   TPlayer& P = Players[s];
   P.PeerHost = host;
   P.PeerPort = port;
+  HoldBySession(s, session);
   if (P.Controller != ControllerHuman) {
     P.Controller = ControllerHuman;
     SetSeatController(s);
@@ -274,37 +347,104 @@ void Rejoin(uint8_t s, uint32_t host, uint16_t port) {
 // player has just sent that machine away; during a match only the seat that machine
 // held in it. A sync takes back only the seat its host:port lost to silence. A machine
 // still playing a match that has ended here is told so.
-void TakeStranger(uint8_t code, uint32_t host, uint16_t port) {
-  if (code == MsgJoin) {
+//
+// A newer machine, named by its session (never 0), is treated alike, but whatever its
+// port: its seat lost to silence goes back to the session. A machine that holds a seat
+// here as a version-16 one has chosen that protocol, and its session join is not taken.
+void TakeStranger(uint8_t code, uint32_t session, uint32_t host, uint16_t port) {
+  if (code == MsgJoin || code == MsgSessionJoin) {
     TJoin j;
-    if (NetGetByte() != ProtocolVersion || !ReadJoin(j)) return;
+    if (NetGetByte() != (session != 0 ? SessionVersion : ProtocolVersion) || !ReadJoin(j)) return;
+    if (session != 0 && FindPeerSeat(host, port) != 0) return;
     if (MatchRunning) {
-      const uint8_t lost = LostSeat(host, port);
+      const uint8_t lost = session != 0 ? LostSessionSeat(session) : LostSeat(host, port);
       const uint8_t s = lost != 0 ? lost : HeldSeat(host, j.Name);
       if (s == 0) return;
-      Rejoin(s, host, port);
+      Rejoin(s, host, port, session);
       TakeJoin(s, j);
-    } else if (!Refused(host, port, j.Name)) {
+    } else if (!Refused(host, port, j.Name, session)) {
       const uint8_t s = AssignSeat(host, port);
-      if (s != 0) TakeJoin(s, j);
+      if (s == 0) return;
+      HoldBySession(s, session);
+      TakeJoin(s, j);
     }
-  } else if (code == MsgSync) {
+  } else if (code == MsgSync || code == MsgSessionSync) {
     const uint8_t batch = NetGetByte();
     const uint32_t t = NetGetLong();
     if (!NetReadExactly()) return;
     if (!MatchRunning) {
       SendCode(MsgStopped, host, port);
-    } else if (const uint8_t s = LostSeat(host, port); s != 0) {
-      Rejoin(s, host, port);
+    } else if (const uint8_t s = session != 0 ? LostSessionSeat(session) : LostSeat(host, port); s != 0) {
+      Rejoin(s, host, port, session);
       TakeSync(s, batch, t);
     }
   }
 }
 
+// A pause request, as the seat's machine sent it.
+void TogglePause(uint8_t s) {
+  // a pause made on the server itself can be neither taken over nor lifted from afar
+  if (PausedBy == s)
+    PausedBy = 0;
+  else if (PausedBy != LocalPlayer)
+    PausedBy = s;
+}
+
+// The orders and pause requests a newer machine has not seen acknowledged, numbered from
+// `first`: each number is taken once, in order, and one the server already took is a
+// copy or a resend. A number beyond the next one means the machine gave up those between
+// (a match ended on its side). Orders wait in the backlog for the ticks that run them;
+// when it is full the rest stay unacknowledged, and the machine sends them again.
+void TakeOrders(uint8_t s) {
+  TSeatMemory& M = Memory[s];
+  const uint32_t first = NetGetLong();
+  const uint8_t n = NetGetByte();
+  if (n < 1 || n > OrdersPerMessage) return;
+  TTakenOrder entries[OrdersPerMessage];
+  for (int i = 0; i < n; ++i) {
+    TTakenOrder& e = entries[i];
+    e.Code = NetGetByte();
+    e.X1 = e.Y1 = e.X2 = e.Y2 = 0;
+    if (e.Code == OrderPause) continue;
+    e.X1 = int16_t(NetGetWord()), e.Y1 = int16_t(NetGetWord());
+    e.X2 = int16_t(NetGetWord()), e.Y2 = int16_t(NetGetWord());
+  }
+  if (!MatchRunning || !NetReadExactly()) return;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t number = first + uint32_t(i);
+    if (int32_t(number - M.LastOrder) <= 0) continue;
+    if (entries[i].Code == OrderPause)
+      TogglePause(s);
+    else if (M.BacklogCount < OrderBacklog)
+      M.Backlog[M.BacklogCount++] = entries[i];
+    else
+      break;
+    M.LastOrder = number;
+  }
+}
+
+// The next waiting order of each newer machine goes to its seat's order of the next tick,
+// as an order of the server's own player would, once the last one has run.
+void HandOnOrders() {
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    TSeatMemory& M = Memory[s];
+    TPlayer& P = Players[s];
+    if (M.BacklogCount == 0 || P.Command != 0) continue;
+    const TTakenOrder o = M.Backlog[0];
+    for (int i = 1; i < M.BacklogCount; ++i) M.Backlog[i - 1] = M.Backlog[i];
+    M.BacklogCount -= 1;
+    P.CmdX1 = o.X1, P.CmdY1 = o.Y1, P.CmdX2 = o.X2, P.CmdY2 = o.Y2;
+    P.Command = o.Code;
+  }
+}
+
+// A message from the machine in seat s; a newer machine's messages are read like the
+// version-16 ones they stand for, after the session number that named the seat.
 void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
   TPlayer& P = Players[s];
   switch (code) {
-    case MsgChat: {
+    case MsgChat:
+    case MsgSessionChat: {
       // the first character of every line names the seat that wrote it
       const std::string line = std::string(1, char(s)) + NetGetString().substr(0, ChatLineLength);
       if (!NetReadExactly()) break;
@@ -318,6 +458,11 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       M.LastLineCount = MessageCount;
       break;
     }
+    case MsgSessionJoin: {
+      TJoin j;
+      if (NetGetByte() == SessionVersion && ReadJoin(j)) TakeJoin(s, j);
+      break;
+    }
     case MsgJoin: {
       if (NetGetByte() != ProtocolVersion) {
         // A machine we cannot speak with: during a match the computer takes the seat
@@ -325,6 +470,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
         P.Controller = MatchRunning ? ControllerComputer : ControllerClosed;
         SetSeatController(s);
         Memory[s].Port = 0;  // nor do its syncs take the seat back
+        Memory[s].Session = 0;
         break;
       }
       TJoin j;
@@ -342,7 +488,11 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       P.Command = command;
       break;
     }
-    case MsgSync: {
+    case MsgOrders:
+      TakeOrders(s);
+      break;
+    case MsgSync:
+    case MsgSessionSync: {
       const uint8_t batch = NetGetByte();
       const uint32_t t = NetGetLong();
       if (!NetReadExactly()) break;
@@ -354,22 +504,19 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       break;
     }
     case MsgPause:
-      if (!MatchRunning || !NetReadExactly()) break;
-      // a pause made on the server itself can be neither taken over nor lifted from afar
-      if (PausedBy == s)
-        PausedBy = 0;
-      else if (PausedBy != LocalPlayer)
-        PausedBy = s;
+      if (MatchRunning && NetReadExactly()) TogglePause(s);
       break;
     default:
       break;  // not a message a server handles
   }
 }
 
+// A newer machine's state also acknowledges the last order taken from it.
 void SendState(uint8_t s) {
   TPlayer& P = Players[s];
+  const TSeatMemory& M = Memory[s];
   NetResetCursor();
-  NetPutByte(MsgState);
+  NetPutByte(M.Session != 0 ? MsgSessionState : MsgState);
   for (const TPlayer& p : Players) NetPutByte(p.Level);
   NetPutByte(P.SyncBatch);
   NetPutWord(P.SyncCursor);
@@ -381,6 +528,7 @@ void SendState(uint8_t s) {
   NetPutLong(MatchTime);
   NetPutLong(P.Energy);
   NetPutByte(PausedBy);
+  if (M.Session != 0) NetPutLong(M.LastOrder);
   NetSend(P.PeerHost, P.PeerPort);
 }
 
@@ -402,17 +550,6 @@ void SendLines(uint8_t s) {
 }
 
 }  // namespace
-
-uint8_t FindPeerSeat(uint32_t host, uint16_t port) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    TPlayer& P = Players[s];
-    if (RemoteHuman(s) && P.PeerHost == host && P.PeerPort == port) {
-      P.Silence = 0;
-      return s;
-    }
-  }
-  return 0;
-}
 
 uint8_t AssignSeat(uint32_t host, uint16_t port) {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
@@ -444,7 +581,7 @@ void RefuseMachine(uint8_t s) {
     }
     if (int32_t(r.Until - ServerClock) < int32_t(entry->Until - ServerClock)) entry = &r;  // the one ending first
   }
-  *entry = TRefusal{P.PeerHost, P.PeerPort, P.Name, ServerClock + RefusalTicks};
+  *entry = TRefusal{P.PeerHost, P.PeerPort, P.Name, Memory[s].Session, ServerClock + RefusalTicks};
 }
 
 void ResetServerMemory() {
@@ -483,16 +620,21 @@ void ServerTick() {
     const uint32_t host = NetSenderHost();
     const uint16_t port = NetSenderPort();
     const uint8_t code = NetGetByte();
-    const uint8_t seat = FindPeerSeat(host, port);
+    // a newer machine's message names its session first; 0 names none
+    const bool newer = code >= MsgSessionJoin && code <= MsgSessionChat && NewestProtocol >= SessionVersion;
+    const uint32_t session = newer ? NetGetLong() : 0;
+    if (newer && session == 0) continue;
+    const uint8_t seat = newer ? SessionSeat(session, host, port) : FindPeerSeat(host, port);
     if (seat == 0)
-      TakeStranger(code, host, port);
+      TakeStranger(code, session, host, port);
     else
       TakeMessage(seat, code, host, port);
   }
+  HandOnOrders();
   if (Phase30 % 2 == 1) return;  // the rest runs every second tick
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     if (!RemoteHuman(s)) continue;
     if (MatchRunning) SendState(s);
-    if (Phase30 == 0 && Players[s].MessagesAcked < HistoryCount) SendLines(s);
+    if (Phase30 == SyncPhase && Players[s].MessagesAcked < HistoryCount) SendLines(s);
   }
 }

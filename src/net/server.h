@@ -10,9 +10,6 @@
 
 #include <cstdint>
 
-// The seat held by the machine at host:port (network order), 0 for none. Hearing from
-// a machine resets its seat's silence.
-uint8_t FindPeerSeat(uint32_t host, uint16_t port);
 // Gives host:port the first seat, other than the server's own, that no human holds;
 // 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
 // confirmed, no sweep asked for.

@@ -1,8 +1,11 @@
 // The networked session's lobby-facing state.
 #include "net/session.h"
 
+#include "net/codec.h"
+
 bool ServerOpen = false;
 bool ClientConnected = false;
 uint8_t ClientTeam = 1;
 bool ClientReady = false;
 uint8_t UnitsPerUpdate = 80;
+uint8_t NewestProtocol = SessionVersion;
