@@ -1,6 +1,7 @@
 // The server's network step in a twelve-seat match with eleven remote machines: the
-// step that sends each machine its state, the step that takes in what one tick of a
-// flood (150,000 datagrams a second from a machine without a seat) leaves waiting, and
+// step that sends each machine its state, in the design's protocol and in the newer
+// one, with the traffic of a machine in each; the step that takes in what one tick of a
+// flood (150,000 datagrams a second from a machine without a seat) leaves waiting; and
 // a match at the game's pace under a flood of 300,000 a second from another process,
 // which counts the longest silence of a seat whose machine syncs every 30 ticks.
 #include <SDL_net.h>
@@ -40,14 +41,68 @@ TMachine OpenMachine() {
   return m;
 }
 
-// What reached the machines is thrown away, as their games would take it in.
-void DrainMachines() {
+// What reached the machines is thrown away, as their games would take it in; the bytes
+// they took, each datagram with its 28 bytes of IPv4 and UDP headers.
+long DrainMachines() {
+  long bytes = 0;
   for (uint8_t s = 2; s <= MaxSeat; ++s)
-    while (SDLNet_UDP_Recv(Machines[s].Socket, Machines[s].Packet) > 0) {
-    }
+    while (SDLNet_UDP_Recv(Machines[s].Socket, Machines[s].Packet) > 0) bytes += Machines[s].Packet->len + 28;
+  return bytes;
+}
+
+uint16_t ServerPortNet() { return SDLNet_UDP_GetPeerAddress(NetSocket, -1)->port; }
+
+// A datagram from machine s to the server, as its game builds it: the design's code, or
+// the newer one and the machine's session (its seat number here); the bytes it took.
+long SendFrom(uint8_t s, uint8_t protocol, uint8_t code, std::initializer_list<uint8_t> fields) {
+  TMachine& m = Machines[s];
+  int n = 0;
+  m.Packet->data[n++] = code;
+  if (protocol == SessionVersion)
+    for (uint8_t b : {s, uint8_t(0), uint8_t(0), uint8_t(0)}) m.Packet->data[n++] = b;
+  for (uint8_t b : fields) m.Packet->data[n++] = b;
+  m.Packet->len = n;
+  m.Packet->address.host = ParseIPv4("127.0.0.1");
+  m.Packet->address.port = ServerPortNet();
+  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
+  return n + 28;
+}
+
+// Runs one server tick once what the machines sent has arrived.
+void ServerStepAfterArrival() {
+  SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+  SDLNet_UDP_AddSocket(set, NetSocket);
+  SDLNet_CheckSockets(set, 100);
+  SDLNet_FreeSocketSet(set);
+  ServerTick();
+}
+
+// The eleven machines take seats 2 to 12 anew with joins of the protocol, as in a lobby,
+// and each asks for 80 records a state message; then the match goes on.
+void SeatMachines(uint8_t protocol) {
+  MatchRunning = false;
+  for (uint8_t s = 2; s <= MaxSeat; ++s) Players[s].Controller = ControllerComputer;
+  const uint8_t join = protocol == SessionVersion ? MsgSessionJoin : MsgJoin;
+  for (uint8_t s = 2; s <= MaxSeat; ++s) {
+    SendFrom(s, protocol, join, {protocol, 1, uint8_t('a' + s), s, 1, 0, 0, 0, 0});
+    Phase30 = 1;
+    ServerStepAfterArrival();
+  }
+  MatchRunning = true;
+  const uint8_t sync = protocol == SessionVersion ? MsgSessionSync : MsgSync;
+  for (uint8_t s = 2; s <= MaxSeat; ++s) {
+    SendFrom(s, protocol, sync, {80, 0, 0, 0, 0});
+    ServerStepAfterArrival();
+    const TPlayer& P = Players[s];
+    if (P.Controller != ControllerHuman || P.PeerPort != SDLNet_UDP_GetPeerAddress(Machines[s].Socket, -1)->port ||
+        P.SyncBatch != 80)
+      std::abort();
+  }
+  DrainMachines();
 }
 
 void BM_ServerStepElevenClients(benchmark::State& state) {
+  SeatMachines(uint8_t(state.range(0)));
   int steps = 0;
   for (auto _ : state) {
     Phase30 = 2;  // an even tick: every machine gets its state
@@ -58,6 +113,41 @@ void BM_ServerStepElevenClients(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+}
+
+// Bytes a second between the server and one machine, both ways, by protocol.
+double Traffic[SessionVersion + 1];
+
+// Ten seconds of the match's network, the ticks run back to back: each machine syncs
+// every 30 ticks, its turn spread over them, and gives an order every half second (a
+// numbered one in the newer protocol, acknowledged by the server's next state), and the
+// server sends what it sends.
+void BM_TrafficPerClient(benchmark::State& state) {
+  const uint8_t protocol = uint8_t(state.range(0));
+  SeatMachines(protocol);
+  constexpr int Ticks = 10 * 62;
+  long bytes = 0;
+  for (auto _ : state) {
+    uint8_t order[MaxSeat + 1] = {};
+    for (int tick = 0; tick < Ticks; ++tick) {
+      Phase30 = uint8_t(tick % 30);
+      for (uint8_t s = 2; s <= MaxSeat; ++s) {
+        if ((tick + 3 * s) % 30 == 0)
+          bytes += SendFrom(s, protocol, protocol == SessionVersion ? MsgSessionSync : MsgSync, {80, 0, 0, 0, 0});
+        if ((tick + 3 * s) % 31 != 0) continue;
+        const uint8_t n = ++order[s];  // a selection of nothing, far off the units
+        if (protocol == SessionVersion)
+          bytes += SendFrom(s, protocol, MsgOrders, {n, 0, 0, 0, 1, 12, 1, 0, 1, 0, 1, 0, 1, 0});
+        else
+          bytes += SendFrom(s, protocol, MsgCommand, {1, 0, 1, 0, 1, 0, 1, 0, 12});
+      }
+      SimTick();
+      ServerTick();
+      bytes += DrainMachines();
+    }
+  }
+  Traffic[protocol] = double(bytes) / double(state.iterations()) / (MaxSeat - 1) / (Ticks / 62.0);
+  state.counters["bytes_per_client_per_s"] = Traffic[protocol];
 }
 
 void BM_ServerStepFlood(benchmark::State& state) {
@@ -165,7 +255,8 @@ void BM_SeatedSyncsUnderFlood(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ServerStepElevenClients);
+BENCHMARK(BM_ServerStepElevenClients)->Arg(ProtocolVersion)->Arg(SessionVersion);
+BENCHMARK(BM_TrafficPerClient)->Arg(ProtocolVersion)->Arg(SessionVersion)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerStepFlood)->Arg(2400)->Unit(benchmark::kMicrosecond);
 // last: it plays the match on
 BENCHMARK(BM_SeatedSyncsUnderFlood)->Arg(300000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -182,20 +273,16 @@ int main(int argc, char** argv) {
   ServerPort = 0;  // a port the system chooses
   if (!NetOpen()) return 1;
   ServerOpen = true;
-  for (uint8_t s = 2; s <= MaxSeat; ++s) {
-    Machines[s] = OpenMachine();
-    TPlayer& P = Players[s];
-    P.Controller = ControllerHuman;
-    P.PeerHost = ParseIPv4("127.0.0.1");
-    P.PeerPort = SDLNet_UDP_GetPeerAddress(Machines[s].Socket, -1)->port;
-    P.SyncBatch = 80;
-    P.Silence = 0;
-  }
+  for (uint8_t s = 2; s <= MaxSeat; ++s) Machines[s] = OpenMachine();
   Flooder = OpenMachine();
+  SeatMachines(ProtocolVersion);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (Traffic[ProtocolVersion] > 0 && Traffic[SessionVersion] > 0)
+    std::printf("\ntraffic per client: version 16 %.0f bytes/s, version 17 %.0f bytes/s, ratio %.3f (goal: at most 1.25)\n",
+                Traffic[ProtocolVersion], Traffic[SessionVersion], Traffic[SessionVersion] / Traffic[ProtocolVersion]);
   NetClose();
   SDLNet_Quit();
   return 0;

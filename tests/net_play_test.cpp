@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/messages.h"
@@ -64,6 +65,11 @@ struct TLossyLink {
     Front.Close();
     Back.Close();
   }
+  // A router gives the client's flow a new port: what the server sends to the old one is lost.
+  void NewPort() {
+    Back.Close();
+    Back.Open();
+  }
   double Chance() { return std::uniform_real_distribution<double>(0, 1)(Random); }
   void Take(bool toServer, const TBytes& bytes) {
     if (Cut || (toServer && CutToServer)) return;
@@ -102,6 +108,10 @@ TLossyLink* Lossy = nullptr;  // pumped with every server frame while set
 
 class PlayTest : public NetTest {
  protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    ClientProtocol = SessionVersion;
+  }
   void TearDown() override {
     Lossy = nullptr;
     NetTest::TearDown();
@@ -124,6 +134,8 @@ class PlayTest : public NetTest {
     Pace();
   }
   static inline uint32_t ShownTime = 0;  // the client's match clock in its last frame
+  static inline uint8_t ClientProtocol = SessionVersion;  // the newest a client process speaks
+  static inline uint8_t ExpectedProtocol = 0;  // in a client process: the version it should find
   static inline bool ClockSteppedBack = false;
 
   // Runs frames until `done` holds; false when the budget runs out first.
@@ -164,6 +176,7 @@ class PlayTest : public NetTest {
 
     if (!Until(ClientFrame, [] { return LocalPlayer == 2 && Players[1].Name == "Player"; }))
       return "no roster naming seat 2";
+    if (ServerProtocol() != ExpectedProtocol) return "speaks version " + std::to_string(ServerProtocol());
     if (!Until(ClientFrame, [] { return MatchRunning; })) return "the start never arrived";
     // A full sweep of the table: the base of this seat, every generator, and counters
     // that agree with the table at every step on the way.
@@ -227,6 +240,8 @@ class PlayTest : public NetTest {
 
   // Opens a client machine on the way to `port` named "Cli", in team 5 and ready.
   static bool OpenClient(uint16_t port) {
+    ExpectedProtocol = std::min(NewestProtocol, ClientProtocol);  // the server's, inherited
+    NewestProtocol = ClientProtocol;
     GameType = GameClient;
     PlayerName = "Cli";
     ClientTeam = 5;
@@ -413,7 +428,43 @@ TEST_F(PlayTest, ASeatLostWhileOnlyTheClientsDatagramsWereLostComesBackWithItsNe
   link.Close();
 }
 
-TEST_F(PlayTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {
+// A router that moves the client's flow to a new port: the newer client misses three
+// state messages and syncs at once, and its seat follows it there; a version-16 client
+// asks again after sixteen silent ticks and takes its live seat after a second of silence.
+TEST_F(PlayTest, ASeatFollowsItsMachineToANewPort) {
+  for (const auto& [protocol, within] : {std::pair{SessionVersion, 16}, std::pair{ProtocolVersion, 90}}) {
+    SCOPED_TRACE(int(protocol));
+    ClientProtocol = protocol;
+    TLossyLink link;
+    link.CopyToServer = link.CopyToClient = 0;
+    int report[2];
+    const pid_t child = StartLossyMatch(link, OneWayGapSession, report);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].SyncBatch == 80; })) << Finish(child, report);
+    link.NewPort();
+    int frames = 0;
+    ASSERT_TRUE(Until(ServerFrame, [&] { return Players[2].PeerPort == link.Back.Port() || (++frames, false); }))
+        << Finish(child, report);
+    EXPECT_LE(frames, within);
+    EXPECT_EQ(Players[2].Controller, ControllerHuman);
+    AddMessage("\x01" "back");
+    EXPECT_EQ(Finish(child, report), "");
+    Lossy = nullptr;
+    link.Close();
+    NetClose();
+    MatchRunning = false;
+    ResetMatch();
+    ResetServerMemory();
+  }
+}
+
+// Every pair of our versions plays alike: the newer at both ends, a client of the
+// design's protocol with the newer server, and the newer client with a server of the
+// design's protocol, which it finds out by itself.
+class VersionsTest : public PlayTest, public ::testing::WithParamInterface<std::pair<uint8_t, uint8_t>> {};
+
+TEST_P(VersionsTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {
+  std::tie(NewestProtocol, ClientProtocol) = GetParam();
   GameType = GameServer;
   ResetMatch();
   ASSERT_TRUE(NetOpen());
@@ -470,5 +521,12 @@ TEST_F(PlayTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) {
   EXPECT_EQ(Players[2].Controller, ControllerClosed);
   EXPECT_EQ(Players[2].Name, "-");
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerAndClient, VersionsTest,
+                         ::testing::Values(std::pair{SessionVersion, SessionVersion}, std::pair{SessionVersion, ProtocolVersion},
+                                           std::pair{ProtocolVersion, SessionVersion}),
+                         [](const auto& info) {
+                           return "Server" + std::to_string(info.param.first) + "Client" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -364,6 +364,8 @@ void SendSync() {
 
 bool ServerLost() { return ServerSilence >= ServerSilenceLimit; }
 
+uint8_t ServerProtocol() { return ServerVersion; }
+
 bool JoiningMatch() { return StartHeard && !MatchRunning; }
 
 void ResetClientSession() {

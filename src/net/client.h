@@ -22,6 +22,9 @@ extern bool StartHeard;
 // Nothing has come from the server for ServerSilenceLimit ticks: the match shown is
 // not live, and the client keeps asking for its seat.
 bool ServerLost();
+// The protocol this machine speaks with its server: 0 until the server has answered,
+// then the design's (16) or the newer one (17).
+uint8_t ServerProtocol();
 // The server's match runs, but this machine does not yet know its seat in it: it goes
 // on joining and shows no picture of the match.
 bool JoiningMatch();

@@ -25,6 +25,7 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "net/client.h"
+#include "net/codec.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
@@ -42,6 +43,8 @@ const char Usage[] =
     "                   6 s more follow for the last ones to arrive\n"
     "  --matches N      matches one after another, each started anew from the lobby (default 1)\n"
     "  --chat MS        every machine types a chat line this often (default 5000)\n"
+    "  --protocol N     the newest protocol the machines speak: 16 for the design's alone,\n"
+    "                   so that its traffic and faults can be set beside the newer one's (default 17)\n"
     "The machines reach the server through a relay that impairs both ways alike:\n"
     "  --delay MS       round trip, half of it each way (default 0)\n"
     "  --jitter MS      the round trip varies up to this much either way (default 0)\n"
@@ -87,6 +90,7 @@ struct TMachineReport {
   std::atomic<uint32_t> LinesShown, LinesTwice;  // distinct soak lines shown, and those shown again
   std::atomic<uint8_t> Seat;                     // the seat it plays while its match runs, 0 otherwise
   std::atomic<uint32_t> Time;                    // the match clock it shows
+  std::atomic<uint8_t> Protocol;                 // the protocol it speaks with the server
 };
 
 // Between the processes: the soak's commands and everyone's reports.
@@ -150,8 +154,9 @@ void NoteLines(TMachineReport& r) {
 
 // A remote machine: joins ready, then plays along, giving an order every half second
 // and a chat line every `lineEvery` frames, until it is stopped.
-[[noreturn]] void Machine(uint16_t port, int number, uint32_t lineEvery) {
+[[noreturn]] void Machine(uint16_t port, int number, uint32_t lineEvery, uint8_t protocol) {
   NetClose();
+  NewestProtocol = protocol;
   GameType = GameClient;
   PlayerName = "Soak" + std::to_string(number);
   ClientTeam = uint8_t(number + 1);
@@ -176,6 +181,7 @@ void NoteLines(TMachineReport& r) {
     lastTime = MatchTime;
     r.Seat = MatchRunning ? LocalPlayer : 0;
     r.Time = MatchTime;
+    r.Protocol = ServerProtocol();
     NoteLines(r);
     if (MatchRunning && !Shared->Quiet) {
       // an order that selects nothing, numbered by where it selects
@@ -276,7 +282,7 @@ void PrintRelay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000;
+  long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000, protocol = SessionVersion;
   long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1, copyLate = 0;
   struct TOption {
     const char* Name;
@@ -289,6 +295,7 @@ int main(int argc, char** argv) {
       {"--seconds", &seconds, 1, 3600},
       {"--matches", &matches, 1, 1000},
       {"--chat", &chat, 16, 3600000},
+      {"--protocol", &protocol, ProtocolVersion, SessionVersion},
       {"--delay", &delay, 0, 10000},
       {"--jitter", &jitter, 0, 10000},
       {"--loss", &loss, 0, 100},
@@ -344,7 +351,7 @@ int main(int argc, char** argv) {
   const pid_t relay = fork();
   if (relay == 0) Relay();
   for (int c = 1; c <= clients; ++c)
-    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, uint32_t(std::max(1L, chat / 16)));
+    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, uint32_t(std::max(1L, chat / 16)), uint8_t(protocol));
   ProxyClose();  // the relay's process has it
   TPacer pacer;
   double longest = 0;
@@ -409,6 +416,9 @@ int main(int argc, char** argv) {
     missingLeast = missingLeast < 0 ? lacking : std::min(missingLeast, lacking);
   }
   PrintRelay();
+  int newer = 0;
+  for (int m = 1; m <= clients; ++m) newer += Shared->Machines[m].Protocol == SessionVersion;
+  std::printf("machines speaking the newer protocol: %d of %ld\n", newer, clients);
   std::printf("ticks %ld, longest %.2f ms, over 16 ms %ld\n", frames, longest, late);
   std::printf("seats kept %d of %ld at the last match's end; seats lost %ld, taken back %ld\n", kept, clients,
               Watch.SeatsLost, Watch.SeatsBack);
