@@ -302,7 +302,7 @@ TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
 TEST_F(ClientTest, ALostServerIsShownAndAskedForTheSeatAgain) {
   MatchRunning = true;
   UnitsPerUpdate = 80;
-  for (int i = 0; i < ServerSilenceLimit - 1; ++i) Step(1);
+  for (int i = 0; i < SilenceLimit - 1; ++i) Step(1);
   Deliver(stranger, {0});  // only the server's own datagrams count
   EXPECT_TRUE(ServerLost());
   Step(0);
@@ -338,12 +338,12 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
 // another seat, whose roster is the one that counts.
 TEST_F(ClientTest, ARosterFromBeforeTheServerFellSilentInTheLobbyCountsForNothing) {
   Deliver(Roster(3));
-  for (int i = 0; i < ServerSilenceLimit - 2; ++i) Step(1);
+  for (int i = 0; i < SilenceLimit - 2; ++i) Step(1);
   Deliver({MsgStarted});
   EXPECT_TRUE(MatchRunning) << "heard within the limit";
   Deliver({MsgStopped});
   Deliver(Roster(3));
-  for (int i = 0; i < ServerSilenceLimit; ++i) Step(1);
+  for (int i = 0; i < SilenceLimit; ++i) Step(1);
   Deliver({MsgStarted});
   EXPECT_FALSE(MatchRunning);
   EXPECT_TRUE(JoiningMatch());
@@ -581,7 +581,7 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
 TEST_F(ClientStateTest, ASeatSilentRightAfterTheLinkReturnedIsAskedForAtTheNextTurn) {
   ClientTeam = 7;
   Players[2].Team = 4;  // the team the server gave the seat
-  for (int i = 0; i < ServerSilenceLimit - 20; ++i) Step(1);
+  for (int i = 0; i < SilenceLimit - 20; ++i) Step(1);
   TStateMessage m;
   m.Time = 10;
   Deliver(m.Bytes(2));

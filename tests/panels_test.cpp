@@ -245,10 +245,10 @@ TEST_F(PanelsTest, BannersShowPauseExitAndTheOutcome) {
 TEST_F(PanelsTest, AClientThatNoLongerHearsItsServerSaysSo) {
   GameType = GameClient;
   MatchRunning = true;
-  ServerSilence = ServerSilenceLimit - 1;
+  ServerSilence = SilenceLimit - 1;
   DrawOverlays();
   EXPECT_EQ(Screen(480, 274), Backdrop);
-  ServerSilence = ServerSilenceLimit;
+  ServerSilence = SilenceLimit;
   DrawOverlays();
   EXPECT_TRUE(Banner(480, 270, "Connection to the server lost", ColorYellow));
   ServerSilence = 0;

@@ -89,6 +89,10 @@ struct TPlayer {
   uint16_t PeerPort;
 };
 
+// Ticks without a datagram after which the other end of a LAN link counts as gone: a
+// server gives up a remote seat, and a client shows its server as lost.
+constexpr int16_t SilenceLimit = 300;
+
 // One enemy sighting of a team: where the enemy unit stood, and 80 ticks of alert.
 struct TSighting {
   int16_t MiniX, MiniY;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t SilenceLimit = 300;  // ticks without a datagram before a remote seat is given up
-
 // Both counters run in every state, also in the lobby and while paused.
 void CountPhases() {
   Phase4 = uint8_t((Phase4 + 1) % 4);

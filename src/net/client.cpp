@@ -304,7 +304,7 @@ void TakeState(bool newer) {
   // have shown the server as lost) is a match begun anew, whose end this machine missed:
   // the old one ends here as the server's word would have ended it, and the machine
   // joins the new one, whose roster may seat it elsewhere.
-  if (time < MatchTime && MatchTime - time <= uint32_t(ServerSilenceLimit)) return;
+  if (time < MatchTime && MatchTime - time <= uint32_t(SilenceLimit)) return;
   if (time < MatchTime) {
     EndShownMatch();
     StartHeard = true;
@@ -362,7 +362,7 @@ void SendSync() {
 
 }  // namespace
 
-bool ServerLost() { return ServerSilence >= ServerSilenceLimit; }
+bool ServerLost() { return ServerSilence >= SilenceLimit; }
 
 uint8_t ServerProtocol() { return ServerVersion; }
 
@@ -379,7 +379,7 @@ void ResetClientSession() {
 }
 
 void ClientTick() {
-  if (ServerSilence < ServerSilenceLimit) {
+  if (ServerSilence < SilenceLimit) {
     ServerSilence += 1;
     // A server silent this long in the lobby may have been replaced by one of another
     // version: the protocol is asked anew.

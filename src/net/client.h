@@ -15,11 +15,10 @@ extern TUnit PreviousUnit;
 // Ticks since the last datagram from the server, counted up to the limit at which the
 // connection shows as lost.
 extern int16_t ServerSilence;
-constexpr int16_t ServerSilenceLimit = 300;
 // The server said its match runs before this machine knew its seat in it.
 extern bool StartHeard;
 
-// Nothing has come from the server for ServerSilenceLimit ticks: the match shown is
+// Nothing has come from the server for SilenceLimit ticks: the match shown is
 // not live, and the client keeps asking for its seat.
 bool ServerLost();
 // The protocol this machine speaks with its server: 0 until the server has answered,

@@ -79,7 +79,6 @@ constexpr int OrderLimit = 4096;         // numbered orders per machine
 constexpr int LineLimit = 1024;          // numbered chat lines per machine
 constexpr int OrderEvery = 30;           // frames between two orders of one machine
 constexpr int SettleSeconds = 6;         // after the last order and line
-constexpr int SilenceBannerTicks = 300;  // the client's limit, at 16 ms a tick
 constexpr uint32_t ReorderHoldMs = 40;
 
 // What a machine saw, written by its process and read by the soak's.
@@ -430,7 +429,7 @@ int main(int argc, char** argv) {
   std::printf("picture behind the server: up to %u ticks\n", Watch.Behind);
   // Without port changes the relay sees every datagram the network loses: a banner is false
   // when it never held a machine silent for as long as the banner needs.
-  const bool falseBanners = Shared->PortChanges == 0 && Shared->LongestLoss < uint32_t(SilenceBannerTicks * 16);
+  const bool falseBanners = Shared->PortChanges == 0 && Shared->LongestLoss < uint32_t(SilenceLimit * 16);
   std::printf("\"lost\" banners %ld%s\n", banners, falseBanners && banners > 0 ? ", every one false" : "");
   std::printf("chat lines %ld: never shown %ld (each machine %ld to %ld), shown twice %ld\n", typed, missing,
               std::max(missingLeast, 0L), missingMost, shownTwice);
