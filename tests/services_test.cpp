@@ -95,7 +95,7 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   ClientTeam = 9;
   Phase30 = 29;
   SimTick();  // the join would be due, but the lobby has not connected
-  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  IssueCommand(1, 2, 3, 4, CmdProduceTick, LocalPlayer);
   ClientConnected = true;
   ClientTeam = 4;
   Phase30 = 29;
@@ -103,7 +103,7 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   TBytes got;
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, (TBytes{MsgJoin, ProtocolVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "the first datagram to arrive";
-  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  IssueCommand(1, 2, 3, 4, CmdProduceTick, LocalPlayer);
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, (TBytes{MsgCommand, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
 }

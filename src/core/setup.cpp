@@ -10,6 +10,7 @@
 #include "core/grid.h"
 #include "core/inputs.h"
 #include "core/messages.h"
+#include "core/orders.h"
 #include "core/state.h"
 #include "core/summary.h"
 #include "core/units.h"
@@ -100,7 +101,7 @@ void InitSeats() {
     P.Ready = 1;
     for (int k = 1; k <= 5; ++k) P.Count[k] = P.SelCount[k] = 0;
     P.Army = 0;
-    P.Command = 0;
+    P.Command = CmdNone;
     P.CmdX1 = P.CmdY1 = P.CmdX2 = P.CmdY2 = 0;
     P.Energy = 200;
     P.Level = 0;

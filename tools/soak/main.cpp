@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "core/messages.h"
+#include "core/orders.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/tick.h"
@@ -182,7 +183,7 @@ void NoteLines(TMachineReport& r) {
       const uint32_t phase = frame + uint32_t(number) * 3;
       if (phase % OrderEvery == 0 && r.OrdersSent < OrderLimit) {
         const int16_t n = int16_t(r.OrdersSent++);
-        SendOrder(n, int16_t(number), n, int16_t(number), 12);
+        SendOrder(n, int16_t(number), n, int16_t(number), CmdSelectRect);
       }
       if ((phase + uint32_t(number) * 25) % lineEvery == 0 && r.LinesSent < LineLimit)
         SendChatLine(LineText(number, int(r.LinesSent++)));
@@ -242,7 +243,7 @@ TWatch Watch;
 void WatchServer(long clients, bool second) {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     const TPlayer& P = Players[s];
-    if (P.Command == 12 && P.CmdX1 == P.CmdX2 && P.CmdY1 == P.CmdY2 && P.CmdY1 >= 1 && P.CmdY1 <= clients &&
+    if (P.Command == CmdSelectRect && P.CmdX1 == P.CmdX2 && P.CmdY1 == P.CmdY2 && P.CmdY1 >= 1 && P.CmdY1 <= clients &&
         P.CmdX1 >= 0 && P.CmdX1 < OrderLimit) {
       uint8_t& ran = Watch.Ran[P.CmdY1][P.CmdX1];
       ran = uint8_t(std::min(ran + 1, 255));
