@@ -159,6 +159,19 @@ bool AllReady() {
   return true;
 }
 
+bool ModeByName(std::string_view name, uint8_t& mode) {
+  std::string_view choice = ModeChoice;
+  for (uint8_t m = ModeMelee;; ++m) {
+    const size_t bar = choice.find('|');
+    if (choice.substr(0, bar) == name) {
+      mode = m;
+      return true;
+    }
+    if (bar == std::string_view::npos) return false;
+    choice.remove_prefix(bar + 1);
+  }
+}
+
 void PlaceGenerators() {
   const int16_t m = 100, e = MapSize - m, s = (MapSize - 2 * m) / 4;
   for (int16_t y = m; y <= e; y = int16_t(y + s))
