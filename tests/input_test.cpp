@@ -407,7 +407,7 @@ TEST_F(InputTest, RightPressesMoveAndQuickSecondOnesForceTheMove) {
     Frames(gap - 1);
     PushButton(SDL_BUTTON_RIGHT, true);
     Frame();
-    EXPECT_EQ(PendingCommand(), gap <= 8 ? 2 : 1) << gap;
+    EXPECT_EQ(PendingCommand(), gap <= 8 ? CmdForcedMove : CmdMove) << gap;
     PushButton(SDL_BUTTON_RIGHT, false);
     Frame();
   }

@@ -104,9 +104,9 @@ TEST(OptionsTest, EachListRunsOrEndsWithItsStatusAndLastLine) {
 TEST(OptionsTest, TheValuesAreStoredAndARepeatableOptionAppliesEachTime) {
   TToy toy;
   std::string text;
-  ASSERT_EQ(ReadOptions(Toy, ToyOptions, {"--flag", "--count", "12", "--flag", "--small", "0", "--word", "W=V", "--flag"},
-                        toy, text),
-            OptionsRun);
+  const std::vector<std::string> args = {"--flag", "--count", "12", "--flag",
+                                         "--small", "0", "--word", "W=V", "--flag"};
+  ASSERT_EQ(ReadOptions(Toy, ToyOptions, args, toy, text), OptionsRun);
   EXPECT_EQ(toy.Count, 12u);
   EXPECT_EQ(toy.Small, 0);
   EXPECT_EQ(toy.Word, "W=V");
