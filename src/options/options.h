@@ -1,7 +1,6 @@
 // Reading a program's command line from a table of options: each row names an option,
-// the value it takes and its line of help, and the function that checks and stores the
-// value. Every program has its own table and options; this runner, its rules and the
-// number check are shared by all of them, and touch no game state.
+// the value it takes, its help and the function that checks and stores the value. Each
+// program owns its table and options; the runner and its rules are shared, with no state.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +14,9 @@ constexpr int OptionsDone = 0;   // --help or --version: the text goes to standa
 constexpr int OptionsFault = 2;  // usage and the fault go to standard error
 
 struct TProgram {
-  const char* Name;   // "kestrune-sim", as the usage and the fault's line name it
+  const char* Name;     // "kestrune-sim", as the usage and the fault's line name it
   const char* Version;  // what --version prints
-  size_t HelpColumn;  // where the help texts of the usage begin
+  size_t HelpColumn;    // where the help texts of the usage begin
 };
 
 template <typename T>
