@@ -6,6 +6,7 @@
 
 #include <SDL_mixer.h>
 
+#include "core/orders.h"
 #include "render/assets.h"
 #include "replay/record.h"
 #include "ui_fixture.h"
@@ -25,19 +26,19 @@ TEST_F(BuildPanelTest, ButtonsSendTheirOrdersWhetherShownOrNot) {
   struct Case {
     int x, y;
     bool busy;
-    uint8_t code;  // 0: none
+    uint8_t code;  // CmdNone when the click orders nothing
   } cases[] = {
-      {20, 220, false, 3},
-      {60, 220, false, 4},
-      {100, 220, false, 5},
-      {140, 220, false, 6},
-      {20, 260, false, 7},
-      {60, 260, false, 0},
-      {100, 260, false, 0},
-      {20, 300, false, 0},
-      {160, 220, false, 0},  // column 4 has no button
-      {140, 260, false, 0},  // Cancel acts only while it is shown
-      {140, 260, true, 9},
+      {20, 220, false, CmdBuildFactory},
+      {60, 220, false, CmdBuildTurel},
+      {100, 220, false, CmdProduceTick},
+      {140, 220, false, CmdProduceTank},
+      {20, 260, false, CmdBuyUpgrade},
+      {60, 260, false, CmdNone},
+      {100, 260, false, CmdNone},
+      {20, 300, false, CmdNone},
+      {160, 220, false, CmdNone},  // column 4 has no button
+      {140, 260, false, CmdNone},  // Cancel acts only while it is shown
+      {140, 260, true, CmdCancelProduction},
   };
   for (const Case& c : cases) {
     Players[1].Command = 0;

@@ -2,6 +2,7 @@
 // opened and closed by Enter, and the four typed commands.
 #include "ui/chat.h"
 
+#include "core/orders.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "ui_fixture.h"
@@ -169,7 +170,7 @@ TEST_F(ChatTest, KeysKeepTheirActionsWhileTyping) {
   Tap(SDLK_RETURN, 13);
   Type("1");
   EXPECT_EQ(ChatText, "1");
-  EXPECT_EQ(PendingCommand(), 111);  // the digit also selects group 1
+  EXPECT_EQ(PendingCommand(), CmdSelectGroup + 1);  // the digit also selects group 1
 }
 
 TEST_F(ChatTest, TheFourTypedCommands) {

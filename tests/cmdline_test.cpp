@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 #include "core/state.h"
 #include "net/transport.h"
+#include "options/options.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ const TCase Cases[] = {
     {{"--windowed", "--name", "Kes #2", "--server", "10666", "--mode", "coop"}, OptionsRun, ""},
     {{"--fullscreen", "--connect", "010.0.0.7:010666"}, OptionsRun, ""},
     {{"--name", ""}, OptionsRun, ""},  // the name field can be emptied too
+    {{"--name", "Kestrune"}, OptionsRun, ""},  // as many characters as a name holds
     {{"--help"}, OptionsDone, "  --connect HOST:PORT   join the server at that address at once\n"},
     {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
+    {{"-h"}, OptionsDone, "  --replay FILE         watch a recorded match instead of playing\n"},
     {{"--mode", "coop", "--help", "--bogus"}, OptionsDone, "usage: kestrune [options]\n"},
     {{"--bogus"}, OptionsFault, "kestrune: unknown option --bogus\n"},
     {{"server"}, OptionsFault, "kestrune: unexpected argument server\n"},
@@ -41,6 +43,7 @@ const TCase Cases[] = {
     {{"--connect", "10.0.256.7:5"}, OptionsFault, "not an address HOST:PORT"},
     {{"--connect", "lan_host:5"}, OptionsFault, "not an address HOST:PORT"},
     {{"--connect", ":5"}, OptionsFault, "not an address HOST:PORT"},
+    {{"--connect", "10.0.0.7:0"}, OptionsFault, "kestrune: --connect 10.0.0.7:0: the port must be 1..65535\n"},
     {{"--connect", "10.0.0.7:70000"}, OptionsFault, "kestrune: --connect 10.0.0.7:70000: the port must be 1..65535\n"},
     {{"--connect", "localhost:010666"}, OptionsRun, ""},  // /etc/hosts names it, with no network
     // A name with an empty label is one the system's resolver will not even put into a
@@ -55,6 +58,9 @@ const TCase Cases[] = {
     {{"--windowed", "--replay", "replays/a.krr"}, OptionsRun, ""},
     {{"--replay"}, OptionsFault, "kestrune: --replay needs a value: FILE\n"},
     {{"--replay", "a.krr", "--server", "10666"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins and sets up none\n"},
+    {{"--replay", "a.krr", "--mode", "coop"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
+    {{"--mode", "melee", "--replay", "a.krr"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
+    {{"--replay", "a.krr", "--connect", "10.0.0.7:5"}, OptionsFault, "kestrune: --replay watches a match; it hosts"},
 };
 
 }  // namespace
@@ -109,4 +115,9 @@ TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
   TCommandLine none;
   ASSERT_EQ(ReadCommandLine({}, none, text), OptionsRun);
   EXPECT_FALSE(none.Fullscreen || none.Name || none.Connect || none.Server || none.Mode);
+
+  TCommandLine full;
+  ASSERT_EQ(ReadCommandLine({"--name", "Kestrune", "--mode", "melee"}, full, text), OptionsRun);
+  EXPECT_EQ(full.Name, "Kestrune");
+  EXPECT_EQ(full.Mode, ModeMelee);
 }

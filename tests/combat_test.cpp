@@ -462,11 +462,11 @@ TEST_F(CombatTest, TanksMeetAndTheSmallerSideIsDestroyed) {
     for (int i = 0; i < perSeat[p]; ++i)
       tanks[p][i] = Make(KindTank, p, p == 1 ? 1000 : 1600, int16_t((p == 1 ? 950 : 975) + 50 * i));
   StartEmptyMatch();
-  IssueCommand(900, 900, 1100, 1100, 12, 1);
-  IssueCommand(1500, 900, 1700, 1100, 12, 2);
+  IssueCommand(900, 900, 1100, 1100, CmdSelectRect, 1);
+  IssueCommand(1500, 900, 1700, 1100, CmdSelectRect, 2);
   SimTick();
-  IssueCommand(1600, 1000, 0, 0, 1, 1);
-  IssueCommand(1000, 1000, 0, 0, 1, 2);
+  IssueCommand(1600, 1000, 0, 0, CmdMove, 1);
+  IssueCommand(1000, 1000, 0, 0, CmdMove, 2);
   int t = 1;
   for (; t < 1500 && Players[2].Army > 0; ++t) {
     SimTick();

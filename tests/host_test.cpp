@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 #include "core/units.h"
 #include "fixture.h"
+#include "options/options.h"
 
 namespace {
 
@@ -24,11 +24,14 @@ const TCase Cases[] = {
     {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
     {{"--help"}, OptionsDone, "  --start-when N        start once N players are seated and all ready (default 2)\n"},
     {{"--port", "0"}, OptionsFault, "kestrune-server: --port 0: the port must be 1..65535\n"},
+    {{"--port", "65536"}, OptionsFault, "kestrune-server: --port 65536: the port must be 1..65535\n"},
+    {{"--port", "+10666"}, OptionsFault, "kestrune-server: --port +10666: the port must be 1..65535\n"},
     {{"--computers", "11"}, OptionsFault, "kestrune-server: --computers 11: the computers are 0..10\n"},
     {{"--start-when", "0"}, OptionsFault, "kestrune-server: --start-when 0: the players are 1..11\n"},
     {{"--start-when", "12"}, OptionsFault, "kestrune-server: --start-when 12: the players are 1..11\n"},
     {{"--computers", "6", "--start-when", "6"}, OptionsFault, "need more than the 11 seats beside the server's\n"},
     {{"--name", ""}, OptionsFault, "kestrune-server: --name : a name has 1..8 characters\n"},
+    {{"--name", "Eight ch"}, OptionsRun, ""},
     {{"--name", "Ninechars"}, OptionsFault, "kestrune-server: --name Ninechars: a name has 1..8 characters\n"},
     {{"--name", "a\tb"}, OptionsFault, "a name holds printable characters only\n"},
     {{"--mode", "duel"}, OptionsFault, "kestrune-server: --mode duel: the mode is melee or coop\n"},

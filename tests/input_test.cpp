@@ -53,7 +53,7 @@ TEST_F(InputTest, EventsThatWouldHideAPressOfTheSameFrameWaitForTheNext) {
   EXPECT_EQ(DragStartX, 300 + CameraX);
   Frame();
   EXPECT_EQ(LeftButton, 1);
-  EXPECT_EQ(PendingCommand(), 12);  // the tap selects like a click
+  EXPECT_EQ(PendingCommand(), CmdSelectRect);  // the tap selects like a click
 
   // Released and pressed again in one frame: the new press is not lost.
   PushKey(SDLK_RIGHT, true);
@@ -133,7 +133,7 @@ TEST_F(InputTest, DeletingTheLastFactoryTakesASecondPressWithinASecond) {
     ASSERT_EQ(Players[1].SelCount[KindFactory], c.selectedFactories);
     Tap(SDLK_DELETE, 127);
     if (!c.asks) {
-      EXPECT_EQ(PendingCommand(), 8);
+      EXPECT_EQ(PendingCommand(), CmdDismantle);
       EXPECT_EQ(Notices[0].Timer, 0);
       continue;
     }
@@ -146,7 +146,7 @@ TEST_F(InputTest, DeletingTheLastFactoryTakesASecondPressWithinASecond) {
     // Within the window the second press sends the order.
     Frames(57);
     Tap(SDLK_DELETE, 127);
-    EXPECT_EQ(PendingCommand(), 8);
+    EXPECT_EQ(PendingCommand(), CmdDismantle);
     // And the press after that asks once more.
     Players[1].Command = 0;
     Frames(5);
@@ -236,7 +236,7 @@ TEST_F(InputTest, ShiftReleasedInTheFrameOfTheMouseReleaseStillAdds) {
     bool shiftFirst;
     bool frameBefore;
     uint8_t code;
-  } cases[] = {{true, false, 13}, {false, false, 13}, {true, true, 12}};
+  } cases[] = {{true, false, CmdAddRect}, {false, false, CmdAddRect}, {true, true, CmdSelectRect}};
   for (const Case& c : cases) {
     Frames(20);  // out of the double-click window
     PushMotion(300, 200);
@@ -397,7 +397,7 @@ TEST_F(InputTest, MinimapLeftClickCentresTheViewOnThePoint) {
 TEST_F(InputTest, RightPressesMoveAndQuickSecondOnesForceTheMove) {
   CameraX = 100, CameraY = 200;
   Click(500, 300, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(PendingCommand(), 1);
+  EXPECT_EQ(PendingCommand(), CmdMove);
   EXPECT_EQ(Players[1].CmdX1, 600);
   EXPECT_EQ(Players[1].CmdY1, 500);
 
@@ -407,7 +407,7 @@ TEST_F(InputTest, RightPressesMoveAndQuickSecondOnesForceTheMove) {
     Frames(gap - 1);
     PushButton(SDL_BUTTON_RIGHT, true);
     Frame();
-    EXPECT_EQ(PendingCommand(), gap <= 8 ? 2 : 1) << gap;
+    EXPECT_EQ(PendingCommand(), gap <= 8 ? CmdForcedMove : CmdMove) << gap;
     PushButton(SDL_BUTTON_RIGHT, false);
     Frame();
   }
@@ -415,7 +415,7 @@ TEST_F(InputTest, RightPressesMoveAndQuickSecondOnesForceTheMove) {
   // On the minimap the point is the world point under the click, wherever the camera is.
   Frames(10);
   Click(80, 100, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(PendingCommand(), 1);
+  EXPECT_EQ(PendingCommand(), CmdMove);
   EXPECT_EQ(Players[1].CmdX1, 2515);
   EXPECT_EQ(Players[1].CmdY1, 3144);
 }
@@ -432,7 +432,7 @@ TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
   Frame();
   EXPECT_EQ(DragStartX, -1);
   const TPlayer& me = Players[1];
-  EXPECT_EQ(me.Command, 12);
+  EXPECT_EQ(me.Command, CmdSelectRect);
   EXPECT_EQ(me.CmdX1, 400);
   EXPECT_EQ(me.CmdY1, 400);
   EXPECT_EQ(me.CmdX2, 350);
@@ -445,12 +445,12 @@ TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
     Frame();
     PushButton(SDL_BUTTON_LEFT, false);
     Frame();
-    EXPECT_EQ(me.Command, gap <= 14 ? 14 : 12) << gap;
+    EXPECT_EQ(me.Command, gap <= 14 ? CmdSelectKind : CmdSelectRect) << gap;
   }
   Frames(20);
   Click(300, 200);
   Click(300, 200);
-  EXPECT_EQ(me.Command, 14);
+  EXPECT_EQ(me.Command, CmdSelectKind);
   EXPECT_EQ(me.CmdX1, 260);
   EXPECT_EQ(me.CmdY1, 200);
   EXPECT_EQ(me.CmdX2, 900);
@@ -461,9 +461,9 @@ TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
   PushKey(SDLK_RSHIFT, true);
   Frame();
   Click(300, 200);
-  EXPECT_EQ(me.Command, 13);
+  EXPECT_EQ(me.Command, CmdAddRect);
   Click(300, 200);
-  EXPECT_EQ(me.Command, 15);
+  EXPECT_EQ(me.Command, CmdAddKind);
   PushKey(SDLK_RSHIFT, false);
 
   // A press on the panel opens no drag: its release orders nothing and starts no window.
@@ -471,7 +471,7 @@ TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
   Players[1].Command = 0;
   Click(100, 500);
   Click(300, 200);
-  EXPECT_EQ(me.Command, 12);
+  EXPECT_EQ(me.Command, CmdSelectRect);
 }
 
 TEST_F(InputTest, TheWheelScrollsTheSeatListWithinItsRange) {

@@ -115,9 +115,9 @@ TEST_P(LoopEndTest, AtTheOutcomeASinglePlayerMatchStandsAndItsReplayEnds) {
   MouseX = 480, MouseY = 300;  // off the scrolling edges: the view stays on seat 1's base
   ASSERT_TRUE(StartRecording("end.krr"));
   // Seat 1's units are under way when the match is decided.
-  IssueCommand(-32768, -32768, 32767, 32767, 12, 1);
+  IssueCommand(-32768, -32768, 32767, 32767, CmdSelectRect, 1);
   DrawnPass();
-  IssueCommand(2500, 2500, 0, 0, 1, 1);
+  IssueCommand(2500, 2500, 0, 0, CmdMove, 1);
   DrawnPass();
   if (e.Defeat)
     for (uint16_t i = 1; i <= MaxUnits; ++i)

@@ -27,7 +27,7 @@ TEST_F(MovementTest, TankOrderedEastArrivesAfterTenJumps) {
   const uint16_t tank = Make(KindTank, LocalPlayer, 1000, 1000);
   Units[tank].Selected = 1;
   StartEmptyMatch();
-  IssueCommand(1100, 1000, 0, 0, 1, LocalPlayer);
+  IssueCommand(1100, 1000, 0, 0, CmdMove, LocalPlayer);
   int arrivedAt = 0;
   for (int t = 1; t <= 100; ++t) {
     SimTick();  // the order runs in the first tick, and so does the first jump

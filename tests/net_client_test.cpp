@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "core/orders.h"
 #include "net_fixture.h"
 
 namespace {
@@ -147,14 +148,14 @@ TEST_F(ClientTest, EveryThirtyTicksItSendsAJoinInTheLobbyAndASyncInAMatch) {
   Step(0);
   EXPECT_EQ(NextAtServer(), (TBytes{MsgSync, 250, 1, 0, 0, 0}));
 
-  SendOrder(-2, 300, 32767, -32768, 121);
+  SendOrder(-2, 300, 32767, -32768, CmdAddGroup + 1);
   EXPECT_EQ(NextAtServer(), (TBytes{MsgCommand, 0xFE, 0xFF, 0x2C, 0x01, 0xFF, 0x7F, 0x00, 0x80, 121}));
   SendPauseRequest();
   EXPECT_EQ(NextAtServer(), TBytes{MsgPause});
   SendChatLine("gg");
   EXPECT_EQ(NextAtServer(), (TBytes{MsgChat, 2, 'g', 'g'}));
   ClientConnected = false;  // nothing goes out unless connected
-  SendOrder(1, 2, 3, 4, 1);
+  SendOrder(1, 2, 3, 4, CmdMove);
   SendPauseRequest();
   SendChatLine("gg");
   ExpectNothingSent();
@@ -603,14 +604,14 @@ TEST_F(ClientStateTest, OwnSelectionShowsAtOnceAndTheServersAgainAfterARoundTrip
   const uint16_t a = Received(KindTank, 2, 500, 500), b = Received(KindTank, 2, 900, 900);
   const uint16_t theirs = Received(KindTank, 3, 510, 510);
   Units[b].Selected = 1;
-  SendOrder(400, 400, 600, 600, 12);
+  SendOrder(400, 400, 600, 600, CmdSelectRect);
   EXPECT_EQ(NextAtServer()[0], MsgCommand);
   EXPECT_EQ(Units[a].Selected, 1);
   EXPECT_EQ(Units[b].Selected, 0);
   EXPECT_EQ(Units[theirs].Selected, 0);
-  SendOrder(0, 0, 0, 0, 104);  // the drag's units become group 4
-  SendOrder(850, 850, 950, 950, 12);
-  SendOrder(0, 0, 0, 0, 114);  // and group 4 is selected again
+  SendOrder(0, 0, 0, 0, CmdAssignGroup + 4);  // the drag's units become group 4
+  SendOrder(850, 850, 950, 950, CmdSelectRect);
+  SendOrder(0, 0, 0, 0, CmdSelectGroup + 4);  // and group 4 is selected again
   EXPECT_EQ(Units[a].Group, 4);
   EXPECT_EQ(Units[a].Selected, 1);
   EXPECT_EQ(Units[b].Selected, 0);

@@ -190,20 +190,20 @@ class PlayTest : public NetTest {
 
     // A drag over the whole map shows this seat's units selected at once, and the
     // server's records, once it has run the drag, say the same.
-    IssueCommand(0, 0, 5000, 5000, 12, LocalPlayer);
+    IssueCommand(0, 0, 5000, 5000, CmdSelectRect, LocalPlayer);
     SendOrder(LastCommand.X1, LastCommand.Y1, LastCommand.X2, LastCommand.Y2, LastCommand.Code);
     std::vector<uint16_t> chosen;
     for (uint16_t u = 1; u <= MaxUnits; ++u)
       if (Units[u].Hp > 0 && Units[u].Owner == LocalPlayer) chosen.push_back(u);
     if (!AllSelected(chosen)) return "the drag was not shown at once";
     ClientFrame();
-    IssueCommand(2500, 2600, 0, 0, 1, LocalPlayer);  // only its mark is looked at: the hook here sends nothing
+    IssueCommand(2500, 2600, 0, 0, CmdMove, LocalPlayer);  // only its mark is looked at: the hook here sends nothing
     if (!MarkAt(2500, 2600)) return "the destination mark did not show at once";
     for (int i = 0; i < 200; ++i) ClientFrame();
     if (!AllSelected(chosen)) return "the server's records disagree with the drag";
 
     const uint32_t sent = CommandsSent;
-    IssueCommand(0, 0, 0, 0, 6, LocalPlayer);  // a Tank from every idle Factory
+    IssueCommand(0, 0, 0, 0, CmdProduceTank, LocalPlayer);  // a Tank from every idle Factory
     if (CommandsSent != sent + 1) return "the order was not handed to the network";
     // as the game's hook does with it
     SendOrder(LastCommand.X1, LastCommand.Y1, LastCommand.X2, LastCommand.Y2, LastCommand.Code);
@@ -285,7 +285,7 @@ class PlayTest : public NetTest {
     int bought = 0;
     for (int click = 0; click < 4; ++click) {
       const uint8_t before = Players[2].Level;
-      SendOrder(0, 0, 0, 0, 7);
+      SendOrder(0, 0, 0, 0, CmdBuyUpgrade);
       for (int i = 0; i < 150; ++i) ClientFrame();
       const int levels = Players[2].Level - before;
       if (levels > 1) return "one upgrade click bought " + std::to_string(levels) + " levels";

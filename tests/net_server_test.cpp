@@ -254,7 +254,7 @@ TEST_F(ServerTest, AMachineWithoutASeatIsAdmittedOnlyByAWholeJoinOfOurVersion) {
   } cases[] = {
       {"unknown code", {0}},
       {"chat", Chat("hi")},
-      {"command", Command(1, 2, 3, 4, 7)},
+      {"command", Command(1, 2, 3, 4, CmdBuyUpgrade)},
       {"pause", {MsgPause}},
       {"empty datagram", {}},
       {"old version", Join("Ann", 2, true, 0, 15)},
@@ -352,24 +352,24 @@ TEST_F(ServerTest, AnOrderIsStoredInTheSendersSeatAndRunByTheNextTick) {
   ASSERT_EQ(Seat(a, "Ann"), 2);
   const uint16_t tank = Make(KindTank, 2, 1000, 1000);
   const uint16_t other = Make(KindTank, 3, 1000, 1040);
-  Deliver(a, Command(900, 900, 1100, 1100, 12));
+  Deliver(a, Command(900, 900, 1100, 1100, CmdSelectRect));
   EXPECT_EQ(Players[2].Command, 0) << "no orders in the lobby";
   MatchRunning = true;
-  Deliver(a, Command(900, 900, 1100, 1100, 12));
-  EXPECT_EQ(Players[2].Command, 12);
+  Deliver(a, Command(900, 900, 1100, 1100, CmdSelectRect));
+  EXPECT_EQ(Players[2].Command, CmdSelectRect);
   EXPECT_EQ(Players[2].CmdX1, 900);
   EXPECT_EQ(Players[2].CmdY2, 1100);
-  TBytes truncated = Command(0, 0, 0, 0, 1);
+  TBytes truncated = Command(0, 0, 0, 0, CmdMove);
   truncated.pop_back();
   Deliver(a, truncated);
-  EXPECT_EQ(Players[2].Command, 12) << "a truncated order is not taken";
+  EXPECT_EQ(Players[2].Command, CmdSelectRect) << "a truncated order is not taken";
   Frame();
   EXPECT_EQ(Players[2].Command, 0);
   EXPECT_TRUE(Units[tank].Selected);
   EXPECT_FALSE(Units[other].Selected) << "only the sender's units";
 
-  Deliver(a, Command(3000, 3100, 0, 0, 1));
-  Deliver(a, Command(2000, 2100, 0, 0, 1));  // replaces the first before the tick
+  Deliver(a, Command(3000, 3100, 0, 0, CmdMove));
+  Deliver(a, Command(2000, 2100, 0, 0, CmdMove));  // replaces the first before the tick
   Frame();
   EXPECT_EQ(Units[tank].DestX, 2000);
   EXPECT_EQ(Units[tank].DestY, 2100);
@@ -389,7 +389,7 @@ TEST_F(ServerTest, HostileOrdersCannotReachOtherSeatsOrTheMapsEdge) {
     const int16_t* e = extremes[code % 6];
     Deliver(a, Command(e[0], e[1], e[2], e[3], code));
     Frame();
-    if (code % 20 == 0) Deliver(a, Command(-32768, -32768, 32767, 32767, 12));  // select everything again
+    if (code % 20 == 0) Deliver(a, Command(-32768, -32768, 32767, 32767, CmdSelectRect));  // select everything again
     Frame();
   }
   for (int i = 0; i < 200; ++i) Frame();
@@ -805,7 +805,7 @@ TEST_F(ServerTest, AMachineSentAwayInTheLobbyIsNotSeatedAgainForAMinute) {
 TEST_F(ServerTest, ACopyOfAnOrderIsCarriedOutOnce) {
   ASSERT_EQ(Seat(a, "Ann"), 2);
   MatchRunning = true;
-  const TBytes upgrade = Command(0, 0, 0, 0, 7);
+  const TBytes upgrade = Command(0, 0, 0, 0, CmdBuyUpgrade);
   const TBytes other = Command(0, 0, 0, 0, 6);
   // (gap in server ticks before the datagram, taken as an order)
   const struct {

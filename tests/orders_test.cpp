@@ -63,9 +63,9 @@ class OrdersTest : public GameTest {
 TEST_F(OrdersTest, IssueCommandStoresOneOrderThatTheNextTickRuns) {
   const uint16_t tank = Make(KindTank, 1, 500, 500);
   SelectOnly({tank});
-  IssueCommand(0, 0, 10, 10, 12, 1);  // would deselect the Tank, but is replaced
-  IssueCommand(900, 700, 1, 2, 1, 1);
-  EXPECT_EQ(Players[1].Command, 1);
+  IssueCommand(0, 0, 10, 10, CmdSelectRect, 1);  // would deselect the Tank, but is replaced
+  IssueCommand(900, 700, 1, 2, CmdMove, 1);
+  EXPECT_EQ(Players[1].Command, CmdMove);
   EXPECT_EQ(Players[1].CmdX1, 900);
   EXPECT_EQ(Players[1].CmdY1, 700);
   EXPECT_EQ(Players[1].CmdX2, 1);
@@ -81,29 +81,29 @@ TEST_F(OrdersTest, IssueCommandIsRefusedWhilePausedAndSentNotStoredOnAClient) {
   const uint16_t tank = Make(KindTank, 1, 500, 500);
   SelectOnly({tank});
   PausedBy = 2;
-  IssueCommand(900, 700, 0, 0, 1, 1);
+  IssueCommand(900, 700, 0, 0, CmdMove, 1);
   EXPECT_EQ(Players[1].Command, 0);
   EXPECT_EQ(EffectsInUse(), 0) << "no marker for a refused order";
   EXPECT_EQ(CommandsSent, 0u);
 
   PausedBy = 0;
-  IssueCommand(900, 700, 0, 0, 1, 1);
+  IssueCommand(900, 700, 0, 0, CmdMove, 1);
   EXPECT_EQ(CommandsSent, 0u) << "a single-player order is not sent";
   Players[1].Command = 0;
   Effects[1].Timer = 0;  // the marker of that order
 
   GameType = GameClient;
-  IssueCommand(900, 700, -3, 4, 1, 1);
+  IssueCommand(900, 700, -3, 4, CmdMove, 1);
   EXPECT_EQ(Players[1].Command, 0);
   EXPECT_EQ(CommandsSent, 1u);
   EXPECT_EQ(LastCommand.X1, 900);
   EXPECT_EQ(LastCommand.Y1, 700);
   EXPECT_EQ(LastCommand.X2, -3);
   EXPECT_EQ(LastCommand.Y2, 4);
-  EXPECT_EQ(LastCommand.Code, 1);
+  EXPECT_EQ(LastCommand.Code, CmdMove);
   ExpectEffect(1, 900, 700, 1, 25);  // the client still shows where it sent the Tank
   PausedBy = 3;
-  IssueCommand(900, 700, 0, 0, 1, 1);
+  IssueCommand(900, 700, 0, 0, CmdMove, 1);
   EXPECT_EQ(CommandsSent, 1u) << "a paused client sends nothing";
 }
 
@@ -116,14 +116,14 @@ TEST_F(OrdersTest, OrderMarkersNeedATickTankOrFactoryCountedAsSelected) {
     int16_t marker;  // effect type expected, -1 for none
   };
   const Case cases[] = {
-      {"Tick, move", KindTick, 1, 1, 1},
-      {"Tank, forced move", KindTank, 1, 2, 2},
-      {"Factory, move", KindFactory, 1, 1, 1},
-      {"Turel only", KindTurel, 1, 1, -1},
-      {"generator only", KindGenerator, 1, 2, -1},
-      {"nothing selected", 0, 1, 1, -1},
-      {"Tank, not a move", KindTank, 1, 12, -1},
-      {"another seat's order", KindTank, 2, 1, -1},
+      {"Tick, move", KindTick, 1, CmdMove, 1},
+      {"Tank, forced move", KindTank, 1, CmdForcedMove, 2},
+      {"Factory, move", KindFactory, 1, CmdMove, 1},
+      {"Turel only", KindTurel, 1, CmdMove, -1},
+      {"generator only", KindGenerator, 1, CmdForcedMove, -1},
+      {"nothing selected", 0, 1, CmdMove, -1},
+      {"Tank, not a move", KindTank, 1, CmdSelectRect, -1},
+      {"another seat's order", KindTank, 2, CmdMove, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,10 +146,10 @@ TEST_F(OrdersTest, OrderMarkersNeedATickTankOrFactoryCountedAsSelected) {
 TEST_F(OrdersTest, OrderMarkerUsesTheSelectionCountedByThePreviousTick) {
   const uint16_t tank = Make(KindTank, 1, 500, 500);
   Units[tank].Selected = 1;  // not counted yet
-  IssueCommand(300, 400, 0, 0, 1, 1);
+  IssueCommand(300, 400, 0, 0, CmdMove, 1);
   EXPECT_EQ(EffectsInUse(), 0);
   SimTick();
-  IssueCommand(300, 400, 0, 0, 1, 1);
+  IssueCommand(300, 400, 0, 0, CmdMove, 1);
   ExpectEffect(1, 300, 400, 1, 25);
 }
 
@@ -159,7 +159,7 @@ TEST_F(OrdersTest, RectangleSelectionUsesDrawnPositionsWidenedByRadius) {
   };
   // the same rectangle 400..600 dragged in three directions
   const Corners drags[] = {{600, 600, 400, 400}, {400, 400, 600, 600}, {600, 400, 400, 600}};
-  for (uint8_t code : {uint8_t(12), uint8_t(13)}) {
+  for (uint8_t code : {CmdSelectRect, CmdAddRect}) {
     for (const Corners& r : drags) {
       SCOPED_TRACE(testing::Message() << "code " << int(code) << " from " << r.x1 << "," << r.y1);
       ResetGame();
@@ -180,7 +180,7 @@ TEST_F(OrdersTest, RectangleSelectionUsesDrawnPositionsWidenedByRadius) {
       ExecuteOrder(r.x1, r.y1, r.x2, r.y2, code, 1);
 
       std::set<uint16_t> expected = {inside, leftEdge, bottomEdge, factory, generator, slidingIn};
-      if (code == 13) expected.insert(pastLeft);  // adding keeps the old selection
+      if (code == CmdAddRect) expected.insert(pastLeft);  // adding keeps the old selection
       EXPECT_EQ(SelectedSlots(), expected);
       EXPECT_EQ(Units[pastBottom].Selected, 0);
       EXPECT_EQ(Units[enemy].Selected, 0);
@@ -197,14 +197,14 @@ TEST_F(OrdersTest, SelectionByKindNeedsExactlyOneSelectedUnitOfThatKind) {
   };
   // 0, 1 Ticks; 2, 3 Tanks; 4 a Tank off the screen; 5, 6 Turels; 7 Factory; 8 generator
   const Case cases[] = {
-      {"two Ticks: no kind qualifies, all but generators go", {0, 1, 8}, 14, {8}},
-      {"one Tank", {2}, 14, {2, 3}},
-      {"one Tick and one Tank: the Tank wins", {0, 2}, 14, {2, 3}},
-      {"one Tick, Tank and Turel: the Turel wins", {0, 2, 5}, 14, {5, 6}},
-      {"selected Tank off the screen is replaced", {4}, 14, {2, 3}},
-      {"one Tank added", {0, 1, 2}, 15, {0, 1, 2, 3}},
-      {"two Ticks: nothing added", {0, 1}, 15, {0, 1}},
-      {"added to a selection off the screen", {4}, 15, {2, 3, 4}},
+      {"two Ticks: no kind qualifies, all but generators go", {0, 1, 8}, CmdSelectKind, {8}},
+      {"one Tank", {2}, CmdSelectKind, {2, 3}},
+      {"one Tick and one Tank: the Tank wins", {0, 2}, CmdSelectKind, {2, 3}},
+      {"one Tick, Tank and Turel: the Turel wins", {0, 2, 5}, CmdSelectKind, {5, 6}},
+      {"selected Tank off the screen is replaced", {4}, CmdSelectKind, {2, 3}},
+      {"one Tank added", {0, 1, 2}, CmdAddKind, {0, 1, 2, 3}},
+      {"two Ticks: nothing added", {0, 1}, CmdAddKind, {0, 1}},
+      {"added to a selection off the screen", {4}, CmdAddKind, {2, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,15 +237,15 @@ TEST_F(OrdersTest, ControlGroups) {
   };
   // units 0, 1 in group 3, unit 2 in group 5, units 3, 4 in no group, 5 a generator
   const Case cases[] = {
-      {"Ctrl+3 with nothing selected dissolves group 3", {}, 103, {0, 0, 5, 0, 0, 0}, {}},
-      {"Ctrl+3 with units selected adds them, keeps others", {2, 3}, 103, {3, 3, 3, 3, 0, 0}, {2, 3}},
-      {"a selected generator counts as a selection", {5}, 103, {3, 3, 5, 0, 0, 3}, {5}},
-      {"Ctrl+0 takes the selected units out of their group", {0}, 100, {0, 3, 5, 0, 0, 0}, {0}},
-      {"3 selects group 3 only", {2}, 113, {3, 3, 5, 0, 0, 0}, {0, 1}},
-      {"Shift+3 adds group 3", {2}, 123, {3, 3, 5, 0, 0, 0}, {0, 1, 2}},
-      {"5 selects group 5", {0, 3}, 115, {3, 3, 5, 0, 0, 0}, {2}},
-      {"110 does nothing", {3}, 110, {3, 3, 5, 0, 0, 0}, {3}},
-      {"120 does nothing", {3}, 120, {3, 3, 5, 0, 0, 0}, {3}},
+      {"Ctrl+3 with nothing selected dissolves group 3", {}, CmdAssignGroup + 3, {0, 0, 5, 0, 0, 0}, {}},
+      {"Ctrl+3 with units selected adds them, keeps others", {2, 3}, CmdAssignGroup + 3, {3, 3, 3, 3, 0, 0}, {2, 3}},
+      {"a selected generator counts as a selection", {5}, CmdAssignGroup + 3, {3, 3, 5, 0, 0, 3}, {5}},
+      {"Ctrl+0 takes the selected units out of their group", {0}, CmdAssignGroup, {0, 3, 5, 0, 0, 0}, {0}},
+      {"3 selects group 3 only", {2}, CmdSelectGroup + 3, {3, 3, 5, 0, 0, 0}, {0, 1}},
+      {"Shift+3 adds group 3", {2}, CmdAddGroup + 3, {3, 3, 5, 0, 0, 0}, {0, 1, 2}},
+      {"5 selects group 5", {0, 3}, CmdSelectGroup + 5, {3, 3, 5, 0, 0, 0}, {2}},
+      {"110 does nothing", {3}, CmdSelectGroup, {3, 3, 5, 0, 0, 0}, {3}},
+      {"120 does nothing", {3}, CmdAddGroup, {3, 3, 5, 0, 0, 0}, {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,14 +284,14 @@ TEST_F(OrdersTest, MoveAndForcedMoveSkipTurels) {
   const uint16_t idle = Make(KindTank, 1, 800, 300);
   SelectOnly({tick, tank, factory, generator, turel});
 
-  ExecuteOrder(3000, 3500, 0, 0, 2, 1);
+  ExecuteOrder(3000, 3500, 0, 0, CmdForcedMove, 1);
   for (uint16_t s : {tick, tank, factory, generator}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(Units[s].DestX, 3000);
     EXPECT_EQ(Units[s].DestY, 3500);
     EXPECT_EQ(Units[s].Forced, 1);
   }
-  ExecuteOrder(1000, 1200, 0, 0, 1, 1);
+  ExecuteOrder(1000, 1200, 0, 0, CmdMove, 1);
   for (uint16_t s : {tick, tank, factory, generator}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(Units[s].DestX, 1000);
@@ -322,21 +322,21 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
   };
   // Factories 0, 2, 3 idle; 1 making a Tick; 4 making a Tank
   const Case cases[] = {
-      {"Ticks in slot order until the energy runs short", {5}, 5, 120,
+      {"Ticks in slot order until the energy runs short", {5}, CmdProduceTick, 120,
        {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 20},
-      {"Tanks in every Factory, idle or busy, while energy lasts", {}, 6, 200,
+      {"Tanks in every Factory, idle or busy, while energy lasts", {}, CmdProduceTank, 200,
        {{2, 479}, {1, 300}, {2, 479}, {2, 479}, {2, 200}}, {0, 1, 0, 0, 0}, 0},
-      {"a Tank in the selected Factory only", {2}, 6, 200,
+      {"a Tank in the selected Factory only", {2}, CmdProduceTank, 200,
        {{0, 0}, {1, 300}, {2, 479}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 150},
-      {"a selected busy Factory queues the order", {1}, 5, 200,
+      {"a selected busy Factory queues the order", {1}, CmdProduceTick, 200,
        {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 150},
-      {"selected Factories until the energy runs short", {0, 3}, 5, 60,
+      {"selected Factories until the energy runs short", {0, 3}, CmdProduceTick, 60,
        {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 10},
-      {"cancel every busy Factory", {5}, 9, 200,
+      {"cancel every busy Factory", {5}, CmdCancelProduction, 200,
        {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 300},
-      {"cancel the selected Factory only", {4}, 9, 200,
+      {"cancel the selected Factory only", {4}, CmdCancelProduction, 200,
        {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0, 0}, 250},
-      {"cancel with an idle Factory selected", {0}, 9, 200,
+      {"cancel with an idle Factory selected", {0}, CmdCancelProduction, 200,
        {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 200},
   };
   for (const Case& c : cases) {
@@ -376,7 +376,7 @@ class QueueTest : public OrdersTest {
 };
 
 TEST_F(QueueTest, QueuedProductsArePaidAtOnceAndEachStartsTheMomentTheOneBeforeIsDelivered) {
-  for (uint8_t code : {6, 5, 6, 5}) Order(code);
+  for (uint8_t code : {CmdProduceTank, CmdProduceTick, CmdProduceTank, CmdProduceTick}) Order(code);
   const TUnit& f = Units[Factory];
   EXPECT_EQ(f.Product, KindTank);
   EXPECT_EQ(f.Timer, TankBuildTime);
@@ -411,20 +411,21 @@ TEST_F(QueueTest, QueuedProductsArePaidAtOnceAndEachStartsTheMomentTheOneBeforeI
 }
 
 TEST_F(QueueTest, AQueueHoldsFiveAndOnlyWhatTheSeatCanPay) {
-  Order(5);  // under way
-  for (int i = 0; i < 7; ++i) Order(6);
+  Order(CmdProduceTick);  // under way
+  for (int i = 0; i < 7; ++i) Order(CmdProduceTank);
   EXPECT_EQ(QueuedCount(Factory), QueueLimit);
   EXPECT_EQ(Players[1].Energy, 1000u - 50 * (1 + QueueLimit)) << "the refused two cost nothing";
 
-  Order(9);
+  Order(CmdCancelProduction);
   Players[1].Energy = 49;
-  Order(5);
+  Order(CmdProduceTick);
   EXPECT_EQ(QueuedCount(Factory), QueueLimit - 1) << "49 energy buys no place in the queue";
   EXPECT_EQ(Players[1].Energy, 49u);
 }
 
 TEST_F(QueueTest, CancelTakesBackTheLastQueuedFirstThenTheOneUnderWay) {
-  for (uint8_t code : {6, 5, 6}) Order(code);  // a Tank under way, then a Tick and a Tank
+  // a Tank under way, then a Tick and a Tank
+  for (uint8_t code : {CmdProduceTank, CmdProduceTick, CmdProduceTank}) Order(code);
   ASSERT_EQ(Players[1].Energy, 850u);
   struct Step {
     std::vector<uint8_t> queued;
@@ -439,7 +440,7 @@ TEST_F(QueueTest, CancelTakesBackTheLastQueuedFirstThenTheOneUnderWay) {
       {{}, 0, 0, 1000},  // nothing left to cancel
   };
   for (const Step& s : steps) {
-    Order(9);
+    Order(CmdCancelProduction);
     EXPECT_EQ(Queued(Factory), s.queued);
     EXPECT_EQ(Units[Factory].Product, s.product);
     EXPECT_EQ(Units[Factory].Timer, s.timer);
@@ -448,10 +449,10 @@ TEST_F(QueueTest, CancelTakesBackTheLastQueuedFirstThenTheOneUnderWay) {
 
   // One cancel order takes one product from each Factory it reaches.
   const uint16_t second = Make(KindFactory, 1, 2400, 2000);
-  for (uint8_t code : {5, 5, 5}) Order(code);  // each: under way, then two queued
+  for (int i = 0; i < 3; ++i) Order(CmdProduceTick);  // each: under way, then two queued
   ASSERT_EQ(QueuedCount(Factory), 2);
   ASSERT_EQ(QueuedCount(second), 2);
-  Order(9);
+  Order(CmdCancelProduction);
   EXPECT_EQ(QueuedCount(Factory), 1);
   EXPECT_EQ(QueuedCount(second), 1);
   EXPECT_EQ(Players[1].Energy, 1000u - 4 * 50);
@@ -474,7 +475,7 @@ TEST_F(QueueTest, AFactoryThatDiesOrIsDismantledRefundsItsWholeQueue) {
     StartEmptyMatch();
     const uint16_t f = Make(KindFactory, 1, 2000, 2000);
     Players[1].Energy = 1000;
-    for (uint8_t code : {6, 5, 6, 6}) Order(code);
+    for (uint8_t code : {CmdProduceTank, CmdProduceTick, CmdProduceTank, CmdProduceTank}) Order(code);
     ASSERT_EQ(Players[1].Energy, 800u);
     c.end(f);
     EXPECT_EQ(Players[1].Energy, 800 + c.refund);
@@ -485,8 +486,8 @@ TEST_F(QueueTest, AFactoryThatDiesOrIsDismantledRefundsItsWholeQueue) {
 
 TEST_F(QueueTest, AtTheArmyLimitTheQueueWaitsBehindTheProductThatWaits) {
   for (int i = 0; i < ArmyLimit - 1; ++i) Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
-  Order(6);
-  Order(5);
+  Order(CmdProduceTank);
+  Order(CmdProduceTick);
   Units[Factory].Timer = 1;
   Act(Factory);
   EXPECT_EQ(Units[Factory].Timer, 59);
@@ -506,13 +507,13 @@ TEST_F(QueueTest, NothingQueuesForTheComputer) {
   const uint16_t theirs = Make(KindFactory, 2, 3000, 3000);
   ASSERT_EQ(Players[2].Controller, ControllerComputer);
   Units[theirs].Product = KindTick, Units[theirs].Timer = 300;
-  Order(5, 2);
-  Order(6, 2);
+  Order(CmdProduceTick, 2);
+  Order(CmdProduceTank, 2);
   EXPECT_EQ(QueuedCount(theirs), 0);
   EXPECT_EQ(Units[theirs].Timer, 300);
   EXPECT_EQ(Players[2].Energy, 200u);
 
-  Order(6);  // seat 1's Factory busy: a direct call restarts it, as it always did
+  Order(CmdProduceTank);  // seat 1's Factory busy: a direct call restarts it, as it always did
   OrderTick(Factory);
   OrderTank(theirs);
   EXPECT_EQ(QueuedCount(Factory), 0);
@@ -527,14 +528,14 @@ TEST_F(QueueTest, QueuedForCountsTheSelectedFactoriesOrAll) {
   const uint16_t second = Make(KindFactory, 1, 2400, 2000);
   const uint16_t theirs = Make(KindFactory, 2, 3000, 3000);
   HumanSeats({2});
-  Order(6);  // both of seat 1's Factories start a Tank
-  Order(5);
-  Order(6);  // both queue a Tick and a Tank
+  Order(CmdProduceTank);  // both of seat 1's Factories start a Tank
+  Order(CmdProduceTick);
+  Order(CmdProduceTank);  // both queue a Tick and a Tank
   SelectOnly({second});
-  Order(5);  // the second one alone queues another Tick
+  Order(CmdProduceTick);  // the second one alone queues another Tick
   SelectOnly({}, 2);
   Players[2].Energy = 1000;
-  for (uint8_t code : {5, 5, 5}) Order(code, 2);
+  for (int i = 0; i < 3; ++i) Order(CmdProduceTick, 2);
   ASSERT_EQ(QueuedCount(theirs), 2);
 
   SelectOnly({});
@@ -560,7 +561,7 @@ TEST_F(OrdersTest, UpgradeOrderBuysOneLevelWhenAffordable) {
     SCOPED_TRACE(testing::Message() << "level " << int(c.level) << ", energy " << c.energy);
     Players[1].Level = c.level;
     Players[1].Energy = c.energy;
-    ExecuteOrder(0, 0, 0, 0, 7, 1);
+    ExecuteOrder(0, 0, 0, 0, CmdBuyUpgrade, 1);
     EXPECT_EQ(Players[1].Level, c.levelAfter);
     EXPECT_EQ(Players[1].Energy, c.energyAfter);
   }
@@ -608,10 +609,10 @@ TEST_F(OrdersTest, ATickBesideANeighbourBecomesATurelButNotAFactory) {
   ASSERT_EQ(Units[t].NearestDist, 40);
   Players[1].Energy = 1000;
   SelectOnly({t});
-  ExecuteOrder(0, 0, 0, 0, 3, 1);
+  ExecuteOrder(0, 0, 0, 0, CmdBuildFactory, 1);
   EXPECT_EQ(Units[t].Kind, KindTick);
   EXPECT_EQ(Players[1].Energy, 1000u);
-  ExecuteOrder(0, 0, 0, 0, 4, 1);
+  ExecuteOrder(0, 0, 0, 0, CmdBuildTurel, 1);
   EXPECT_EQ(Units[t].Kind, KindTurel);
   EXPECT_EQ(Players[1].Energy, 900u);
 }
@@ -753,7 +754,7 @@ TEST_F(OrdersTest, DismantleOrderAppliesToSelectedBuildingsAndGenerators) {
   const uint16_t tank = Make(KindTank, 1, 1600, 1000);
   const uint16_t other = Make(KindTurel, 1, 1800, 1000);
   SelectOnly({factory, turel, generator, tank});
-  ExecuteOrder(0, 0, 0, 0, 8, 1);
+  ExecuteOrder(0, 0, 0, 0, CmdDismantle, 1);
   EXPECT_EQ(Units[factory].Kind, KindTick);
   EXPECT_EQ(Units[turel].Kind, KindTick);
   EXPECT_EQ(Units[generator].Owner, 0);

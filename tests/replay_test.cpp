@@ -89,14 +89,14 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   for (int tick = 1; tick <= 2400; ++tick) {
     // The orders as the input pass writes them, before the tick.
     if (tick == 5) IssueCommand(int16_t(factory.X - 80), int16_t(factory.Y - 80), int16_t(factory.X + 80),
-                                int16_t(factory.Y + 80), 12, 1);
-    if (tick == 6) IssueCommand(2500, 2500, 0, 0, 1, 1);
-    if (tick == 7) IssueCommand(0, 0, 0, 0, 6, 1);
-    if (tick == 8) IssueCommand(0, 0, 0, 0, 5, 1);  // queued behind the Tank, paid now
-    if (tick == 9) IssueCommand(0, 0, 0, 0, 6, 1);
-    if (tick >= 2350 && tick <= 2352) IssueCommand(0, 0, 0, 0, 6, 1);  // two still queued at the end
+                                int16_t(factory.Y + 80), CmdSelectRect, 1);
+    if (tick == 6) IssueCommand(2500, 2500, 0, 0, CmdMove, 1);
+    if (tick == 7) IssueCommand(0, 0, 0, 0, CmdProduceTank, 1);
+    if (tick == 8) IssueCommand(0, 0, 0, 0, CmdProduceTick, 1);  // queued behind the Tank, paid now
+    if (tick == 9) IssueCommand(0, 0, 0, 0, CmdProduceTank, 1);
+    if (tick >= 2350 && tick <= 2352) IssueCommand(0, 0, 0, 0, CmdProduceTank, 1);  // two still queued at the end
     if (tick == 300) PausedBy = 1;
-    if (tick == 301) IssueCommand(0, 0, 0, 0, 101, 1);  // an order is still executed while paused
+    if (tick == 301) IssueCommand(0, 0, 0, 0, CmdAssignGroup + 1, 1);  // an order is still executed while paused
     if (tick == 340) PausedBy = 0;
     if (tick == 400) RunTypedCommand("-uplvl");
     if (tick == 401) RunTypedCommand("-nofog");
@@ -220,7 +220,7 @@ TEST_F(ReplayTest, AnOrderRecordCarriesItsCodeAndCorners) {
   SetUpSimMatch(TSimOptions{});
   ASSERT_TRUE(StartRecording("order.krr"));
   Players[1].Controller = ControllerHuman;
-  IssueCommand(-3, 4000, 32767, -32768, 129, 1);
+  IssueCommand(-3, 4000, 32767, -32768, CmdAddGroup + 9, 1);
   SimTick();
   EndInputs();
   std::string reason;
@@ -246,9 +246,9 @@ TEST_F(ReplayTest, AFileOfFormatOnePlaysWithoutProductionQueues) {
   SetUpSimMatch(options);
   Players[1].Energy = 1000;
   ASSERT_TRUE(StartRecording("queue.krr"));
-  IssueCommand(0, 0, 0, 0, 5, 1);  // a Tick at the idle Factory
+  IssueCommand(0, 0, 0, 0, CmdProduceTick, 1);  // a Tick at the idle Factory
   SimTick();
-  IssueCommand(0, 0, 0, 0, 6, 1);  // a Tank behind it
+  IssueCommand(0, 0, 0, 0, CmdProduceTank, 1);  // a Tank behind it
   SimTick();
   EndInputs();
   uint16_t factory = 0;

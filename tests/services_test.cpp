@@ -95,7 +95,7 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   ClientTeam = 9;
   Phase30 = 29;
   SimTick();  // the join would be due, but the lobby has not connected
-  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  IssueCommand(1, 2, 3, 4, CmdProduceTick, LocalPlayer);
   ClientConnected = true;
   ClientTeam = 4;
   Phase30 = 29;
@@ -105,7 +105,7 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   ASSERT_EQ(got.size(), 14u) << "the first datagram to arrive";
   EXPECT_EQ(got[0], MsgSessionJoin);
   EXPECT_EQ(TBytes(got.begin() + 5, got.end()), (TBytes{SessionVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "after the session";
-  IssueCommand(1, 2, 3, 4, 5, LocalPlayer);
+  IssueCommand(1, 2, 3, 4, CmdProduceTick, LocalPlayer);
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, (TBytes{MsgCommand, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
 }

@@ -306,3 +306,19 @@ TEST_F(SetupTest, AllReadyWaitsForEveryHumanOfSeatsOneToTwelve) {
                                   << int(c.ready);
   }
 }
+
+TEST(ModeByNameTest, ReadsTheTwoModesAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool known;
+    uint8_t mode;
+  };
+  const Case cases[] = {{"melee", true, ModeMelee}, {"coop", true, ModeCoop},  {"Coop", false, 9},
+                        {"", false, 9},             {"melee|coop", false, 9}, {"mele", false, 9},
+                        {"coop ", false, 9}};
+  for (const Case& c : cases) {
+    uint8_t mode = 9;
+    EXPECT_EQ(ModeByName(c.name, mode), c.known) << c.name;
+    EXPECT_EQ(mode, c.mode) << c.name;  // left alone when the name is not a mode's
+  }
+}

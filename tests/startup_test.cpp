@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "app/loop.h"
-#include "app/options.h"
 #include "frame/world.h"
 #include "front_fixture.h"
 #include "net/client.h"
@@ -12,6 +11,7 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "net_peer.h"
+#include "options/options.h"
 #include "platform/seatsetup.h"
 #include "render/screen.h"
 

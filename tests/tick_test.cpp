@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/orders.h"
 #include "fixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(TickTest, APausedMatchStillExecutesOrdersAndRecountsTheSelection) {
   PausedBy = 2;
   Players[1].SelCount[KindTank] = 4;  // stale counts of an earlier tick
   Players[1].SelCount[KindGenerator] = 9;
-  Players[1].Command = 12;  // select everything in the rectangle
+  Players[1].Command = CmdSelectRect;  // select everything in the rectangle
   Players[1].CmdX1 = 900, Players[1].CmdY1 = 900, Players[1].CmdX2 = 1100, Players[1].CmdY2 = 1100;
   for (int t = 0; t < 10; ++t) SimTick();
   EXPECT_EQ(Players[1].Command, 0);

@@ -1,11 +1,12 @@
 // The game's options.
 #include "app/cmdline.h"
 
-#include "app/options.h"
+#include "core/setup.h"
 #include "core/state.h"
 #include "core/version.h"
 #include "net/lookup.h"
 #include "net/transport.h"
+#include "options/options.h"
 #include "ui/chat.h"
 
 namespace {
@@ -66,12 +67,9 @@ bool Server(TCommandLine& line, const std::string& value, std::string& fault) {
 }
 
 bool Mode(TCommandLine& line, const std::string& value, std::string& fault) {
-  if (value == "melee")
-    line.Mode = ModeMelee;
-  else if (value == "coop")
-    line.Mode = ModeCoop;
-  else
-    return fault = "the mode is melee or coop", false;
+  uint8_t mode = ModeMelee;
+  if (!ModeByName(value, mode)) return fault = "the mode is melee or coop", false;
+  line.Mode = mode;
   return true;
 }
 
@@ -81,28 +79,32 @@ bool Replay(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+const TProgram Game = {"kestrune", GameTitle, 24};
+
 const TOption<TCommandLine> GameOptions[] = {
+    {"--help", nullptr, "show this text", nullptr},
+    {"--version", nullptr, "show the version", nullptr},
     {"--windowed", nullptr, "play in a window this time; the saved mode is kept", DisplayMode<false>},
     {"--fullscreen", nullptr, "play full screen this time; the saved mode is kept", DisplayMode<true>},
     {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
     {"--server", "PORT", "host a match, the port open at once", Server},
-    {"--mode", "melee|coop", "the mode of the match", Mode},
+    {"--mode", ModeChoice, "the mode of the match", Mode},
     {"--replay", "FILE", "watch a recorded match instead of playing", Replay},
 };
 
 }  // namespace
 
 int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, std::string& text) {
-  const int status = ReadOptions("kestrune", GameTitle, GameOptions, args, line, text);
+  const int status = ReadOptions(Game, GameOptions, args, line, text);
   // A client plays the server's mode; a mode asked for there would be silently lost.
   if (status == OptionsRun && line.Mode && line.Connect) {
-    text = FaultText("kestrune", GameOptions, "--mode is the server's choice, not a client's");
+    text = FaultText(Game, GameOptions, "--mode is the server's choice, not a client's");
     return OptionsFault;
   }
   // A replay is watched alone: a match to host, join or set up would be silently lost.
   if (status == OptionsRun && line.Replay && (line.Connect || line.Server || line.Mode)) {
-    text = FaultText("kestrune", GameOptions, "--replay watches a match; it hosts, joins and sets up none");
+    text = FaultText(Game, GameOptions, "--replay watches a match; it hosts, joins and sets up none");
     return OptionsFault;
   }
   return status;

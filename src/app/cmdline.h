@@ -19,5 +19,5 @@ struct TCommandLine {
 };
 
 // Reads the arguments after the program's name: OptionsRun to start the game with
-// `line`, otherwise the exit status with the text to print (see app/options.h).
+// `line`, otherwise the exit status with the text to print (see options/options.h).
 int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, std::string& text);

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/options.h"
 #include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/version.h"
 #include "net/server.h"
 #include "net/transport.h"
+#include "options/options.h"
 
 THostOptions HostOptions;
 
@@ -35,33 +35,22 @@ bool OneSideLogged = false;  // the lobby is ready but on one team, and the log 
 uint32_t AnnouncedStart = 0;  // the host tick the players were told the match starts at; 0 for none
 
 bool Port(THostOptions& o, const std::string& value, std::string& fault) {
-  uint32_t port = 0;
-  if (!DecimalInRange(value, 1, 65535, port)) return fault = "the port must be 1..65535", false;
-  o.Port = uint16_t(port);
+  if (!NumberInRange(value, 1, 65535, o.Port)) return fault = "the port must be 1..65535", false;
   return true;
 }
 
 bool Mode(THostOptions& o, const std::string& value, std::string& fault) {
-  if (value == "melee")
-    o.Mode = ModeMelee;
-  else if (value == "coop")
-    o.Mode = ModeCoop;
-  else
-    return fault = "the mode is melee or coop", false;
+  if (!ModeByName(value, o.Mode)) return fault = "the mode is melee or coop", false;
   return true;
 }
 
 bool Computers(THostOptions& o, const std::string& value, std::string& fault) {
-  uint32_t n = 0;
-  if (!DecimalInRange(value, 0, MaxSeat - 2, n)) return fault = "the computers are 0..10", false;
-  o.Computers = uint8_t(n);
+  if (!NumberInRange(value, 0, MaxSeat - 2, o.Computers)) return fault = "the computers are 0..10", false;
   return true;
 }
 
 bool StartWhen(THostOptions& o, const std::string& value, std::string& fault) {
-  uint32_t n = 0;
-  if (!DecimalInRange(value, 1, MaxSeat - 1, n)) return fault = "the players are 1..11", false;
-  o.StartWhen = uint8_t(n);
+  if (!NumberInRange(value, 1, MaxSeat - 1, o.StartWhen)) return fault = "the players are 1..11", false;
   return true;
 }
 
@@ -80,9 +69,13 @@ bool Quiet(THostOptions& o, const std::string&, std::string&) {
   return true;
 }
 
+const TProgram Host = {"kestrune-server", GameTitle, 24};
+
 const TOption<THostOptions> HostTable[] = {
+    {"--help", nullptr, "show this text", nullptr},
+    {"--version", nullptr, "show the version", nullptr},
     {"--port", "PORT", "the UDP port to serve on (default 10666)", Port},
-    {"--mode", "melee|coop", "the mode of every match (default melee)", Mode},
+    {"--mode", ModeChoice, "the mode of every match (default melee)", Mode},
     {"--computers", "N", "computer seats beside the players in Melee (default 0)", Computers},
     {"--start-when", "N", "start once N players are seated and all ready (default 2)", StartWhen},
     {"--name", "NAME", "the name on the server's own seat (default Server)", Name},
@@ -241,9 +234,9 @@ void CheckForOutcome() {
 
 int ReadHostCommandLine(const std::vector<std::string>& args, std::string& text) {
   HostOptions = THostOptions{};
-  const int status = ReadOptions("kestrune-server", GameTitle, HostTable, args, HostOptions, text);
+  const int status = ReadOptions(Host, HostTable, args, HostOptions, text);
   if (status == OptionsRun && HostOptions.Computers + HostOptions.StartWhen > MaxSeat - 1) {
-    text = FaultText("kestrune-server", HostTable,
+    text = FaultText(Host, HostTable,
                      "--computers and --start-when together need more than the 11 seats beside the server's");
     return OptionsFault;
   }

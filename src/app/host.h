@@ -28,7 +28,7 @@ constexpr uint16_t OutcomeHoldTicks = 312;  // about five seconds at 16 ms a tic
 constexpr uint16_t LobbyHoldTicks = 625;  // about ten seconds
 
 // Reads the arguments after the program's name into HostOptions: OptionsRun to serve,
-// otherwise the exit status with the text to print (see app/options.h).
+// otherwise the exit status with the text to print (see options/options.h).
 int ReadHostCommandLine(const std::vector<std::string>& args, std::string& text);
 // One line on standard output, after the date and time; nothing when Quiet.
 void HostLog(const std::string& text);

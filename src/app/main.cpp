@@ -7,18 +7,15 @@
 #include "app/cmdline.h"
 #include "app/home.h"
 #include "app/loop.h"
-#include "app/options.h"
 #include "app/startup.h"
 #include "app/watch.h"
+#include "options/options.h"
 
 int main(int argc, char** argv) {
   TCommandLine line;
   std::string text;
   const int status = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, text);
-  if (status != OptionsRun) {
-    std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
-    return status;
-  }
+  if (status != OptionsRun) return PrintOptionsText(status, text);
   if (!EnterPlayFolder(text)) {
     std::fprintf(stderr, "kestrune: no folder to play in: %s\n", text.c_str());
     return 1;

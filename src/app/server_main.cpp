@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/host.h"
-#include "app/options.h"
 #include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "options/options.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ void Serve() {
 int main(int argc, char** argv) {
   std::string text;
   const int status = ReadHostCommandLine(std::vector<std::string>(argv + 1, argv + argc), text);
-  if (status != OptionsRun) {
-    std::fputs(text.c_str(), status == OptionsDone ? stdout : stderr);
-    return status;
-  }
+  if (status != OptionsRun) return PrintOptionsText(status, text);
   // No subsystem at all: the clock that paces the ticks runs whatever the flags, and
   // without the parachute the signals stay ours.
   if (SDL_Init(SDL_INIT_NOPARACHUTE) != 0 || SDLNet_Init() != 0) {

@@ -67,15 +67,15 @@ void QueueProduct(uint16_t f, uint8_t kind) {
   p.Energy -= Costs[kind];
 }
 
-// Production orders 5, 6 and 9 for one Factory: start when idle, cancel when busy, and
+// The production orders for one Factory: start when idle, cancel when busy, and
 // queue when busy for a human seat only (the computer plays as it was tuned, without).
 void FactoryOrder(uint16_t f, uint8_t c) {
-  const uint8_t kind = c == 5 ? KindTick : (c == 6 ? KindTank : 0);
+  const uint8_t kind = c == CmdProduceTick ? KindTick : (c == CmdProduceTank ? KindTank : 0);
   if (Units[f].Timer == 0) {
     if (kind != 0) StartProduct(f, kind);
   } else if (kind != 0) {
     if (ProductionQueues && Players[Units[f].Owner].Controller == ControllerHuman) QueueProduct(f, kind);
-  } else if (c == 9) {
+  } else if (c == CmdCancelProduction) {
     CancelProduction(f);
   }
 }
@@ -94,14 +94,14 @@ void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, 
   }
   const TPlayer& p = Players[player];
   if (player == LocalPlayer && p.SelCount[KindTick] + p.SelCount[KindTank] + p.SelCount[KindFactory] > 0) {
-    if (code == 1) AddEffect(x1, y1, 1, 25);
-    if (code == 2) AddEffect(x1, y1, 2, 25);
+    if (code == CmdMove) AddEffect(x1, y1, 1, 25);
+    if (code == CmdForcedMove) AddEffect(x1, y1, 2, 25);
   }
 }
 
 void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p) {
   TPlayer& pl = Players[p];
-  if (c == 7) {
+  if (c == CmdBuyUpgrade) {
     BuyUpgrade(p);
     return;
   }
@@ -117,26 +117,26 @@ void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uin
     if (n.Kind == KindFactory && (n.Selected || pl.SelCount[KindFactory] == 0)) FactoryOrder(u, c);
 
     if (!n.Selected) continue;
-    if (n.Kind != KindTurel && (c == 1 || c == 2)) {
+    if (n.Kind != KindTurel && (c == CmdMove || c == CmdForcedMove)) {
       n.DestX = x1;
       n.DestY = y1;
-      n.Forced = c == 2;
+      n.Forced = c == CmdForcedMove;
     }
     if (n.Kind == KindTick) {
-      if (c == 3) BuildFactory(u);
-      if (c == 4) BuildTurel(u);
+      if (c == CmdBuildFactory) BuildFactory(u);
+      if (c == CmdBuildTurel) BuildTurel(u);
     }
-    if (c == 8) Dismantle(u);
+    if (c == CmdDismantle) Dismantle(u);
   }
 }
 
 bool SelectionOrder(uint8_t c) {
-  return (c >= 12 && c <= 15) || (c >= 100 && c <= 109) || (c >= 111 && c <= 119) || (c >= 121 && c <= 129);
+  return (c >= CmdSelectRect && c <= CmdAddKind) || AssignsGroup(c) || SelectsGroup(c) || AddsGroup(c);
 }
 
 void SelectUnits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p) {
   const TPlayer& pl = Players[p];
-  if (c == 12 || c == 13) {
+  if (c == CmdSelectRect || c == CmdAddRect) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
   }
@@ -152,15 +152,15 @@ void SelectUnits(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint
   for (uint16_t u = 1; u <= MaxUnits; ++u) {
     TUnit& n = Units[u];
     if (n.Hp <= 0 || n.Owner != p) continue;
-    if (c == 12) n.Selected = InRect(n, x1, y1, x2, y2);
-    if (c == 13 && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
-    if (n.Kind != KindGenerator && (c == 14 || (c == 15 && !n.Selected)))
+    if (c == CmdSelectRect) n.Selected = InRect(n, x1, y1, x2, y2);
+    if (c == CmdAddRect && !n.Selected) n.Selected = InRect(n, x1, y1, x2, y2);
+    if (n.Kind != KindGenerator && (c == CmdSelectKind || (c == CmdAddKind && !n.Selected)))
       n.Selected = InRect(n, x1, y1, x2, y2) && n.Kind == want;
 
-    if (nothingSelected && c >= 100 && c <= 109 && n.Group == c - 100) n.Group = 0;
-    if (c >= 111 && c <= 119) n.Selected = n.Group == c - 110;
-    if (c >= 121 && c <= 129 && !n.Selected) n.Selected = n.Group == c - 120;
-    if (n.Selected && c >= 100 && c <= 109) n.Group = uint8_t(c - 100);
+    if (nothingSelected && AssignsGroup(c) && n.Group == c - CmdAssignGroup) n.Group = 0;
+    if (SelectsGroup(c)) n.Selected = n.Group == c - CmdSelectGroup;
+    if (AddsGroup(c) && !n.Selected) n.Selected = n.Group == c - CmdAddGroup;
+    if (n.Selected && AssignsGroup(c)) n.Group = uint8_t(c - CmdAssignGroup);
   }
 }
 

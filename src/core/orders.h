@@ -5,13 +5,41 @@
 
 #include <cstdint>
 
+// The order codes a seat's Command holds, with their corners in CmdX1..CmdY2. A group
+// order adds the group's digit to its first code: CmdAssignGroup + 0..9 (0 takes the
+// units out of their group), CmdSelectGroup and CmdAddGroup + 1..9 (their + 0 does
+// nothing, group 0 being no group).
+enum : uint8_t {
+  CmdNone = 0,
+  CmdMove = 1,
+  CmdForcedMove = 2,  // moves on and ignores enemies until a plain move
+  CmdBuildFactory = 3,
+  CmdBuildTurel = 4,
+  CmdProduceTick = 5,
+  CmdProduceTank = 6,
+  CmdBuyUpgrade = 7,
+  CmdDismantle = 8,
+  CmdCancelProduction = 9,
+  CmdSelectRect = 12,  // the units in the rectangle become the selection
+  CmdAddRect = 13,     // ... are added to it
+  CmdSelectKind = 14,  // the units in the rectangle of the one kind that has one unit selected
+  CmdAddKind = 15,
+  CmdAssignGroup = 100,
+  CmdSelectGroup = 110,
+  CmdAddGroup = 120,
+};
+constexpr uint8_t LastGroup = 9;
+constexpr bool AssignsGroup(uint8_t c) { return c >= CmdAssignGroup && c <= CmdAssignGroup + LastGroup; }
+constexpr bool SelectsGroup(uint8_t c) { return c > CmdSelectGroup && c <= CmdSelectGroup + LastGroup; }
+constexpr bool AddsGroup(uint8_t c) { return c > CmdAddGroup && c <= CmdAddGroup + LastGroup; }
+
 constexpr int16_t TickBuildTime = 719;
 constexpr int16_t TankBuildTime = 479;
 
 void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, uint8_t player);
 void ExecuteOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c, uint8_t p);
-// The orders that only choose units: the drags 12 and 13, the double clicks 14 and 15,
-// a group's assignment 100..109 and its selection 111..119 and 121..129.
+// The orders that only choose units: the rectangles and kinds of a drag or a double
+// click, and the group orders.
 bool SelectionOrder(uint8_t c);
 // Carries out such an order for seat p. ExecuteOrder runs it in the tick; a client also
 // runs it at once on its own copy of its units, so that the player sees the choice.

@@ -10,6 +10,7 @@
 #include "core/grid.h"
 #include "core/inputs.h"
 #include "core/messages.h"
+#include "core/orders.h"
 #include "core/state.h"
 #include "core/summary.h"
 #include "core/units.h"
@@ -100,7 +101,7 @@ void InitSeats() {
     P.Ready = 1;
     for (int k = 1; k <= 5; ++k) P.Count[k] = P.SelCount[k] = 0;
     P.Army = 0;
-    P.Command = 0;
+    P.Command = CmdNone;
     P.CmdX1 = P.CmdY1 = P.CmdX2 = P.CmdY2 = 0;
     P.Energy = 200;
     P.Level = 0;
@@ -156,6 +157,19 @@ bool AllReady() {
   for (uint8_t p = 1; p <= MaxSeat; ++p)
     if (Players[p].Controller == ControllerHuman && Players[p].Ready == 0) return false;
   return true;
+}
+
+bool ModeByName(std::string_view name, uint8_t& mode) {
+  std::string_view choice = ModeChoice;
+  for (uint8_t m = ModeMelee;; ++m) {
+    const size_t bar = choice.find('|');
+    if (choice.substr(0, bar) == name) {
+      mode = m;
+      return true;
+    }
+    if (bar == std::string_view::npos) return false;
+    choice.remove_prefix(bar + 1);
+  }
 }
 
 void PlaceGenerators() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 void ResetMatch();
 void StartMatch();
@@ -15,6 +16,10 @@ void SetSeatController(uint8_t p);
 void ApplyTeams();
 void SwapSeats(uint8_t a, uint8_t b);
 bool AllReady();
+// The modes as a command line names them, in the order of their values (ModeMelee,
+// ModeCoop); ModeByName reads one, false and `mode` left alone for any other text.
+constexpr char ModeChoice[] = "melee|coop";
+bool ModeByName(std::string_view name, uint8_t& mode);
 void PlaceGenerators();
 void PlaceBases();
 void PlaceBase(int16_t x, int16_t y, uint8_t p);

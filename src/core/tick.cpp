@@ -55,11 +55,11 @@ void PlayerPass() {
     // Here the seat's controller is what this tick plays it with, whoever changed it.
     if (MatchRunning) NoteSeatInputs(p);
     if (P.Controller == ControllerClosed || !MatchRunning) continue;
-    if (P.Command > 0) {
+    if (P.Command != CmdNone) {
       // at most one order per seat and tick; a later one written meanwhile replaced it
       NoteOrder(p);
       ExecuteOrder(P.CmdX1, P.CmdY1, P.CmdX2, P.CmdY2, P.Command, p);
-      P.Command = 0;
+      P.Command = CmdNone;
     }
     if (GameType != GameClient) {
       if (P.Controller == ControllerComputer && Phase30 == 1) BuyUpgrade(p);

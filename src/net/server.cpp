@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/orders.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/codec.h"
@@ -235,7 +236,7 @@ void KeepLines() {
 bool RepeatedOrder(uint8_t s, const TOrderCopy& o) {
   TSeatMemory& M = Memory[s];
   for (const TOrderCopy& m : M.Orders)
-    if (m.Code == o.Code && m.X1 == o.X1 && m.Y1 == o.Y1 && m.X2 == o.X2 && m.Y2 == o.Y2 && m.Code != 0 &&
+    if (m.Code == o.Code && m.X1 == o.X1 && m.Y1 == o.Y1 && m.X2 == o.X2 && m.Y2 == o.Y2 && m.Code != CmdNone &&
         o.Tick - m.Tick <= OrderCopyTicks)
       return true;
   M.Orders[M.NextOrder] = o;

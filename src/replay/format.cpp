@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/orders.h"
 #include "core/version.h"
 
 namespace {
@@ -121,7 +122,7 @@ bool DecodeRecord(TReader& r, TReplayRecord& rec, std::string& reason) {
       in.Y1 = r.Short16();
       in.X2 = r.Short16();
       in.Y2 = r.Short16();
-      bad = bad || in.Value == 0;  // 0 is no order
+      bad = bad || in.Value == CmdNone;
       break;
     case InputController:
     case InputTeam:

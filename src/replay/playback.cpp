@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/orders.h"
 #include "core/setup.h"
 #include "core/version.h"
 
@@ -86,7 +87,7 @@ void StartPlayback() {
 }
 
 bool PlaybackStep() {
-  for (TPlayer& P : Players) P.Command = 0;  // nobody but the replay gives orders
+  for (TPlayer& P : Players) P.Command = CmdNone;  // nobody but the replay gives orders
   const uint32_t tick = InputTick + 1;
   while (ReplayCursor < Replay.Records.size() && Replay.Records[ReplayCursor].Input.Tick <= tick)
     Apply(Replay.Records[ReplayCursor++]);

@@ -179,12 +179,12 @@ void DrawMatchTime() {
 void PanelLeftPress() {
   // Every button but Cancel acts whether or not it is shown: the order itself does
   // nothing when nothing fits it.
-  if (PointerOn(ButtonFactory)) Order(3);
-  if (PointerOn(ButtonTurel)) Order(4);
-  if (PointerOn(ButtonTick)) Order(5);
-  if (PointerOn(ButtonTank)) Order(6);
-  if (PointerOn(ButtonUpgrade)) Order(7);
-  if (PointerOn(ButtonCancel) && Producing()) Order(9);
+  if (PointerOn(ButtonFactory)) Order(CmdBuildFactory);
+  if (PointerOn(ButtonTurel)) Order(CmdBuildTurel);
+  if (PointerOn(ButtonTick)) Order(CmdProduceTick);
+  if (PointerOn(ButtonTank)) Order(CmdProduceTank);
+  if (PointerOn(ButtonUpgrade)) Order(CmdBuyUpgrade);
+  if (PointerOn(ButtonCancel) && Producing()) Order(CmdCancelProduction);
   if (PointerOn(ButtonSoundVolume)) {
     const uint8_t v = uint8_t(SoundVolume + VolumeStep);
     SetVolume(v > MaxVolume ? MaxVolume : v);

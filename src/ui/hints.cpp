@@ -1,6 +1,7 @@
 // The first-match hints.
 #include "ui/hints.h"
 
+#include "core/orders.h"
 #include "core/state.h"
 #include "platform/settings.h"
 
@@ -22,7 +23,7 @@ int Selected() {
 // would move nothing.
 int MoveOrdered() {
   const TPlayer& P = Me();
-  return (P.Command == 1 || P.Command == 2) && P.SelCount[KindTick] + P.SelCount[KindTank] > 0;
+  return (P.Command == CmdMove || P.Command == CmdForcedMove) && P.SelCount[KindTick] + P.SelCount[KindTank] > 0;
 }
 
 // The generator beside the base falls to its Ticks by themselves; a second one is the

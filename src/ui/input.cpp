@@ -65,7 +65,7 @@ TKeyState* ButtonStateOf(uint8_t button) {
 uint8_t OneByteChar(Uint16 unicode) { return unicode < 256 ? uint8_t(unicode) : uint8_t('?'); }
 
 void GroupKey(uint8_t digit) {
-  uint8_t code = Held(CtrlKey) ? 100 : Held(ShiftKey) ? 120 : 110;
+  uint8_t code = Held(CtrlKey) ? CmdAssignGroup : Held(ShiftKey) ? CmdAddGroup : CmdSelectGroup;
   IssueCommand(0, 0, 0, 0, uint8_t(code + digit), LocalPlayer);
 }
 
@@ -86,7 +86,7 @@ void DeleteKey() {
     return;
   }
   DeleteConfirmTimer = 0;
-  IssueCommand(0, 0, 0, 0, 8, LocalPlayer);
+  IssueCommand(0, 0, 0, 0, CmdDismantle, LocalPlayer);
 }
 
 void KeyDown(const SDL_keysym& key) {
@@ -254,17 +254,17 @@ void LeftRelease() {
   const bool shift = HeldThisFrame(ShiftKey);
   if (LeftClickTimer > 0) {
     // The second click: everything on screen of the kind selected.
-    IssueCommand(int16_t(CameraX + 160), CameraY, int16_t(CameraX + 800), int16_t(CameraY + 600), shift ? 15 : 14,
-                 LocalPlayer);
+    IssueCommand(int16_t(CameraX + 160), CameraY, int16_t(CameraX + 800), int16_t(CameraY + 600),
+                 shift ? CmdAddKind : CmdSelectKind, LocalPlayer);
   } else {
-    IssueCommand(DragStartX, DragStartY, WorldMouseX, WorldMouseY, shift ? 13 : 12, LocalPlayer);
+    IssueCommand(DragStartX, DragStartY, WorldMouseX, WorldMouseY, shift ? CmdAddRect : CmdSelectRect, LocalPlayer);
   }
   DragStartX = -1;
   LeftClickTimer = LeftDoubleClickFrames;
 }
 
 void RightPress() {
-  const uint8_t code = RightClickTimer > 0 ? 2 : 1;  // a double right click is a forced move
+  const uint8_t code = RightClickTimer > 0 ? CmdForcedMove : CmdMove;  // a double right click
   if (MouseX > PanelRight || MouseY < MinimapBottom) ExplainOrder(code);
   if (MouseX > PanelRight) {
     IssueCommand(WorldMouseX, WorldMouseY, 0, 0, code, LocalPlayer);

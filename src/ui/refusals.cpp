@@ -104,19 +104,19 @@ void ExplainOrder(uint8_t code) {
   }
   const TPlayer& me = Players[LocalPlayer];
   switch (code) {
-    case 3:
+    case CmdBuildFactory:
       ExplainBuild(KindFactory);
       break;
-    case 4:
+    case CmdBuildTurel:
       ExplainBuild(KindTurel);
       break;
-    case 5:
+    case CmdProduceTick:
       ExplainProduction(KindTick);
       break;
-    case 6:
+    case CmdProduceTank:
       ExplainProduction(KindTank);
       break;
-    case 7:
+    case CmdBuyUpgrade:
       if (me.Energy < UpgradeCost(me.Level)) AddNoticef("Upgrade needs %u energy", unsigned(UpgradeCost(me.Level)));
       break;
   }

@@ -1,19 +1,20 @@
 // kestrune-sim: plays a match between computer seats without a window and prints
 // what became of every seat.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/computer.h"
 #include "core/digest.h"
 #include "core/inputs.h"
+#include "core/setup.h"
 #include "core/state.h"
 #include "core/tick.h"
+#include "core/version.h"
 #include "frame/world.h"
 #include "match.h"
+#include "options/options.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "shot.h"
@@ -21,41 +22,6 @@
 namespace {
 
 constexpr uint32_t ProgressEvery = 10000;
-
-const char Usage[] =
-    "usage: kestrune-sim [options]\n"
-    "  --seats N        seats 1..N play, the others are closed (1..12, default 4; Coop plays all 12)\n"
-    "  --mode M         melee or coop (default melee)\n"
-    "  --idle           the local seat 1 is an idle human instead of a computer seat\n"
-    "  --seed N         seed of the random generator (default 1)\n"
-    "  --ticks N        tick limit (default 100000)\n"
-    "  --until-outcome  stop at the first tick with a decided outcome\n"
-    "  --quiet          no progress lines\n"
-    "  --record FILE    write the replay of the match into FILE\n"
-    "  --replay FILE    play the replay in FILE instead of a match of its own (no match options;\n"
-    "                   with --record, write it anew as the simulation now plays it)\n"
-    "  --level L        the level of every computer seat: easy, normal or hard (default normal)\n"
-    "  --level SEAT=L   the level of one seat 0..12; repeatable; all --level options apply in order\n"
-    "  --shot FILE      write the world view after the last tick as a BMP file (graphics from\n"
-    "                   the working directory's graphics folder)\n"
-    "  --at N           take the shot after tick N (plays N ticks, like --ticks N)\n"
-    "  --centre X,Y     centre the view on the world point X,Y (0..5000)\n"
-    "  --centre-seat N  centre the view on seat N's first Factory (0..12, default 1)\n"
-    "  --fog on|off     the fog seen by seat 1's team, or the whole map lit (default on)\n";
-
-bool ParseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || v < low || v > high) return false;
-  value = uint32_t(v);
-  return true;
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "kestrune-sim: %s\n%s", message.c_str(), Usage);
-  return 2;
-}
 
 // A file that cannot be played or written, or a replay that ends elsewhere than it was
 // recorded to.
@@ -72,22 +38,6 @@ std::string DigestText(uint64_t digest) {
 
 const char* OutcomeText(uint8_t outcome) {
   return outcome == 1 ? "defeat of seat 1's team" : outcome == 2 ? "victory of seat 1's team" : "undecided";
-}
-
-// "L" for every seat, or "SEAT=L" for one.
-bool ParseLevelOption(const std::string& text, TSimOptions& options) {
-  const size_t eq = text.find('=');
-  uint8_t level = LevelNormal;
-  if (eq == std::string::npos) {
-    if (!LevelByName(text, level)) return false;
-    for (uint8_t& l : options.Levels) l = level;
-    return true;
-  }
-  uint32_t seat = 0;
-  if (!ParseNumber(text.substr(0, eq).c_str(), 0, MaxSeat, seat) || !LevelByName(text.substr(eq + 1), level))
-    return false;
-  options.Levels[seat] = level;
-  return true;
 }
 
 void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
@@ -110,97 +60,165 @@ void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
   }
 }
 
-// "X,Y" with both parts within the map.
-bool ParsePoint(const char* text, int16_t& x, int16_t& y) {
-  const char* comma = std::strchr(text, ',');
-  if (!comma) return false;
-  const std::string first(text, comma);
-  uint32_t vx = 0, vy = 0;
-  if (!ParseNumber(first.c_str(), 0, MapSize, vx) || !ParseNumber(comma + 1, 0, MapSize, vy)) return false;
-  x = int16_t(vx);
-  y = int16_t(vy);
+// What the command line asks for: the match, the shot, and what to read and write.
+struct TSimLine {
+  TSimOptions Match;
+  TShotOptions Shot;
+  bool Quiet = false;
+  std::string RecordPath, ReplayPath;
+  bool MatchChosen = false;  // an option of the match's own, which a replay brings along
+  bool ShotAimed = false;    // an option that only a shot uses
+};
+
+bool Seats(TSimLine& l, const std::string& value, std::string&) {
+  l.MatchChosen = true;
+  return NumberInRange(value, 1, MaxSeat, l.Match.Seats);
+}
+
+bool Mode(TSimLine& l, const std::string& value, std::string&) {
+  l.MatchChosen = true;
+  return ModeByName(value, l.Match.Mode);
+}
+
+bool Idle(TSimLine& l, const std::string&, std::string&) {
+  l.MatchChosen = true;
+  l.Match.LocalIdle = true;
   return true;
+}
+
+bool Seed(TSimLine& l, const std::string& value, std::string&) {
+  l.MatchChosen = true;
+  return NumberInRange(value, 0, UINT32_MAX, l.Match.Seed);
+}
+
+bool Ticks(TSimLine& l, const std::string& value, std::string&) {
+  l.MatchChosen = true;
+  return NumberInRange(value, 1, UINT32_MAX, l.Match.Ticks);
+}
+
+bool UntilOutcome(TSimLine& l, const std::string&, std::string&) {
+  l.MatchChosen = true;
+  l.Match.StopAtOutcome = true;
+  return true;
+}
+
+bool Quiet(TSimLine& l, const std::string&, std::string&) {
+  l.Quiet = true;
+  return true;
+}
+
+bool FileName(const std::string& value, std::string& path) {
+  if (value.empty()) return false;
+  path = value;
+  return true;
+}
+
+bool RecordFile(TSimLine& l, const std::string& value, std::string&) { return FileName(value, l.RecordPath); }
+bool ReplayFile(TSimLine& l, const std::string& value, std::string&) { return FileName(value, l.ReplayPath); }
+
+// "L" for every seat, or "SEAT=L" for one; in the order given.
+bool Level(TSimLine& l, const std::string& value, std::string&) {
+  const size_t eq = value.find('=');
+  uint8_t level = LevelNormal;
+  if (eq == std::string::npos) {
+    if (!LevelByName(value, level)) return false;
+    for (uint8_t& each : l.Match.Levels) each = level;
+    return true;
+  }
+  uint32_t seat = 0;
+  if (!DecimalInRange(value.substr(0, eq), 0, MaxSeat, seat) || !LevelByName(value.substr(eq + 1), level))
+    return false;
+  l.Match.Levels[seat] = level;
+  return true;
+}
+
+bool ShotFile(TSimLine& l, const std::string& value, std::string&) { return FileName(value, l.Shot.Path); }
+
+bool At(TSimLine& l, const std::string& value, std::string&) {
+  l.ShotAimed = l.MatchChosen = true;
+  return NumberInRange(value, 1, UINT32_MAX, l.Match.Ticks);
+}
+
+// "X,Y" with both parts within the map.
+bool Centre(TSimLine& l, const std::string& value, std::string&) {
+  l.ShotAimed = true;
+  const size_t comma = value.find(',');
+  if (comma == std::string::npos || !NumberInRange(value.substr(0, comma), 0, MapSize, l.Shot.X) ||
+      !NumberInRange(value.substr(comma + 1), 0, MapSize, l.Shot.Y))
+    return false;
+  l.Shot.AtPoint = true;
+  return true;
+}
+
+bool CentreSeat(TSimLine& l, const std::string& value, std::string&) {
+  l.ShotAimed = true;
+  l.Shot.AtPoint = false;
+  return NumberInRange(value, 0, MaxSeat, l.Shot.Seat);
+}
+
+bool Fog(TSimLine& l, const std::string& value, std::string&) {
+  l.ShotAimed = true;
+  if (value != "on" && value != "off") return false;
+  l.Shot.Fog = value == "on";
+  return true;
+}
+
+const TProgram Sim = {"kestrune-sim", GameTitle, 19};
+
+const TOption<TSimLine> SimOptions[] = {
+    {"--seats", "N", "seats 1..N play, the others are closed (1..12, default 4; Coop plays all 12)", Seats,
+     "a number from 1 to 12"},
+    {"--mode", "M", "melee or coop (default melee)", Mode, "melee or coop"},
+    {"--idle", nullptr, "the local seat 1 is an idle human instead of a computer seat", Idle},
+    {"--seed", "N", "seed of the random generator (default 1)", Seed, "a number from 0 to 4294967295"},
+    {"--ticks", "N", "tick limit (default 100000)", Ticks, "a positive number"},
+    {"--until-outcome", nullptr, "stop at the first tick with a decided outcome", UntilOutcome},
+    {"--quiet", nullptr, "no progress lines", Quiet},
+    {"--record", "FILE", "write the replay of the match into FILE", RecordFile, "a file name"},
+    {"--replay", "FILE",
+     "play the replay in FILE instead of a match of its own (no match options;\n"
+     "with --record, write it anew as the simulation now plays it)",
+     ReplayFile, "a file name"},
+    {"--level", "L", "the level of every computer seat: easy, normal or hard (default normal)", Level,
+     "easy, normal or hard, or SEAT=LEVEL with a seat from 0 to 12", true},
+    {"--level", "SEAT=L", "the level of one seat 0..12; repeatable; all --level options apply in order", nullptr},
+    {"--shot", "FILE",
+     "write the world view after the last tick as a BMP file (graphics from\n"
+     "the working directory's graphics folder)",
+     ShotFile, "a file name"},
+    {"--at", "N", "take the shot after tick N (plays N ticks, like --ticks N)", At, "a positive number"},
+    {"--centre", "X,Y", "centre the view on the world point X,Y (0..5000)", Centre, "X,Y from 0 to 5000"},
+    {"--centre-seat", "N", "centre the view on seat N's first Factory (0..12, default 1)", CentreSeat,
+     "a seat from 0 to 12"},
+    {"--fog", "on|off", "the fog seen by seat 1's team, or the whole map lit (default on)", Fog, "on or off"},
+};
+
+// The table's reading, then what the options ask of each other.
+int ReadSimLine(const std::vector<std::string>& args, TSimLine& line, std::string& text) {
+  const int status = ReadOptions(Sim, SimOptions, args, line, text);
+  if (status != OptionsRun) return status;
+  const char* fault = nullptr;
+  if (line.ShotAimed && line.Shot.Path.empty())
+    fault = "--at, --centre, --centre-seat and --fog need --shot";
+  else if (!line.ReplayPath.empty() && line.MatchChosen)
+    fault = "--replay plays the recorded match: it takes no match options";
+  if (!fault) return OptionsRun;
+  text = FaultText(Sim, SimOptions, fault);
+  return OptionsFault;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TSimOptions options;
-  TShotOptions shot;
-  bool quiet = false, shotAimed = false, matchChosen = false;
-  std::string recordPath, replayPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    uint32_t v = 0;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(Usage, stdout);
-      return 0;
-    } else if (arg == "--seats") {
-      matchChosen = true;
-      if (!hasValue || !ParseNumber(argv[++i], 1, MaxSeat, v)) return Fail("--seats takes a number from 1 to 12");
-      options.Seats = int(v);
-    } else if (arg == "--mode") {
-      matchChosen = true;
-      const std::string mode = hasValue ? argv[++i] : "";
-      if (mode == "melee")
-        options.Mode = ModeMelee;
-      else if (mode == "coop")
-        options.Mode = ModeCoop;
-      else
-        return Fail("--mode takes melee or coop");
-    } else if (arg == "--idle") {
-      matchChosen = true;
-      options.LocalIdle = true;
-    } else if (arg == "--seed") {
-      matchChosen = true;
-      if (!hasValue || !ParseNumber(argv[++i], 0, UINT32_MAX, v)) return Fail("--seed takes a number from 0 to 4294967295");
-      options.Seed = v;
-    } else if (arg == "--ticks") {
-      matchChosen = true;
-      if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--ticks takes a positive number");
-      options.Ticks = v;
-    } else if (arg == "--until-outcome") {
-      matchChosen = true;
-      options.StopAtOutcome = true;
-    } else if (arg == "--level") {
-      if (!hasValue || !ParseLevelOption(argv[++i], options))
-        return Fail("--level takes easy, normal or hard, or SEAT=LEVEL with a seat from 0 to 12");
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--record" || arg == "--replay") {
-      if (!hasValue || argv[i + 1][0] == '\0') return Fail(arg + " takes a file name");
-      (arg == "--record" ? recordPath : replayPath) = argv[++i];
-    } else if (arg == "--shot") {
-      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--shot takes a file name");
-      shot.Path = argv[++i];
-    } else if (arg == "--at") {
-      if (!hasValue || !ParseNumber(argv[++i], 1, UINT32_MAX, v)) return Fail("--at takes a positive number");
-      options.Ticks = v;
-      shotAimed = matchChosen = true;
-    } else if (arg == "--centre") {
-      if (!hasValue || !ParsePoint(argv[++i], shot.X, shot.Y)) return Fail("--centre takes X,Y from 0 to 5000");
-      shot.AtPoint = true;
-      shotAimed = true;
-    } else if (arg == "--centre-seat") {
-      if (!hasValue || !ParseNumber(argv[++i], 0, MaxSeat, v)) return Fail("--centre-seat takes a seat from 0 to 12");
-      shot.Seat = uint8_t(v);
-      shot.AtPoint = false;
-      shotAimed = true;
-    } else if (arg == "--fog") {
-      const std::string fog = hasValue ? argv[++i] : "";
-      if (fog != "on" && fog != "off") return Fail("--fog takes on or off");
-      shot.Fog = fog == "on";
-      shotAimed = true;
-    } else {
-      return Fail("unknown option " + arg);
-    }
-  }
-
-  const bool shooting = !shot.Path.empty();
-  const bool replaying = !replayPath.empty();
-  if (shotAimed && !shooting) return Fail("--at, --centre, --centre-seat and --fog need --shot");
-  if (replaying && matchChosen) return Fail("--replay plays the recorded match: it takes no match options");
+  TSimLine line;
+  std::string text;
+  const int status = ReadSimLine(std::vector<std::string>(argv + 1, argv + argc), line, text);
+  if (status != OptionsRun) return PrintOptionsText(status, text);
+  const bool shooting = !line.Shot.Path.empty();
+  const bool replaying = !line.ReplayPath.empty();
+  TSimOptions& options = line.Match;
+  const TShotOptions& shot = line.Shot;
+  const std::string &recordPath = line.RecordPath, &replayPath = line.ReplayPath;
   // The tool records only what it is asked to, never into the game's replays folder.
   RecordMatches = false;
   if (replaying) {
@@ -234,7 +252,7 @@ int main(int argc, char** argv) {
     SimTick();
     ++ticks;
     if (Outcome != 0 && outcomeTick == 0) outcomeTick = ticks;
-    if (!quiet && ticks % ProgressEvery == 0) {
+    if (!line.Quiet && ticks % ProgressEvery == 0) {
       int army = 0;
       for (const TPlayer& p : Players) army += p.Army;
       std::fprintf(stderr, "tick %u: %d army units, outcome %s\n", ticks, army, OutcomeText(Outcome));

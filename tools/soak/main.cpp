@@ -12,56 +12,82 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/messages.h"
+#include "core/orders.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/tick.h"
+#include "core/version.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "options/options.h"
 #include "proxy.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char Usage[] =
-    "usage: kestrune-soak [options]\n"
-    "  --clients N      remote machines, 1..11 (default 11)\n"
-    "  --flood N        garbage datagrams a second at the server's port (default 150000)\n"
-    "  --seconds N      length of a match while orders and lines are given (default 20);\n"
-    "                   6 s more follow for the last ones to arrive\n"
-    "  --matches N      matches one after another, each started anew from the lobby (default 1)\n"
-    "  --chat MS        every machine types a chat line this often (default 5000)\n"
-    "  --protocol N     the newest protocol the machines speak: 16 for the design's alone,\n"
-    "                   so that its traffic and faults can be set beside the newer one's (default 17)\n"
-    "The machines reach the server through a relay that impairs both ways alike:\n"
-    "  --delay MS       round trip, half of it each way (default 0)\n"
-    "  --jitter MS      the round trip varies up to this much either way (default 0)\n"
-    "  --loss PERCENT   datagrams lost each way, each on its own (default 0)\n"
-    "  --burst N        ...or in runs of N datagrams on average\n"
-    "  --spell MS       ...or in spells of MS in which all are lost\n"
-    "  --copies PERCENT datagrams that arrive twice (default 0)\n"
-    "  --copy-late MS   a copy comes this much later than its datagram would (default 0)\n"
-    "  --reorder PERCENT datagrams held back 40 ms more, behind later ones (default 0)\n"
-    "  --port-every S   every machine's port changes every S seconds, as a router's may (default never)\n"
-    "  --seed N         the relay's seed (default 1)\n";
+// What the command line sets: the match and its machines, then the relay between them.
+struct TSoakOptions {
+  uint32_t Clients = 11, Flood = 150000, Seconds = 20, Matches = 1, Chat = 5000, Protocol = SessionVersion;
+  uint32_t Delay = 0, Jitter = 0, Loss = 0, Burst = 0, Spell = 0, Copies = 0, CopyLate = 0, Reorder = 0;
+  uint32_t PortEvery = 0, Seed = 1;
+};
 
-bool ParseNumber(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
+template <auto Field, uint32_t Low, uint32_t High>
+constexpr auto Number = NumberOption<TSoakOptions, Field, Low, High>;
+
+const TProgram Soak = {"kestrune-soak", GameTitle, 19};
+
+const TOption<TSoakOptions> SoakOptions[] = {
+    {"--clients", "N", "remote machines, 1..11 (default 11)", Number<&TSoakOptions::Clients, 1, MaxSeat - 1>},
+    {"--flood", "N", "garbage datagrams a second at the server's port (default 150000)",
+     Number<&TSoakOptions::Flood, 0, 10000000>},
+    {"--seconds", "N",
+     "length of a match while orders and lines are given (default 20);\n"
+     "6 s more follow for the last ones to arrive",
+     Number<&TSoakOptions::Seconds, 1, 3600>},
+    {"--matches", "N", "matches one after another, each started anew from the lobby (default 1)",
+     Number<&TSoakOptions::Matches, 1, 1000>},
+    {"--chat", "MS", "every machine types a chat line this often (default 5000)",
+     Number<&TSoakOptions::Chat, 16, 3600000>},
+    {"--protocol", "N",
+     "the newest protocol the machines speak: 16 for the design's alone,\n"
+     "so that its traffic and faults can be set beside the newer one's (default 17)",
+     Number<&TSoakOptions::Protocol, ProtocolVersion, SessionVersion>},
+    {nullptr, nullptr, "The machines reach the server through a relay that impairs both ways alike:", nullptr},
+    {"--delay", "MS", "round trip, half of it each way (default 0)", Number<&TSoakOptions::Delay, 0, 10000>},
+    {"--jitter", "MS", "the round trip varies up to this much either way (default 0)",
+     Number<&TSoakOptions::Jitter, 0, 10000>},
+    {"--loss", "PERCENT", "datagrams lost each way, each on its own (default 0)", Number<&TSoakOptions::Loss, 0, 100>},
+    {"--burst", "N", "...or in runs of N datagrams on average", Number<&TSoakOptions::Burst, 1, 10000>},
+    {"--spell", "MS", "...or in spells of MS in which all are lost", Number<&TSoakOptions::Spell, 1, 60000>},
+    {"--copies", "PERCENT", "datagrams that arrive twice (default 0)", Number<&TSoakOptions::Copies, 0, 100>},
+    {"--copy-late", "MS", "a copy comes this much later than its datagram would (default 0)",
+     Number<&TSoakOptions::CopyLate, 0, 10000>},
+    {"--reorder", "PERCENT", "datagrams held back 40 ms more, behind later ones (default 0)",
+     Number<&TSoakOptions::Reorder, 0, 100>},
+    {"--port-every", "S", "every machine's port changes every S seconds, as a router's may (default never)",
+     Number<&TSoakOptions::PortEvery, 1, 3600>},
+    {"--seed", "N", "the relay's seed (default 1)", Number<&TSoakOptions::Seed, 0, 2147483647>},
+};
+
+// The table's reading; the relay loses datagrams in runs or in spells, not both.
+int ReadSoakLine(const std::vector<std::string>& args, TSoakOptions& options, std::string& text) {
+  const int status = ReadOptions(Soak, SoakOptions, args, options, text);
+  if (status != OptionsRun || options.Burst == 0 || options.Spell == 0) return status;
+  text = FaultText(Soak, SoakOptions, "--burst and --spell exclude each other");
+  return OptionsFault;
 }
 
 // One frame every 16 ms, as the game paces itself; a late frame is not caught up.
@@ -187,7 +213,7 @@ void NoteLines(TMachineReport& r) {
       const uint32_t phase = frame + uint32_t(number) * 3;
       if (phase % OrderEvery == 0 && r.OrdersSent < OrderLimit) {
         const int16_t n = int16_t(r.OrdersSent++);
-        SendOrder(n, int16_t(number), n, int16_t(number), 12);
+        SendOrder(n, int16_t(number), n, int16_t(number), CmdSelectRect);
       }
       if ((phase + uint32_t(number) * 25) % lineEvery == 0 && r.LinesSent < LineLimit)
         SendChatLine(LineText(number, int(r.LinesSent++)));
@@ -247,7 +273,7 @@ TWatch Watch;
 void WatchServer(long clients, bool second) {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     const TPlayer& P = Players[s];
-    if (P.Command == 12 && P.CmdX1 == P.CmdX2 && P.CmdY1 == P.CmdY2 && P.CmdY1 >= 1 && P.CmdY1 <= clients &&
+    if (P.Command == CmdSelectRect && P.CmdX1 == P.CmdX2 && P.CmdY1 == P.CmdY2 && P.CmdY1 >= 1 && P.CmdY1 <= clients &&
         P.CmdX1 >= 0 && P.CmdX1 < OrderLimit) {
       uint8_t& ran = Watch.Ran[P.CmdY1][P.CmdX1];
       ran = uint8_t(std::min(ran + 1, 255));
@@ -281,56 +307,22 @@ void PrintRelay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long clients = 11, flood = 150000, seconds = 20, matches = 1, chat = 5000, protocol = SessionVersion;
-  long delay = 0, jitter = 0, loss = 0, burst = 0, spell = 0, copies = 0, reorder = 0, portEvery = 0, seed = 1, copyLate = 0;
-  struct TOption {
-    const char* Name;
-    long* Value;
-    long Low, High;
-  };
-  const TOption options[] = {
-      {"--clients", &clients, 1, MaxSeat - 1},
-      {"--flood", &flood, 0, 10000000},
-      {"--seconds", &seconds, 1, 3600},
-      {"--matches", &matches, 1, 1000},
-      {"--chat", &chat, 16, 3600000},
-      {"--protocol", &protocol, ProtocolVersion, SessionVersion},
-      {"--delay", &delay, 0, 10000},
-      {"--jitter", &jitter, 0, 10000},
-      {"--loss", &loss, 0, 100},
-      {"--burst", &burst, 1, 10000},
-      {"--spell", &spell, 1, 60000},
-      {"--copies", &copies, 0, 100},
-      {"--copy-late", &copyLate, 0, 10000},
-      {"--reorder", &reorder, 0, 100},
-      {"--port-every", &portEvery, 1, 3600},
-      {"--seed", &seed, 0, 2147483647},
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const TOption* o = nullptr;
-    for (const TOption& candidate : options)
-      if (arg == candidate.Name) o = &candidate;
-    if (o == nullptr || i + 1 == argc || !ParseNumber(argv[++i], o->Low, o->High, *o->Value)) {
-      std::fprintf(stderr, "kestrune-soak: bad option %s\n%s", arg.c_str(), Usage);
-      return 2;
-    }
-  }
-  if (burst > 0 && spell > 0) {
-    std::fprintf(stderr, "kestrune-soak: --burst and --spell exclude each other\n%s", Usage);
-    return 2;
-  }
+  TSoakOptions o;
+  std::string text;
+  const int status = ReadSoakLine(std::vector<std::string>(argv + 1, argv + argc), o, text);
+  if (status != OptionsRun) return PrintOptionsText(status, text);
+  const long clients = long(o.Clients), matches = long(o.Matches);
   for (TImpairment& way : ProxyWays)
-    way = TImpairment{.Delay = uint32_t(delay / 2),
-                      .Jitter = uint32_t(jitter / 2),
-                      .Loss = loss / 100.0,
-                      .Burst = double(burst),
-                      .Spell = uint32_t(spell),
-                      .Copy = copies / 100.0,
-                      .Reorder = reorder / 100.0,
+    way = TImpairment{.Delay = o.Delay / 2,
+                      .Jitter = o.Jitter / 2,
+                      .Loss = o.Loss / 100.0,
+                      .Burst = double(o.Burst),
+                      .Spell = o.Spell,
+                      .Copy = o.Copies / 100.0,
+                      .Reorder = o.Reorder / 100.0,
                       .ReorderHold = ReorderHoldMs,
-                      .CopyLate = uint32_t(copyLate)};
-  ProxyPortEvery = uint32_t(portEvery * 1000);
+                      .CopyLate = o.CopyLate};
+  ProxyPortEvery = o.PortEvery * 1000;
 
   void* shared = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return 1;
@@ -344,20 +336,20 @@ int main(int argc, char** argv) {
   ServerOpen = true;
   const uint16_t port = SDLNet_UDP_GetPeerAddress(NetSocket, -1)->port;
   std::printf("receive buffer %d bytes\n", NetReceiveBuffer());
-  if (!ProxyOpen(port, uint32_t(seed))) return 1;
+  if (!ProxyOpen(port, o.Seed)) return 1;
 
   pid_t children[MaxSeat + 1] = {};
   const pid_t relay = fork();
   if (relay == 0) Relay();
   for (int c = 1; c <= clients; ++c)
-    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, uint32_t(std::max(1L, chat / 16)), uint8_t(protocol));
+    if ((children[c] = fork()) == 0) Machine(ProxyPort(), c, std::max(1u, o.Chat / 16), uint8_t(o.Protocol));
   ProxyClose();  // the relay's process has it
   TPacer pacer;
   double longest = 0;
   long frames = 0, late = 0, wrongAtEnd = 0;
   int kept = 0;
-  const pid_t flooder = flood > 0 ? fork() : 0;
-  if (flooder == 0 && flood > 0) Flood(port, flood);
+  const pid_t flooder = o.Flood > 0 ? fork() : 0;
+  if (flooder == 0 && o.Flood > 0) Flood(port, long(o.Flood));
   for (long match = 0; match < matches; ++match) {
     if (match > 0) {  // the server ends the match: its machines learn it with their next sync
       MatchRunning = false;
@@ -375,7 +367,8 @@ int main(int argc, char** argv) {
     std::printf("match %ld started with %d remote machines\n", match + 1, Seated());
     std::fflush(stdout);
     for (uint8_t s = 1; s <= MaxSeat; ++s) Watch.Controllers[s] = Players[s].Controller;
-    const long active = seconds * 1000 / 16, total = (seconds + SettleSeconds) * 1000 / 16;
+    const long seconds = long(o.Seconds), active = seconds * 1000 / 16,
+               total = (seconds + SettleSeconds) * 1000 / 16;
     for (long frame = 0; frame < total; ++frame, ++frames) {
       if (frame == active) Shared->Quiet = true;
       const Clock::time_point start = Clock::now();
