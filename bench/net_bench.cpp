@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "core/orders.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
@@ -137,9 +138,9 @@ void BM_TrafficPerClient(benchmark::State& state) {
         if ((tick + 3 * s) % 31 != 0) continue;
         const uint8_t n = ++order[s];  // a selection of nothing, far off the units
         if (protocol == SessionVersion)
-          bytes += SendFrom(s, protocol, MsgOrders, {n, 0, 0, 0, 1, 12, 1, 0, 1, 0, 1, 0, 1, 0});
+          bytes += SendFrom(s, protocol, MsgOrders, {n, 0, 0, 0, 1, CmdSelectRect, 1, 0, 1, 0, 1, 0, 1, 0});
         else
-          bytes += SendFrom(s, protocol, MsgCommand, {1, 0, 1, 0, 1, 0, 1, 0, 12});
+          bytes += SendFrom(s, protocol, MsgCommand, {1, 0, 1, 0, 1, 0, 1, 0, CmdSelectRect});
       }
       SimTick();
       ServerTick();

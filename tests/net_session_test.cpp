@@ -118,7 +118,7 @@ TEST_F(SessionServerTest, ANewerMachineIsAnsweredInItsProtocolAndAVersion16OneIn
 TEST_F(SessionServerTest, NumberedOrdersRunOnceAndInOrderWhateverTheNetworkDoes) {
   ASSERT_EQ(SeatOf(a, 99, "Ann"), 2);
   MatchRunning = true;
-  const TEntry one{12, 1}, two{12, 2}, three{12, 3}, four{12, 4};
+  const TEntry one{CmdSelectRect, 1}, two{CmdSelectRect, 2}, three{CmdSelectRect, 3}, four{CmdSelectRect, 4};
   std::vector<int> ran;
   auto deliver = [&](const TBytes& bytes) {
     Arrive(a, bytes);
@@ -316,12 +316,12 @@ TEST_F(SessionClientTest, OrdersGoOutNumberedUntilAcknowledged) {
   ASSERT_TRUE(MatchRunning);
   Step(0);
   const uint32_t session = SessionOf(Next(server));  // the sync
-  SendOrder(0, 0, 0, 0, 7);
-  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{7}}));
-  SendOrder(0, 0, 0, 0, 7);  // the same click again a frame later counts too
-  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{7, 7}}));
+  SendOrder(0, 0, 0, 0, CmdBuyUpgrade);
+  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{CmdBuyUpgrade}}));
+  SendOrder(0, 0, 0, 0, CmdBuyUpgrade);  // the same click again a frame later counts too
+  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{CmdBuyUpgrade, CmdBuyUpgrade}}));
   SendPauseRequest();
-  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{7, 7, OrderPause}}));
+  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{CmdBuyUpgrade, CmdBuyUpgrade, OrderPause}}));
   Heard(7, 0);
   ExpectNothingSentTo(server);
   Heard(1, 0);
@@ -332,13 +332,13 @@ TEST_F(SessionClientTest, OrdersGoOutNumberedUntilAcknowledged) {
   Heard(20, 3);
   ExpectNothingSentTo(server);
 
-  SendOrder(0, 0, 0, 0, 6);
+  SendOrder(0, 0, 0, 0, CmdProduceTank);
   EXPECT_EQ(ReadOrders(Next(server), session).first, 4u);
   Deliver(TBytes{MsgStopped});
   ASSERT_FALSE(MatchRunning);
   for (int i = 0; i < 20; ++i) Step(1);
   ExpectNothingSentTo(server);
-  SendOrder(0, 0, 0, 0, 6);
+  SendOrder(0, 0, 0, 0, CmdProduceTank);
   ExpectNothingSentTo(server);  // no orders outside a match
 }
 
