@@ -11,6 +11,7 @@
 
 #include "app/loop.h"
 #include "core/messages.h"
+#include "frame/buildpanel.h"
 #include "front_fixture.h"
 #include "net_peer.h"
 #include "net/session.h"
