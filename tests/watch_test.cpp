@@ -10,6 +10,7 @@
 #include "frame/panels.h"
 #include "match.h"
 #include "replay/playback.h"
+#include "ui/spectator.h"
 #include "ui_fixture.h"
 
 class WatchTest : public UiTest {
@@ -34,9 +35,7 @@ class WatchTest : public UiTest {
     ASSERT_TRUE(LoadReplay("watched.krr", Replay, reason)) << reason;
     LevelChoice = LevelEasy;
     for (uint8_t& level : ComputerLevel) level = LevelEasy;
-    ReplayFogFromFile = false;
-    StartPlayback();
-    ShowView(0);
+    StartWatching();
   }
 
   // The seat's first Factory.
