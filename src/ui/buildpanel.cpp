@@ -3,11 +3,11 @@
 
 #include "core/computer.h"
 #include "core/orders.h"
+#include "core/palette.h"
 #include "core/state.h"
 #include "core/summary.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
-#include "render/screen.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "ui/keys.h"
