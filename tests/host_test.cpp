@@ -1,7 +1,7 @@
 // The dedicated server's host, in process on the headless services: its command line,
 // the lobby it lays out, the start rule, and the way from an outcome (or an empty
 // server) back to the lobby.
-#include "app/host.h"
+#include "server/host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The floors of the house, read from the includes: the simulation (with the computer
-# opponent) includes no SDL header, platform/ (files, settings, sound) includes nothing
-# above the simulation, the network code and the replays, render/ (screen, text,
-# bitmaps) lies below ui/ and ui/ below frame/ (the frame's composition), options/ (the
-# command-line runner every program links) includes nothing of the game, and only app/
-# and the programs beside it include app/.
+# The floors of the house, read from the includes. Every folder under src/ is one floor
+# and includes only itself and the floors below it, each named in the table: the
+# simulation (with the computer opponent) at the bottom and without SDL; the replays
+# and the network code on it; platform/ (files, settings, sound) and the headless
+# stand-ins above them; render/ (screen, text, bitmaps); ui/ (input, the panels' state,
+# chat, lobby), which draws nothing; frame/ (the frame's composition); and at the top
+# app/ (the game) and server/ (the dedicated server). Beside them all, options/ (the
+# command-line runner every program links) includes nothing of the game. A folder
+# missing from the table is a fault too.
 # usage: layers_test.sh SRC_DIR
 set -euo pipefail
 cd "$1"
@@ -16,10 +19,46 @@ report() {
     status=1
   fi
 }
+
+# What each folder may include: folders, or single headers of a folder above.
+declare -A may=(
+  [core]="core"
+  [replay]="core replay"
+  [net]="core net"
+  [platform]="core replay net platform"
+  [headless]="core replay headless"
+  [render]="core replay net platform render"
+  [ui]="core replay net platform render ui"
+  [frame]="core replay net platform render ui frame"
+  [app]="core replay net platform render ui frame app options"
+  [server]="core replay net server options"
+  [options]="options"
+)
+
+# The project's includes of a folder that its row does not allow, as grep prints them.
+climbing() {
+  local folder=$1 line path
+  { grep -rn '#include "' "$folder" || true; } | while IFS= read -r line; do
+    path=${line#*#include \"}
+    path=${path%%\"*}
+    case " ${may[$folder]} " in
+      *" ${path%%/*} "* | *" $path "*) ;;
+      *) echo "$line" ;;
+    esac
+  done
+}
+
+for folder in */; do
+  folder=${folder%/}
+  if [ -z "${may[$folder]+set}" ]; then
+    report "src/$folder/ has no floor in the layers test" "$folder"
+    continue
+  fi
+  report "$folder/ includes what lies above it" "$(climbing "$folder")"
+done
 report "the simulation includes SDL" "$(grep -rn '#include <SDL' core || true)"
-report "platform/ includes a floor above it" "$(grep -rn '#include "' platform | grep -v '#include "\(core\|net\|replay\|platform\)/' || true)"
-report "a floor below app/ includes app/" "$(grep -rn '#include "app/' core net replay platform render ui frame headless options || true)"
-report "options/ includes the game" "$(grep -rn '#include "' options | grep -v '#include "options/' || true)"
-report "render/ (screen, text, bitmaps) includes the input or the frame above it" "$(grep -rn '#include "\(ui\|frame\)/' render || true)"
-report "ui/ includes the frame's composition above it" "$(grep -rn '#include "frame/' ui || true)"
+report "the replays include SDL" "$(grep -rn '#include <SDL' replay || true)"
+report "ui/ draws" "$(grep -rn '#include <SDL_gfx' ui || true)"
+report "the dedicated server opens a window or plays sound" \
+  "$(grep -rn '#include <SDL_\(gfx\|mixer\)' server net || true)"
 exit $status

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/setup.h"
+#include "frame/lobby.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/lookup.h"

@@ -11,6 +11,7 @@
 
 #include "app/loop.h"
 #include "core/messages.h"
+#include "frame/buildpanel.h"
 #include "front_fixture.h"
 #include "net_peer.h"
 #include "net/session.h"
@@ -82,11 +83,12 @@ class UiTest : public FrontTest {
   }
 
   // Events, as SDL 1.2 delivers them.
-  static void PushKey(SDLKey sym, bool down, uint16_t unicode = 0) {
+  static void PushKey(SDLKey sym, bool down, uint16_t unicode = 0, SDLMod mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;  // the modifiers held, as SDL sets them on every key event
     e.key.keysym.unicode = down ? unicode : 0;  // SDL sends no character on a release
     SDL_PushEvent(&e);
   }

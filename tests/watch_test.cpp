@@ -1,6 +1,8 @@
 // Watching a replay: a seat's view opens on that seat's base, and the panel and the
 // seat list name the computer levels the replay was recorded with, whatever this
-// machine would choose.
+// machine would choose. The spectator's keys go through the viewer's own passes: the
+// digits reach every seat's view, the speed stops at 8x, and the panel is rebuilt at
+// every speed as often as in play.
 #include "app/watch.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "frame/panels.h"
 #include "match.h"
 #include "replay/playback.h"
+#include "ui/spectator.h"
 #include "ui_fixture.h"
 
 class WatchTest : public UiTest {
@@ -20,23 +23,36 @@ class WatchTest : public UiTest {
     UiTest::TearDown();
   }
 
-  // A short match of four computer seats at these levels, recorded, read back and set
-  // up as the viewer sets it up, on a machine whose own choice is "easy".
-  static void Watch(const uint8_t (&levels)[MaxSeat + 1]) {
+  // A short match of computer seats (seats 1..seats) at these levels, recorded, read
+  // back and set up as the viewer sets it up, on a machine whose own choice is "easy".
+  static void Watch(const uint8_t (&levels)[MaxSeat + 1], int seats = 4, int ticks = 120) {
     TSimOptions options;
-    options.Seats = 4;
+    options.Seats = seats;
     std::copy(levels, levels + MaxSeat + 1, options.Levels);
     SetUpSimMatch(options);
     ASSERT_TRUE(StartRecording("watched.krr"));
-    RunTicks(120);
+    RunTicks(ticks);
     EndInputs();
     std::string reason;
     ASSERT_TRUE(LoadReplay("watched.krr", Replay, reason)) << reason;
     LevelChoice = LevelEasy;
     for (uint8_t& level : ComputerLevel) level = LevelEasy;
-    ReplayFogFromFile = false;
-    StartPlayback();
-    ShowView(0);
+    StartWatching();
+  }
+
+  static constexpr uint8_t Normal[MaxSeat + 1] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+  // A key typed in the viewer, its press and its release each in a pass of their own.
+  static void Key(SDLKey sym, SDLMod mod = KMOD_NONE) {
+    PushKey(sym, true, 0, mod);
+    WatchFrame();
+    PushKey(sym, false, 0, mod);
+    WatchFrame();
+  }
+
+  // The legend's line at y, as the viewer draws it over the screen.
+  static ::testing::AssertionResult LegendShows(int16_t y, const std::string& text, uint32_t color) {
+    return ShowsText(ScreenSurface, 5, y, text, AlignLeft, color, 1, y, 159, y + 7);
   }
 
   // The seat's first Factory.
@@ -80,8 +96,7 @@ TEST_F(WatchTest, TheLevelsShownAreTheRecordedOnes) {
 }
 
 TEST_F(WatchTest, ASeatsViewOpensOnItsBase) {
-  const uint8_t normal[MaxSeat + 1] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  Watch(normal);
+  Watch(Normal);
   for (uint8_t seat = 1; seat <= 4; ++seat) {
     SCOPED_TRACE(testing::Message() << "seat " << int(seat));
     ShowView(seat);
@@ -102,4 +117,71 @@ TEST_F(WatchTest, ASeatsViewOpensOnItsBase) {
   ShowView(3);
   const int sx = StartX[3] - CameraX, sy = StartY[3] - CameraY;
   EXPECT_TRUE(sx > PanelRight && sx < 800 && sy >= 0 && sy < 600) << sx << "," << sy;
+}
+
+TEST_F(WatchTest, TheDigitsReachEverySeatsViewAndNoneBeyond) {
+  Watch(Normal, MaxSeat);
+  // In this order: each case starts from the view the one before left.
+  const struct {
+    SDLKey key;
+    SDLMod mod;
+    uint8_t view;
+  } cases[] = {
+      {SDLK_9, KMOD_NONE, 9},    {SDLK_0, KMOD_LSHIFT, 10}, {SDLK_1, KMOD_RSHIFT, 11},
+      {SDLK_2, KMOD_LSHIFT, 12}, {SDLK_3, KMOD_LSHIFT, 12},  // there is no seat 13
+      {SDLK_0, KMOD_NONE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << SDL_GetKeyName(c.key) << " mod " << c.mod);
+    Key(c.key, c.mod);
+    EXPECT_EQ(ViewSeat, c.view);
+    EXPECT_TRUE(LegendShows(354, c.view == 0 ? "View: all" : "View: seat " + U8ToText(c.view), ColorWhite));
+    if (c.view == 0) continue;
+    EXPECT_EQ(LocalPlayer, c.view);
+    const uint16_t f = FactoryOf(c.view);
+    ASSERT_GT(f, 0);
+    EXPECT_TRUE(InViewAndLit(Units[f].X, Units[f].Y));
+  }
+}
+
+TEST_F(WatchTest, TheSpeedDoublesUpTo8xAndNoFurther) {
+  Watch(Normal, 4, 400);
+  const struct {
+    SDLKey key;
+    uint8_t speed;
+  } steps[] = {{SDLK_PLUS, 2}, {SDLK_EQUALS, 4}, {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 8}, {SDLK_PLUS, 8},
+               {SDLK_MINUS, 4}, {SDLK_KP_MINUS, 2}, {SDLK_MINUS, 1}, {SDLK_MINUS, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " to " << int(s.speed) << "x");
+    Key(s.key);
+    EXPECT_EQ(ReplaySpeed, s.speed);
+    // The passes of the key have brought the ticks round to the panel's phase.
+    const uint32_t before = MatchTime;
+    WatchFrame();
+    EXPECT_EQ(MatchTime - before, s.speed) << "ticks in one pass";
+    EXPECT_TRUE(LegendShows(342, "Replay " + U8ToText(s.speed) + "x", ColorYellow));
+  }
+}
+
+TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
+  Watch(Normal, 4, 400);
+  const uint32_t marker = ColorRed;
+  for (uint8_t speed = 1; speed <= FastestReplaySpeed; speed = uint8_t(speed * 2)) {
+    SCOPED_TRACE(testing::Message() << int(speed) << "x");
+    StartWatching();
+    WatchFrame();  // one tick: the panel's phase is left behind
+    while (ReplaySpeed < speed) Key(SDLK_PLUS);
+    int rebuilt = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      SDL_FillRect(PanelSurface, nullptr, SDL_MapRGB(PanelSurface->format, uint8_t(marker >> 24), uint8_t(marker >> 16),
+                                                     uint8_t(marker >> 8)));
+      WatchFrame();
+      if (front::ColorAt(PanelSurface, 160, 599) != marker) {
+        rebuilt += 1;
+        EXPECT_EQ(ClockSeconds, MatchTime / 60) << "the clock of the pass's last tick";
+      }
+    }
+    // Every fourth tick: at 1x every fourth pass, at 2x every second, from 4x every pass.
+    EXPECT_EQ(rebuilt, speed >= 4 ? 8 : 2 * speed);
+  }
 }

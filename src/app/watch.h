@@ -1,8 +1,7 @@
 // Watching a replay in the game's window: the recorded match played again, seen as a
-// spectator with a view and a speed of his own; nobody gives orders.
+// spectator with a view and a speed of his own (ui/spectator); nobody gives orders.
+// It owns nothing.
 #pragma once
-
-#include <cstdint>
 
 #include "app/cmdline.h"
 
@@ -10,7 +9,9 @@
 // in the display mode the command line asks for. Returns the program's exit status: 1,
 // with the reason on standard error, when the file is refused or the window fails.
 int WatchReplay(const char* path, const TCommandLine& line);
-// The whole map lit (seat 0), or the fog of the seat's team as it stands now with the
-// view on the seat's base, its first Factory or else where it began; the seat then
-// becomes the one the banner speaks for. A seat with nobody in it is refused.
-void ShowView(uint8_t seat);
+// Sets the loaded Replay going as the viewer does: the match laid out as it began, the
+// spectator at 1x over the whole map lit, and the view his, not the recorded fog's.
+void StartWatching();
+// One pass of the viewer without its wait: the spectator's input, the frame's ticks,
+// and the frame drawn with the legend and shown.
+void WatchFrame();

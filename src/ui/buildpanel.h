@@ -1,14 +1,12 @@
-// The build and options panel between the minimap and the lobby: counts, energy,
-// level and match time, the build, produce, cancel and upgrade buttons (with what the
-// Factories have queued), and the sound volume, edge scrolling, scroll speed, replay
-// recording and computer level options, with a description of the button under the
-// pointer. The options themselves belong to the modules that use them; this module owns
-// only the seconds its clock shows.
+// The build and options panel between the minimap and the lobby: its buttons' cells
+// and descriptions, and the presses on them (build, produce, cancel and upgrade, the
+// sound volume, edge scrolling, scroll speed, replay recording and computer level). The
+// options themselves belong to the modules that use them; this module owns no state.
 #pragma once
 
 #include <cstdint>
 
-// The buttons, in the order of DrawButtonHint's index.
+// The buttons, in the order of the Buttons table.
 enum : uint8_t {
   ButtonFactory,
   ButtonTurel,
@@ -24,17 +22,31 @@ enum : uint8_t {
   ButtonCount
 };
 
-// The whole panel on PanelSurface, lobby included; run when Phase4 is 0.
-void DrawPanel();
-// One button description on the line y 327.
-void DrawButtonHint(uint8_t index);
-// MatchTime in whole seconds as the panel's clock last showed it. The panel is composed
-// one frame in four, so the summary under the outcome reads this rather than MatchTime,
-// and never runs a second ahead of the clock.
-extern uint32_t ClockSeconds;
+// A button's cell, for drawing and for presses alike, and its description.
+struct TButton {
+  uint8_t Col, Row;
+  const char* Left;  // at x 5
+  uint32_t LeftColor;
+  const char* Right;  // at x 85, or nullptr
+  uint8_t Cols = 1;   // cells it spans to the right
+};
 
-// "Time", then minutes and seconds on lines of their own; sets ClockSeconds.
-void DrawMatchTime();
+// The Upgrade's price is computed; its Left is only the prefix.
+extern const TButton Buttons[ButtonCount];
+
+// The pointer is on one of the button's cells.
+bool PointerOnButton(uint8_t button);
+// The selection holds a Tick and the seat's build cooldown is over.
+bool BuildAllowed();
+// A Factory makes a Tick or a Tank.
+bool Producing();
+// The level, on the two cells between Upgrade and Cancel, is chosen for the next match
+// on the machine that runs the computer.
+bool LevelChangeable();
+// The level the field names: the choice for the next match or, while a replay plays,
+// the level its seats were recorded with, "mixed" when they differ (the seat list then
+// names each computer seat's).
+const char* ShownLevelName();
 // Presses on the panel's 40-pixel cells (MouseX up to 160, MouseY from 160).
 void PanelLeftPress();
 void PanelRightPress();

@@ -33,27 +33,6 @@ void Press(TKeyState& state) {
 // A state set by an event of this frame: after the ageing only these are 1 or 2.
 bool ChangedThisFrame(TKeyState state) { return state == 1 || state == 2; }
 
-TKeyState* KeyStateOf(SDLKey sym) {
-  switch (sym) {
-    case SDLK_UP:
-      return &ArrowUpKey;
-    case SDLK_DOWN:
-      return &ArrowDownKey;
-    case SDLK_RIGHT:
-      return &ArrowRightKey;
-    case SDLK_LEFT:
-      return &ArrowLeftKey;
-    case SDLK_RSHIFT:
-    case SDLK_LSHIFT:
-      return &ShiftKey;
-    case SDLK_RCTRL:
-    case SDLK_LCTRL:
-      return &CtrlKey;
-    default:
-      return nullptr;
-  }
-}
-
 TKeyState* ButtonStateOf(uint8_t button) {
   if (button == SDL_BUTTON_LEFT) return &LeftButton;
   if (button == SDL_BUTTON_RIGHT) return &RightButton;
@@ -143,20 +122,10 @@ void KeyUp(const SDL_keysym& key) {
 }
 
 void ButtonDown(uint8_t button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT:
-    case SDL_BUTTON_RIGHT:
-      Press(*ButtonStateOf(button));
-      break;
-    case SDL_BUTTON_WHEELUP:  // the wheel scrolls the seat list wherever the pointer is
-      if (LobbyScroll > 0) LobbyScroll -= 1;
-      break;
-    case SDL_BUTTON_WHEELDOWN:
-      if (LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
-      break;
-    default:
-      break;
-  }
+  if (TKeyState* state = ButtonStateOf(button))
+    Press(*state);
+  else
+    ScrollSeatList(button);
 }
 
 void ButtonUp(uint8_t button) {
@@ -290,9 +259,7 @@ void ProcessInput() {
 bool HelpHoldsMatch() { return HelpShown && MatchRunning && GameType == GameSingle; }
 
 void PollEvents() {
-  for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
-                           &AnyKey, &ShiftKey, &CtrlKey})
-    AgeKeyState(*state);
+  AgeKeyStates();
   if (DeleteConfirmTimer > 0) DeleteConfirmTimer -= 1;
   SDL_PumpEvents();
   while (SDL_PeepEvents(EventBuffer, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && !WaitsForNextFrame(*EventBuffer)) {
@@ -324,6 +291,32 @@ void ScrollByKeys() {
   if (Held(ArrowLeftKey)) CameraX = int16_t(CameraX - ScrollSpeed);
   if (Held(ArrowDownKey)) CameraY = int16_t(CameraY + ScrollSpeed);
   if (Held(ArrowRightKey)) CameraX = int16_t(CameraX + ScrollSpeed);
+}
+
+TKeyState* KeyStateOf(SDLKey sym) {
+  switch (sym) {
+    case SDLK_UP:
+      return &ArrowUpKey;
+    case SDLK_DOWN:
+      return &ArrowDownKey;
+    case SDLK_RIGHT:
+      return &ArrowRightKey;
+    case SDLK_LEFT:
+      return &ArrowLeftKey;
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+      return &ShiftKey;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+      return &CtrlKey;
+    default:
+      return nullptr;
+  }
+}
+
+void ScrollSeatList(uint8_t button) {
+  if (button == SDL_BUTTON_WHEELUP && LobbyScroll > 0) LobbyScroll -= 1;
+  if (button == SDL_BUTTON_WHEELDOWN && LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
 }
 
 void HandleMouse() {

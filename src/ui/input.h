@@ -3,6 +3,8 @@
 // themselves are ui/keys'; the panel and lobby presses are handed to their modules.
 #pragma once
 
+#include <SDL_keysym.h>
+
 #include <cstdint>
 
 #include "ui/keys.h"
@@ -19,6 +21,10 @@ void PollEvents();
 void UpdateViewAndText();
 void ScrollByMouse();
 void ScrollByKeys();
+// The state an SDL key stands for: an arrow, Shift or Ctrl; null for any other key.
+TKeyState* KeyStateOf(SDLKey sym);
+// The wheel scrolls the seat list wherever the pointer is; another button does nothing here.
+void ScrollSeatList(uint8_t button);
 // Mouse presses and releases of this frame: drags, double clicks, move orders, the
 // minimap, and the panel's buttons and lobby rows.
 void HandleMouse();

@@ -31,3 +31,9 @@ void AgeKeyState(TKeyState& state) {
   if (state > 1 && state < 255) state += 1;
   if (state == 1) state = 0;
 }
+
+void AgeKeyStates() {
+  for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey, &LeftButton, &RightButton,
+                           &AnyKey, &ShiftKey, &CtrlKey})
+    AgeKeyState(*state);
+}

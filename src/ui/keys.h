@@ -1,6 +1,7 @@
 // The frame's key, button and pointer states and the view's switches, which the
 // panels, the lobby and the chat line read and the input pass sets. This module owns
-// them; the input pass (ui/input) fills them from the event queue each frame.
+// them; the player's or the spectator's input pass (ui/input, ui/spectator) fills them
+// from the event queue each frame.
 #pragma once
 
 #include <cstdint>
@@ -44,3 +45,5 @@ constexpr uint8_t DeleteConfirmFrames = 60;  // about a second
 int16_t MinimapToWorld(int16_t v);
 // One frame of ageing: a press or a hold counts up to 255, a release becomes up.
 void AgeKeyState(TKeyState& state);
+// One frame of ageing for every key and button state, the first step of each input pass.
+void AgeKeyStates();

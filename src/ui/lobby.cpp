@@ -1,8 +1,6 @@
 // The lobby controls.
 #include "ui/lobby.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include "core/computer.h"
 #include "core/setup.h"
 #include "core/state.h"
@@ -13,8 +11,6 @@
 #include "net/transport.h"
 #include "platform/seatsetup.h"
 #include "platform/settings.h"
-#include "render/screen.h"
-#include "render/text.h"
 #include "replay/playback.h"
 #include "ui/chat.h"
 #include "ui/keys.h"
@@ -22,13 +18,8 @@
 
 uint8_t EditField = 0;
 
-const char* const GameTypeNames[3] = {"single", "server", "client"};
-const char* const GameModeNames[2] = {"Melee", "Coop"};
-
 namespace {
 
-constexpr uint8_t NameField = 1;
-constexpr uint8_t AddressField = 2;  // the port on a server, the address on a client
 constexpr uint8_t PortLength = 5;
 constexpr uint8_t AddressLength = 21;
 
@@ -39,10 +30,6 @@ constexpr int16_t AddressRow = 19;
 constexpr int16_t FirstSeatRow = 20;
 constexpr int16_t LastSeatRow = 27;
 constexpr int16_t ButtonRow = 28;
-
-void Label(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint32_t color) {
-  DrawText(PanelSurface, x, y, text, alignment, color, 0);
-}
 
 // The seat on the seat-list row under the pointer, 0 when there is none: whatever
 // LobbyScroll holds, a press never reaches past seat 12.
@@ -75,9 +62,6 @@ void ToggleServer() {
   if (ServerOpen) ServerOpen = NetOpen();
   if (!ServerOpen) NetClose();
 }
-
-// The client's address is in use: connected, or its host name being looked up.
-bool ClientBusy() { return ClientConnected || LookUpPending(); }
 
 void SetClientConnected(bool connected) {
   ResetClientSession();
@@ -148,26 +132,9 @@ void ButtonRowLeftPress() {
   }
 }
 
-void DrawClientRows() {
-  if (LookUpPending()) {
-    Label(2, 386, "Connecting...", AlignLeft, ColorWhite);
-    Label(40, 566, "Cancel", AlignCenter, ColorWhite);
-  } else {
-    Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
-    Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
-  }
-  if (!MatchRunning) {
-    Label(86, 566, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
-    lineColor(PanelSurface, 140, 560, 140, 580, ColorWhite);
-    Label(151, 567, ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
-  } else {
-    Label(96, 566, JoinText("NU:", U8ToText(UnitsPerUpdate)), AlignLeft, ColorWhite);
-  }
-}
-
 }  // namespace
 
-uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
+bool ClientBusy() { return ClientConnected || LookUpPending(); }
 
 bool StartPossible() {
   // The same test for Start and for Reset: a server waits for every human to be ready.
@@ -187,24 +154,6 @@ std::string PlayerLabel(uint8_t seat) {
     label = P.Ready != 0 ? "(Y)" : "(N)";
   if (GameType == GameClient && seat == LocalPlayer) label += "<";
   return label;
-}
-
-void DrawLobby() {
-  Label(5, 346, JoinText("Name: ", PlayerName), AlignLeft, FieldColour(NameField, !MatchRunning));
-  const uint8_t type = GameType < 3 ? GameType : uint8_t(GameSingle);
-  Label(80, 366, JoinText("Game type: ", GameTypeNames[type]), AlignCenter,
-        StateColors[!MatchRunning && !ServerOpen && !ClientBusy()]);
-  if (GameType == GameClient) {
-    DrawClientRows();
-    return;
-  }
-  Label(120, 566, MatchRunning ? "Reset" : "Start", AlignCenter, StateColors[ServerOpen || GameType == GameSingle]);
-  Label(120, 386, GameModeNames[GameMode == ModeCoop ? 1 : 0], AlignCenter, StateColors[!MatchRunning]);
-  lineColor(PanelSurface, 80, 380, 80, 400, ColorWhite);
-  if (GameType == GameServer) {
-    Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));
-    Label(40, 566, ServerOpen ? "Down" : "Up", AlignCenter, StateColors[!MatchRunning]);
-  }
 }
 
 void EditLobbyField() {

@@ -1,20 +1,17 @@
-// The lobby on the lower panel (rows of 20 pixels from y 340): the name, game type,
-// port or address, mode, seats and teams, and Start/Reset, Up/Down or Connect. It
-// stays on the panel during a match, greyed where it no longer acts. This module owns
-// EditField; the session state it sets lives with the network code (net/session.h).
+// The lobby's controls on the lower panel (rows of 20 pixels from y 340): the name,
+// game type, port or address, mode, seats and teams, and Start/Reset, Up/Down or
+// Connect, pressed and typed. This module owns EditField; the session state it sets
+// lives with the network code (net/session.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The text field being edited: 0 none, 1 the name, 2 the port (server) or the address (client).
+// The text field being edited: 0 none, NameField or AddressField.
 extern uint8_t EditField;
+constexpr uint8_t NameField = 1;
+constexpr uint8_t AddressField = 2;  // the port on a server, the address on a client
 
-extern const char* const GameTypeNames[3];  // "single", "server", "client"
-extern const char* const GameModeNames[2];  // "Melee", "Coop"
-
-// Yellow for the field being edited, otherwise white or grey by `enabled`.
-uint32_t FieldColour(uint8_t field, bool enabled);
 // What the seat list shows after a seat's name: "(?)" for a silent remote seat, the
 // ready flag in the lobby, and "<" for a client's own seat; nothing in single player.
 // In a replay a computer seat shows its level's initial: "(e)", "(n)" or "(h)".
@@ -22,8 +19,8 @@ std::string PlayerLabel(uint8_t seat);
 // True when Start, or Reset, would act now: always in single player, on a server once
 // it is up and every human seat is ready, never on a client.
 bool StartPossible();
-// The lobby rows on PanelSurface: the last step of the panel's redraw.
-void DrawLobby();
+// The client's address is in use: connected, or its host name being looked up.
+bool ClientBusy();
 // The step of the open text field, once per frame while the chat line is closed.
 void EditLobbyField();
 // Takes the answer to the lookup of the server's host name, once per frame before the

@@ -1,6 +1,6 @@
 // kestrune-server: a LAN match served with no window, no video and no audio. It opens
 // the endpoint as the lobby's Up does, runs the game's own tick at the game's pace,
-// and leaves the lobby's choices to the host (app/host.h) until SIGINT or SIGTERM,
+// and leaves the lobby's choices to the host (server/host.h) until SIGINT or SIGTERM,
 // which it passes on to the players before it closes the port.
 #include <SDL.h>
 #include <SDL_net.h>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/host.h"
 #include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
@@ -18,6 +17,7 @@
 #include "net/session.h"
 #include "net/transport.h"
 #include "options/options.h"
+#include "server/host.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The dedicated server's host.
-#include "app/host.h"
+#include "server/host.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,61 @@
+// The lobby drawn.
+#include "frame/lobby.h"
+
+#include <SDL_gfxPrimitives.h>
+
+#include "core/state.h"
+#include "net/lookup.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "render/screen.h"
+#include "render/text.h"
+#include "ui/lobby.h"
+
+namespace {
+
+const char* const GameTypeNames[3] = {"single", "server", "client"};
+const char* const GameModeNames[2] = {"Melee", "Coop"};
+
+void Label(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uint32_t color) {
+  DrawText(PanelSurface, x, y, text, alignment, color, 0);
+}
+
+// Yellow for the field being edited, otherwise white or grey by `enabled`.
+uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
+
+void DrawClientRows() {
+  if (LookUpPending()) {
+    Label(2, 386, "Connecting...", AlignLeft, ColorWhite);
+    Label(40, 566, "Cancel", AlignCenter, ColorWhite);
+  } else {
+    Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
+    Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
+  }
+  if (!MatchRunning) {
+    Label(86, 566, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
+    lineColor(PanelSurface, 140, 560, 140, 580, ColorWhite);
+    Label(151, 567, ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
+  } else {
+    Label(96, 566, JoinText("NU:", U8ToText(UnitsPerUpdate)), AlignLeft, ColorWhite);
+  }
+}
+
+}  // namespace
+
+void DrawLobby() {
+  Label(5, 346, JoinText("Name: ", PlayerName), AlignLeft, FieldColour(NameField, !MatchRunning));
+  const uint8_t type = GameType < 3 ? GameType : uint8_t(GameSingle);
+  Label(80, 366, JoinText("Game type: ", GameTypeNames[type]), AlignCenter,
+        StateColors[!MatchRunning && !ServerOpen && !ClientBusy()]);
+  if (GameType == GameClient) {
+    DrawClientRows();
+    return;
+  }
+  Label(120, 566, MatchRunning ? "Reset" : "Start", AlignCenter, StateColors[ServerOpen || GameType == GameSingle]);
+  Label(120, 386, GameModeNames[GameMode == ModeCoop ? 1 : 0], AlignCenter, StateColors[!MatchRunning]);
+  lineColor(PanelSurface, 80, 380, 80, 400, ColorWhite);
+  if (GameType == GameServer) {
+    Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));
+    Label(40, 566, ServerOpen ? "Down" : "Up", AlignCenter, StateColors[!MatchRunning]);
+  }
+}
