@@ -201,6 +201,23 @@ TEST_F(HostTest, WhenEveryPlayerHasLeftTheLobbyReturns) {
   EXPECT_EQ(Players[2].Controller, ControllerClosed);
 }
 
+// A seat that follows its game to a new port (the router moved its flow) is the same
+// player: the log says so, and a Y given here still counts at once.
+TEST_F(HostTest, ASeatThatMovesToAnotherPortIsTheSamePlayer) {
+  ReadyHere(2, "Ann");
+  HostOptions.Quiet = false;
+  ::testing::internal::CaptureStdout();
+  Players[2].PeerPort = 4000;
+  Tick();
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  HostOptions.Quiet = true;
+  EXPECT_NE(said.find("seat 2 (Ann) moved to 127.0.0.1:"), std::string::npos) << said;
+  EXPECT_EQ(said.find("left"), std::string::npos) << said;
+  ReadyHere(3, "Bob");
+  Tick();
+  EXPECT_TRUE(MatchRunning) << "Ann's Y was given here before she moved";
+}
+
 // A server started while its players' games were still ready for the one before it:
 // the flags they bring count after the lobby's hold, and the players are told when the
 // match starts, again when a late one puts it off; a Y given here counts at once.

@@ -107,17 +107,23 @@ void WatchSeats() {
     const TPlayer& P = Players[s];
     TSeatView& seen = SeatViews[s];
     const bool remote = RemoteSeat(s);
-    const bool same = remote && seen.Remote && seen.Host == P.PeerHost && seen.Port == P.PeerPort;
-    if (seen.Remote && !same)
+    const bool sameHost = remote && seen.Remote && seen.Host == P.PeerHost;
+    const bool same = sameHost && seen.Port == P.PeerPort;
+    // The same player from another port of the same host: a router gave the game's flow
+    // a new port and the seat followed it, or the game was started again in a match.
+    const bool moved = sameHost && !same && seen.Name == P.Name;
+    if (seen.Remote && !same && !moved)
       HostLog(SeatText(s, seen.Name) + " left" + (remote ? "" : MatchRunning ? "; the computer plays on" : ""));
-    if (remote && !same) HostLog(SeatText(s) + " joined from " + PeerText(P.PeerHost, P.PeerPort));
+    if (remote && !same && !moved) HostLog(SeatText(s) + " joined from " + PeerText(P.PeerHost, P.PeerPort));
+    if (moved) HostLog(SeatText(s) + " moved to " + PeerText(P.PeerHost, P.PeerPort));
     if (same && seen.Name != P.Name) HostLog(SeatText(s, "") + " is called " + P.Name);
-    if (remote && (!same || seen.Ready != P.Ready) && !MatchRunning)
+    if (remote && (!(same || moved) || seen.Ready != P.Ready) && !MatchRunning)
       HostLog(SeatText(s) + (P.Ready ? " is ready" : " is not ready"));
     // Not ready here, now or in a join the network step took between two of these looks
     // (two can land in one tick): the player's Y from then on is given to this lobby.
     const bool givenHere = !P.Ready || (remote && SaidNotReady(s));
-    const uint32_t countsAt = givenHere ? HostClock : same ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
+    const uint32_t countsAt =
+        givenHere ? HostClock : same || moved ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
     seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready, countsAt};
   }
 }
