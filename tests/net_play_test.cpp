@@ -280,8 +280,9 @@ class PlayTest : public NetTest {
       if (shown[size_t(k - 1)] != "line " + std::to_string(k)) return "line " + std::to_string(k) + " shown as " + shown[size_t(k - 1)];
     if (shown.size() != LineCount) return "a line was shown twice";
 
-    // Now every datagram to the server goes twice: a click buys one level, never two
-    // (a click lost both times buys none).
+    // Now every datagram to the server goes twice: a click buys one level, never two.
+    // A numbered order is sent again until taken, so every click counts; a design's one
+    // lost both times buys nothing.
     int bought = 0;
     for (int click = 0; click < 4; ++click) {
       const uint8_t before = Players[2].Level;
@@ -291,7 +292,7 @@ class PlayTest : public NetTest {
       if (levels > 1) return "one upgrade click bought " + std::to_string(levels) + " levels";
       bought += levels;
     }
-    if (bought < 3) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
+    if (bought < (ServerProtocol() == SessionVersion ? 4 : 3)) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
 
     if (ClockSteppedBack) return "the match clock stepped back";
 
