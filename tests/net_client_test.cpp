@@ -91,37 +91,12 @@ TBytes Lines(uint32_t count, const std::vector<std::string>& lines) {
 
 // The client as a version-16 server sees it: our client speaking the design's protocol
 // alone. The rules for what it takes in hold in either protocol.
-class ClientTest : public NetTest {
+class ClientTest : public NetClientTest {
  protected:
-  TPeer server, stranger;  // the configured server, and a machine that is not it
-
   void SetUp() override {
-    NetTest::SetUp();
+    NetClientTest::SetUp();
     NewestProtocol = ProtocolVersion;
-    GameType = GameClient;
-    server.Open();
-    stranger.Open();
-    ServerHost = Loopback();
-    ServerPortNet = server.Port();
-    ASSERT_TRUE(NetOpen());
-    ClientConnected = true;
   }
-  void TearDown() override {
-    server.Close();
-    stranger.Close();
-    NetTest::TearDown();
-  }
-
-  static void Step(uint8_t phase) {
-    Phase30 = phase;
-    ClientTick();
-  }
-  // One datagram from `from`, taken in by a step that sends nothing.
-  static void Deliver(const TPeer& from, const TBytes& bytes) {
-    Arrive(from, bytes);
-    Step(1);
-  }
-  void Deliver(const TBytes& bytes) { Deliver(server, bytes); }
   TBytes NextAtServer() { return Next(server); }
   // A live unit, as the server's earlier messages left it (a client's own creation
   // would keep the Hp of the empty slot).

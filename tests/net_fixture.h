@@ -64,3 +64,72 @@ class NetTest : public GameTest {
     ResetClientSession();
   }
 };
+
+// The server under test, with two bare sockets as remote machines.
+class NetServerTest : public NetTest {
+ protected:
+  TPeer a, b;
+
+  void SetUp() override {
+    NetTest::SetUp();
+    GameType = GameServer;
+    ASSERT_TRUE(NetOpen());
+    ServerOpen = true;
+    a.Open();
+    b.Open();
+  }
+  void TearDown() override {
+    a.Close();
+    b.Close();
+    NetTest::TearDown();
+  }
+
+  static void Step(uint8_t phase) {
+    Phase30 = phase;
+    ServerTick();
+  }
+  // One datagram from the machine, taken in by a step that sends nothing periodic.
+  static void Deliver(const TPeer& p, const TBytes& bytes) {
+    Arrive(p, bytes);
+    Step(1);
+  }
+  // A frame of the server: the tick, then its network step as the game's tick ends.
+  static void Frame() {
+    SimTick();
+    ServerTick();
+  }
+};
+
+// The client under test, connected to a bare socket as its server, beside a machine
+// that is not it.
+class NetClientTest : public NetTest {
+ protected:
+  TPeer server, stranger;
+
+  void SetUp() override {
+    NetTest::SetUp();
+    GameType = GameClient;
+    server.Open();
+    stranger.Open();
+    ServerHost = Loopback();
+    ServerPortNet = server.Port();
+    ASSERT_TRUE(NetOpen());
+    ClientConnected = true;
+  }
+  void TearDown() override {
+    server.Close();
+    stranger.Close();
+    NetTest::TearDown();
+  }
+
+  static void Step(uint8_t phase) {
+    Phase30 = phase;
+    ClientTick();
+  }
+  // One datagram from `from`, taken in by a step that sends nothing.
+  static void Deliver(const TPeer& from, const TBytes& bytes) {
+    Arrive(from, bytes);
+    Step(1);
+  }
+  void Deliver(const TBytes& bytes) { Deliver(server, bytes); }
+};

@@ -93,38 +93,8 @@ bool ReadLines(const TBytes& b, TLines& l) {
   return in.Whole();
 }
 
-class ServerTest : public NetTest {
+class ServerTest : public NetServerTest {
  protected:
-  TPeer a, b;
-
-  void SetUp() override {
-    NetTest::SetUp();
-    GameType = GameServer;
-    ASSERT_TRUE(NetOpen());
-    ServerOpen = true;
-    a.Open();
-    b.Open();
-  }
-  void TearDown() override {
-    a.Close();
-    b.Close();
-    NetTest::TearDown();
-  }
-
-  static void Step(uint8_t phase) {
-    Phase30 = phase;
-    ServerTick();
-  }
-  // One datagram from the machine, taken in by a step that sends nothing periodic.
-  static void Deliver(const TPeer& p, const TBytes& bytes) {
-    Arrive(p, bytes);
-    Step(1);
-  }
-  // A frame of the server: the tick, then its network step as the game's tick ends.
-  static void Frame() {
-    SimTick();
-    ServerTick();
-  }
   // Server ticks enough for a machine answered before to be answered again.
   static void NextSecond() {
     for (int i = 0; i < 62; ++i) Step(1);

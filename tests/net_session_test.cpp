@@ -55,31 +55,8 @@ uint32_t LastLong(const TBytes& b) {
   return in.Long();
 }
 
-class SessionServerTest : public NetTest {
+class SessionServerTest : public NetServerTest {
  protected:
-  TPeer a, b;
-
-  void SetUp() override {
-    NetTest::SetUp();
-    GameType = GameServer;
-    ASSERT_TRUE(NetOpen());
-    ServerOpen = true;
-    a.Open();
-    b.Open();
-  }
-  void TearDown() override {
-    a.Close();
-    b.Close();
-    NetTest::TearDown();
-  }
-  static void Step(uint8_t phase) {
-    Phase30 = phase;
-    ServerTick();
-  }
-  static void Deliver(const TPeer& p, const TBytes& bytes) {
-    Arrive(p, bytes);
-    Step(1);
-  }
   // The seat the session's join was given, from the answer; 0 for a roster of the
   // design's protocol or none.
   static int SeatOf(const TPeer& p, uint32_t session, const std::string& name) {
@@ -203,31 +180,11 @@ TEST_F(SessionServerTest, AServerOfTheDesignsProtocolIgnoresTheNewerMessages) {
 }
 
 // The client with a bare socket as its server.
-class SessionClientTest : public NetTest {
+class SessionClientTest : public NetClientTest {
  protected:
-  TPeer server;
-
   void SetUp() override {
-    NetTest::SetUp();
-    GameType = GameClient;
-    server.Open();
-    ServerHost = Loopback();
-    ServerPortNet = server.Port();
-    ASSERT_TRUE(NetOpen());
-    ClientConnected = true;
+    NetClientTest::SetUp();
     PlayerName = "Ann";
-  }
-  void TearDown() override {
-    server.Close();
-    NetTest::TearDown();
-  }
-  static void Step(uint8_t phase) {
-    Phase30 = phase;
-    ClientTick();
-  }
-  void Deliver(const TBytes& bytes) {
-    Arrive(server, bytes);
-    Step(1);
   }
   // A roster seating this machine in seat 2, in either protocol's code.
   static TBytes Roster(uint8_t code) {
