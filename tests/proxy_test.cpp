@@ -178,8 +178,8 @@ TEST_P(ImpairmentTest, DoesWhatItIsSetToAndCountsIt) {
     const TImpairment& m = c.Impairment;
     EXPECT_GE(s.MinCopyDelay + m.Jitter, m.Delay + m.CopyLate) << "a copy came early";
   }
-  EXPECT_GE(ProxyLongestLoss, c.Silence.Low);
-  EXPECT_LE(ProxyLongestLoss, c.Silence.High);
+  EXPECT_GE(ProxyLongestLoss[ProxyToClient], c.Silence.Low);
+  EXPECT_LE(ProxyLongestLoss[ProxyToClient], c.Silence.High);
 
   // The counts say what the far socket saw.
   const TProxyCounts& n = ProxyCounts[c.Way];

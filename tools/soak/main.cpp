@@ -124,7 +124,7 @@ struct TShared {
   std::atomic<bool> Stop;
   TMachineReport Machines[MaxSeat + 1];
   TProxyCounts Counts[2];
-  uint32_t PortChanges, LongestLoss;
+  uint32_t PortChanges, LongestLoss[2];  // by way, as the relay counts them
 };
 TShared* Shared = nullptr;
 
@@ -142,7 +142,7 @@ uint32_t Milliseconds(Clock::time_point since) {
   }
   for (int way = 0; way < 2; ++way) Shared->Counts[way] = ProxyCounts[way];
   Shared->PortChanges = ProxyPortChanges;
-  Shared->LongestLoss = ProxyLongestLoss;
+  for (int way = 0; way < 2; ++way) Shared->LongestLoss[way] = ProxyLongestLoss[way];
   _exit(0);
 }
 
@@ -300,8 +300,8 @@ void PrintRelay() {
     std::printf("relay %s: %u in, %u passed, %u dropped, %u copied, %u reordered, %u overflowed, %u stale\n",
                 names[way], c.In, c.Passed, c.Dropped, c.Copied, c.Reordered, c.Overflow, c.Stale);
   }
-  std::printf("relay: %u port changes, longest loss toward a machine %u ms\n", Shared->PortChanges,
-              Shared->LongestLoss);
+  std::printf("relay: %u port changes, longest loss toward a machine %u ms, toward the server %u ms\n",
+              Shared->PortChanges, Shared->LongestLoss[ProxyToClient], Shared->LongestLoss[ProxyToServer]);
 }
 
 }  // namespace
@@ -412,23 +412,27 @@ int main(int argc, char** argv) {
   for (int m = 1; m <= clients; ++m) newer += Shared->Machines[m].Protocol == SessionVersion;
   std::printf("machines speaking the newer protocol: %d of %ld\n", newer, clients);
   std::printf("ticks %ld, longest %.2f ms, over 16 ms %ld\n", frames, longest, late);
-  std::printf("seats kept %d of %ld at the last match's end; seats lost %ld, taken back %ld\n", kept, clients,
-              Watch.SeatsLost, Watch.SeatsBack);
+  // Without port changes the relay sees every datagram the network loses: a banner, or a
+  // seat given up, is false when the relay never held that end silent for as long.
+  const auto falseAt = [](int way) {
+    return Shared->PortChanges == 0 && Shared->LongestLoss[way] < uint32_t(SilenceLimit * 16);
+  };
+  const bool falseLosses = falseAt(ProxyToServer), falseBanners = falseAt(ProxyToClient);
+  std::printf("seats kept %d of %ld at the last match's end; seats lost %ld%s, taken back %ld\n", kept, clients,
+              Watch.SeatsLost, falseLosses && Watch.SeatsLost > 0 ? " (every one false)" : "", Watch.SeatsBack);
   std::printf("orders %ld: never run %ld (%.1f %%), run twice %ld\n", orders, neverRan, Percent(neverRan, orders),
               twice);
   std::printf("match clock stepped back %ld times\n", clockBack);
   std::printf("wrong seats: %ld machine-seconds; at a match's end %ld of %ld machines\n", Watch.WrongSeconds,
               wrongAtEnd, clients * matches);
   std::printf("picture behind the server: up to %u ticks\n", Watch.Behind);
-  // Without port changes the relay sees every datagram the network loses: a banner is false
-  // when it never held a machine silent for as long as the banner needs.
-  const bool falseBanners = Shared->PortChanges == 0 && Shared->LongestLoss < uint32_t(SilenceLimit * 16);
   std::printf("\"lost\" banners %ld%s\n", banners, falseBanners && banners > 0 ? ", every one false" : "");
   std::printf("chat lines %ld: never shown %ld (each machine %ld to %ld), shown twice %ld\n", typed, missing,
               std::max(missingLeast, 0L), missingMost, shownTwice);
   NetClose();
   SDLNet_Quit();
   const bool whole = neverRan == 0 && twice == 0 && clockBack == 0 && wrongAtEnd == 0 && Watch.WrongSeconds == 0 &&
-                     (banners == 0 || !falseBanners) && missing == 0 && shownTwice == 0;
+                     (banners == 0 || !falseBanners) &&
+                     (Watch.SeatsLost == 0 || !falseLosses) && missing == 0 && shownTwice == 0;
   return kept == clients && late == 0 && whole ? 0 : 1;
 }

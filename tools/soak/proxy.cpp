@@ -17,7 +17,7 @@ TImpairment ProxyWays[2] = {};
 uint32_t ProxyPortEvery = 0;
 TProxyCounts ProxyCounts[2] = {};
 uint32_t ProxyPortChanges = 0;
-uint32_t ProxyLongestLoss = 0;
+uint32_t ProxyLongestLoss[2] = {};
 
 namespace {
 
@@ -37,8 +37,8 @@ struct TFlow {
   int Upstream;        // the socket its datagrams reach the server from
   int Left;            // the one it had before, or -1: what the server sends there is lost
   uint32_t Since;      // when it took that socket
-  bool HeardBack;      // the relay let a datagram of the server's pass toward it...
-  uint32_t LastBack;   // ...taken in at this time
+  bool Heard[2];         // by way: the relay let a datagram of this flow pass that way...
+  uint32_t LastHeard[2];  // ...taken in at this time
   TWayState Ways[2];
 };
 
@@ -173,10 +173,10 @@ void Take(int flow, int way, const uint8_t* bytes, int length, uint32_t now) {
   TFlow& f = Flows[flow];
   if (lost || InCut(now)) {
     c.Dropped += 1;
-    if (way == ProxyToClient && f.HeardBack) ProxyLongestLoss = std::max(ProxyLongestLoss, now - f.LastBack);
+    if (f.Heard[way]) ProxyLongestLoss[way] = std::max(ProxyLongestLoss[way], now - f.LastHeard[way]);
     return;
   }
-  if (way == ProxyToClient) f.HeardBack = true, f.LastBack = now;
+  f.Heard[way] = true, f.LastHeard[way] = now;
   Hold(flow, way, number, copied, now + first, bytes, length);
   if (copied) {
     c.Copied += 1;
@@ -191,7 +191,7 @@ int FindFlow(const sockaddr_in& from, uint32_t now) {
   const int up = OpenSocket();
   if (up < 0) return -1;
   TFlow& f = Flows[FlowCount];
-  f = TFlow{from, up, -1, now, false, 0, {}};
+  f = TFlow{from, up, -1, now, {}, {}, {}};
   for (int way = 0; way < 2; ++way) {
     std::seed_seq seeds{Seed, uint32_t(FlowCount), uint32_t(way)};
     f.Ways[way].Random.seed(seeds);
@@ -271,7 +271,8 @@ bool ProxyOpen(uint16_t serverPort, uint32_t seed) {
   Server.sin_port = serverPort;
   Seed = seed;
   for (TProxyCounts& c : ProxyCounts) c = TProxyCounts{};
-  ProxyPortChanges = ProxyLongestLoss = 0;
+  ProxyPortChanges = 0;
+  ProxyLongestLoss[ProxyToServer] = ProxyLongestLoss[ProxyToClient] = 0;
   CutFrom = CutUntil = 0;
   Arrivals = 0;
   return true;

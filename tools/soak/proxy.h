@@ -45,11 +45,12 @@ extern TImpairment ProxyWays[2];  // ProxyToServer, ProxyToClient
 extern uint32_t ProxyPortEvery;   // each flow moves to a new port this often; 0 never
 extern TProxyCounts ProxyCounts[2];
 extern uint32_t ProxyPortChanges;
-// The longest time the relay alone kept a client flow from hearing the server: from the
-// last datagram toward it that the relay let pass to a later one it dropped, before it
-// let another pass. A client that shows its server lost when this stayed shorter than
-// its limit was not kept silent by the network.
-extern uint32_t ProxyLongestLoss;
+// By way, the longest time the relay alone kept one end of a flow from hearing the
+// other: from the last datagram that way that the relay let pass to a later one it
+// dropped, before it let another pass. A client that shows its server lost, or a
+// server that gives up a seat, when this stayed shorter than the limit was not kept
+// silent by the network.
+extern uint32_t ProxyLongestLoss[2];
 
 // Opens the port clients send to on 127.0.0.1, relaying to the server at serverPort
 // there (ports in network byte order, as SDL_net holds them), and starts the counts
