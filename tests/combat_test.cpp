@@ -535,7 +535,8 @@ TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
     for (int i = 0; i < 240; ++i) {
       // three crowds, and a scatter over the whole map and past its edges
       const bool scatter = i % 4 == 0;
-      const int cx = scatter ? int(draws() % 5400) - 200 : 1200 * (i % 4), cy = scatter ? int(draws() % 5400) - 200 : 2500;
+      const int cx = scatter ? int(draws() % 5400) - 200 : 1200 * (i % 4),
+                cy = scatter ? int(draws() % 5400) - 200 : 2500;
       Make(kinds[draws() % 5], uint8_t(draws() % 5), int16_t(cx + int(draws() % 300) - 150),
            int16_t(cy + int(draws() % 300) - 150));
     }

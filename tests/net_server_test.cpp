@@ -862,7 +862,8 @@ TEST_F(ServerTest, AFloodIsTakenInWithoutCrowdingOutTheSeatedMachines) {
   std::ifstream("/proc/sys/net/core/rmem_max") >> granted;
   EXPECT_GE(NetReceiveBuffer(), std::min(granted, 8 << 20)) << "the receive buffer was not enlarged";
   const int flood = 6000;
-  if (NetReceiveBuffer() < flood * 2048) GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
+  if (NetReceiveBuffer() < flood * 2048)
+    GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
   for (int i = 0; i < flood; ++i) b.Send({uint8_t(i), 0xFF, 0x00});
   Arrive(a, Sync(120, 0));
   Step(1);

@@ -231,7 +231,8 @@ void CheckMatchOver() {
     outcome = "no army is left";
   } else {
     for (uint8_t p = 0; p <= MaxSeat; ++p)
-      if (Players[p].Army > 0) outcome += (outcome.empty() ? "" : ", ") + (p == 0 ? std::string("the centre") : SeatText(p));
+      if (Players[p].Army > 0)
+        outcome += (outcome.empty() ? "" : ", ") + (p == 0 ? std::string("the centre") : SeatText(p));
     outcome = "team " + std::to_string(winner) + " won: " + outcome;
   }
   HostLog("match over after " + std::to_string(MatchTime) + " ticks (about " + std::to_string(seconds / 60) + " min " +

@@ -131,7 +131,8 @@ void DrawUnit(uint16_t slot) {
       DrawDisc(screen, sx, sy, 32, u.Color);
       DrawSprite(FactoryImage, sx, sy, FactoryHalf);
       if (u.Timer > 0) {
-        if (u.Product == 1 || u.Product == 2) BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
+        if (u.Product == 1 || u.Product == 2)
+          BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
         // Whole seconds left at 60 ticks each, plus one: 60 ticks show 2, 59 show 1.
         DrawText(screen, int16_t(sx + 5), int16_t(sy - 22), S16ToText(int16_t(u.Timer / 60 + 1)), AlignCenter,
                  ColorWhite, 0);
@@ -257,7 +258,8 @@ struct TFogView {
 
 TFogView FogView() {
   return TFogView{(CameraX + ViewLeft) / FogCellSize, CameraY / FogCellSize,
-                  ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2, -CameraY % FogCellSize + FogCellSize / 2};
+                  ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2,
+                  -CameraY % FogCellSize + FogCellSize / 2};
 }
 
 // Whether the cell i columns and j rows from the view's first is dark and drawn by the

@@ -15,10 +15,10 @@ namespace {
 bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
   const SDL_PixelFormat& d = *destination->format;
   const SDL_PixelFormat& s = *source->format;
-  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && !SDL_MUSTLOCK(destination) &&
-         !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 && s.BitsPerPixel == d.BitsPerPixel &&
-         s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask && s.Gmask == d.Gmask && s.Bmask == d.Bmask &&
-         s.Amask == d.Amask;
+  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
+         !SDL_MUSTLOCK(destination) && !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 &&
+         s.BitsPerPixel == d.BitsPerPixel && s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask &&
+         s.Gmask == d.Gmask && s.Bmask == d.Bmask && s.Amask == d.Amask;
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
   const int bytes = source->format->BytesPerPixel;
   const uint8_t* from = static_cast<const uint8_t*>(source->pixels) + sy * source->pitch + sx * bytes;
   uint8_t* to = static_cast<uint8_t*>(destination->pixels) + dy * destination->pitch + dx * bytes;
-  for (int row = 0; row < h; ++row, from += source->pitch, to += destination->pitch) std::memcpy(to, from, size_t(w) * bytes);
+  for (int row = 0; row < h; ++row, from += source->pitch, to += destination->pitch)
+    std::memcpy(to, from, size_t(w) * bytes);
 }
 
 void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,
