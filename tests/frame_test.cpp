@@ -178,7 +178,10 @@ TEST_F(FrameTest, PlainBlitsCopyWhatSdlCopies) {
                                              screen->format->Bmask, screen->format->Amask);
   SDL_Surface* reference = SDL_CreateRGBSurface(0, screen->w, screen->h, 32, screen->format->Rmask,
                                                 screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+  // A failed assertion leaves the other surface to the end of the program; nothing else uses it.
+  // cppcheck-suppress resourceLeak
   ASSERT_NE(source, nullptr);
+  // cppcheck-suppress resourceLeak
   ASSERT_NE(reference, nullptr);
   for (int y = 0; y < source->h; ++y)
     for (int x = 0; x < source->w; ++x)

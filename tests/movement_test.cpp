@@ -77,6 +77,7 @@ TEST(SlideShareTest, GivesWhatADivisionGives) {
   for (int s = 1; s <= 70; ++s)
     for (int a = -65535; a <= 65535; ++a)
       if (SlideShare(a, s) != a / s) FAIL() << a << " / " << s << " gave " << SlideShare(a, s);
+  EXPECT_EQ(SlideShare(-300, 0), -300) << "no steps: the whole way at once";
 }
 
 TEST_F(MovementTest, ClientSlideReachesTheReceivedPositionInUpdateInterval) {
