@@ -132,6 +132,7 @@ void PlayFrame() {
     return;
   }
   const int align = Speed < 4 ? Speed : 4;
+  // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): ChangeSpeed keeps Speed at 1, 2, 4 or 8
   for (int ran = 0; ran < Speed || Phase4 % align != 0; ++ran) {
     if (ran > 0) SkipFrame();
     if (!ReplayTick()) {
