@@ -850,6 +850,19 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   EXPECT_EQ(MessageLines[0], "\x02ok");
   EXPECT_EQ(MessageLines[1], "\x02ok");
   EXPECT_EQ(MessageLines[2], "\x02gg");
+
+  // A match reset starts the list anew: the seat's first line there is no copy of its
+  // last one before, even when other lines come first and the count has caught up.
+  for (const int before : {0, 3, 5}) {
+    SCOPED_TRACE(testing::Message() << before << " lines before it");
+    ResetMatch();
+    for (int i = 0; i < before; ++i) AddMessage("\x01line " + std::to_string(i));  // in the frame of the reset
+    NextSecond();
+    ASSERT_EQ(Seat(a, "Ann"), 2);  // the machine takes its seat anew
+    Deliver(a, Chat("ok"));
+    EXPECT_EQ(MessageCount, uint32_t(before + 1));
+    EXPECT_EQ(MessageLines[0], "\x02ok");
+  }
 }
 
 // A flood from a machine without a seat: everything waiting is taken in each tick, and

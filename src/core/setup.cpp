@@ -59,6 +59,7 @@ void ResetMatch() {
   ClearSeatRecords();
   ClearMessages();
   MessageCount = 0;
+  MessageResets += 1;
 }
 
 void StartMatch() {
