@@ -41,7 +41,11 @@ void BuildScene() {
     TUnit& u = Units[i];
     u = TUnit{};
     const int kind = i % 10;
-    u.Kind = kind < 4 ? KindTick : kind < 7 ? KindTank : kind == 7 ? KindTurel : kind == 8 ? KindFactory : KindGenerator;
+    u.Kind = kind < 4    ? KindTick
+             : kind < 7  ? KindTank
+             : kind == 7 ? KindTurel
+             : kind == 8 ? KindFactory
+                         : KindGenerator;
     u.Owner = uint8_t(i % 13);
     u.Hp = u.MaxHp = 100;
     u.X = u.DrawX = int16_t(1150 + (i * 37) % 660);

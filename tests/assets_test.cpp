@@ -141,7 +141,8 @@ TEST_F(AssetsTest, WritesEveryFileTheGameLoads) {
     EXPECT_NE(s, nullptr) << name;
     SDL_FreeSurface(s);
   }
-  for (const char* sound : SoundFiles) EXPECT_TRUE(fs::is_regular_file(Output(0) / "sounds" / (std::string(sound) + ".wav"))) << sound;
+  for (const char* sound : SoundFiles)
+    EXPECT_TRUE(fs::is_regular_file(Output(0) / "sounds" / (std::string(sound) + ".wav"))) << sound;
   SDL_Surface* sheet = SDL_LoadBMP((Output(0) / "contact-sheet.bmp").c_str());
   ASSERT_NE(sheet, nullptr);
   EXPECT_GT(sheet->w * sheet->h, 800 * 600);
@@ -305,7 +306,8 @@ TEST_F(AssetsTest, FacingsAndFramesAreDistinct) {
   int n = LoadImage("tick0_0").W;
   std::vector<bool> turned = TurnLeft(Mask("tick0_0"), n);
   EXPECT_GT(Overlap(turned, Mask("tick0_2")), 0.85);
-  EXPECT_LT(Overlap(turned, Mask("tick0_6")), Overlap(turned, Mask("tick0_2")) - 0.2) << "a Tick has a front and a back";
+  EXPECT_LT(Overlap(turned, Mask("tick0_6")), Overlap(turned, Mask("tick0_2")) - 0.2)
+      << "a Tick has a front and a back";
   EXPECT_GT(Overlap(TurnLeft(turned, n), Mask("tick0_4")), 0.85);
 
   // A Tank image serves both a direction and its opposite, so its hull is the same both ways.

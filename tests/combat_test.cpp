@@ -193,6 +193,7 @@ TEST_F(CombatTest, TickCapturesAGeneratorAtTheFirstBlow) {
     EXPECT_EQ(Players[1].Count[KindGenerator], 1);
     EXPECT_EQ(Players[holder].Count[KindGenerator], 0);
     EXPECT_TRUE(CountersMatchTable());
+    EXPECT_TRUE(GridMatchesTable()) << "the scan skips cells by their owners";
     CheckTarget(tick);
     EXPECT_EQ(Units[tick].Target, 0) << "an own generator is no target";
   }
@@ -535,7 +536,8 @@ TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
     for (int i = 0; i < 240; ++i) {
       // three crowds, and a scatter over the whole map and past its edges
       const bool scatter = i % 4 == 0;
-      const int cx = scatter ? int(draws() % 5400) - 200 : 1200 * (i % 4), cy = scatter ? int(draws() % 5400) - 200 : 2500;
+      const int cx = scatter ? int(draws() % 5400) - 200 : 1200 * (i % 4),
+                cy = scatter ? int(draws() % 5400) - 200 : 2500;
       Make(kinds[draws() % 5], uint8_t(draws() % 5), int16_t(cx + int(draws() % 300) - 150),
            int16_t(cy + int(draws() % 300) - 150));
     }
@@ -578,6 +580,42 @@ TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
       EXPECT_EQ(AlarmCooldown, walkedAlarm);
       EXPECT_EQ(SoundRequests, walkedSounds);
       EXPECT_TRUE(RandomGenerator == walkedDraws) << "the push's jitter";
+    }
+  }
+}
+
+// The scan looks at the box of cells that holds everything in a unit's reach, and past it
+// only for a nearest neighbour. An enemy Factory (the largest body) at the very end of a
+// Tank's range is its target from every spot of the Tank's cell and on every side, though
+// a friend close by ends the search for a nearest at once.
+TEST_F(CombatTest, AnEnemyAtTheEdgeOfTheScansReachIsFound) {
+  const int sides[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (const auto& side : sides) {
+    ResetGame();
+    const uint16_t tank = Make(KindTank, 1, 2000, 2000);
+    const uint16_t friendTurel = Make(KindTurel, 1, 2000, 2000);
+    const uint16_t factory = Make(KindFactory, 2, 2000, 2000);
+    TUnit& n = Units[tank];
+    const auto place = [](uint16_t u, int x, int y) {
+      TUnit& m = Units[u];
+      m.X = m.DrawX = m.DestX = int16_t(x), m.Y = m.DrawY = m.DestY = int16_t(y);
+    };
+    for (int shift = 0; shift < GridCellSize; ++shift) {
+      const int x = 2000 + shift * std::abs(side[0]), y = 2000 + shift * std::abs(side[1]);
+      SCOPED_TRACE(testing::Message() << "side " << side[0] << ", " << side[1] << ", Tank at " << x << ", " << y);
+      place(tank, x, y);
+      place(friendTurel, x + 40 * side[1], y + 40 * side[0]);  // across the line to the Factory
+      int reach = 0;  // the farthest offset at which the Factory is in range
+      for (int k = 200; k < 400; ++k) {
+        place(factory, x + k * side[0], y + k * side[1]);
+        if (EdgeDistance(n, Units[factory]) < n.Range) reach = k;
+      }
+      ASSERT_GT(reach, 0);
+      place(factory, x + reach * side[0], y + reach * side[1]);
+      n.Target = 0, n.TargetDist = NoTarget;
+      Scan(tank);
+      ASSERT_EQ(n.Target, factory) << "the Factory " << reach << " pixels off";
+      ASSERT_EQ(n.TargetDist, n.Range - 1);
     }
   }
 }

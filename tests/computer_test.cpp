@@ -329,6 +329,30 @@ TEST_F(ComputerTest, AnEasySeatStaysAtHomeAndBuildsLittle) {
   EXPECT_TRUE(CountersMatchTable());
 }
 
+// However many Ticks it has and however rich it is, an easy seat never holds more than
+// its 3 Factories through a stretch of play, while a normal one in its place builds on.
+TEST_F(ComputerTest, AnEasySeatNeverHoldsMoreThanItsFactoryCap) {
+  for (const uint8_t level : {LevelEasy, LevelNormal}) {
+    SCOPED_TRACE(LevelNames[level]);
+    ResetGame();
+    StartEmptyMatch();
+    HumanSeats({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ComputerLevel[2] = level;
+    StartX[2] = StartY[2] = 2500;
+    Make(KindFactory, 2, 2500, 2500);
+    for (int i = 0; i < 8; ++i) Make(KindTick, 2, int16_t(1200 + 350 * i), int16_t(1500 + 250 * (i % 3)));
+    for (int i = 0; i < 6; ++i) Make(KindGenerator, 0, int16_t(1000 + 600 * i), 3500);
+    uint8_t most = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+      Players[2].Energy = 5000;
+      SimTick();
+      most = std::max(most, Players[2].Count[KindFactory]);
+      if (level == LevelEasy) ASSERT_LE(Players[2].Count[KindFactory], 3) << "tick " << tick;
+    }
+    if (level == LevelNormal) EXPECT_GT(most, 3) << "the easy seat's cap is its own";
+  }
+}
+
 // Hard sends its Ticks to different generators and keeps four of them.
 TEST_F(ComputerTest, AHardSeatSpreadsItsTicksAndKeepsFour) {
   ComputerLevel[2] = LevelHard;

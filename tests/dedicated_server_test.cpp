@@ -41,7 +41,8 @@ struct TServer {
   std::string Log, Errors;  // files of its standard output and error
 
   void Start(const std::vector<std::string>& args) {
-    const std::string base = (std::filesystem::temp_directory_path() / ("kestrune-server-" + std::to_string(getpid()) + "-")).string();
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("kestrune-server-" + std::to_string(getpid()) + "-")).string();
     static int runs = 0;
     Log = base + std::to_string(++runs) + ".out";
     Errors = base + std::to_string(runs) + ".err";
@@ -222,9 +223,9 @@ TEST_F(DedicatedServerTest, TwoClientsJoinGetReadyAndTheMatchStartsByItself) {
   if (again) SDLNet_UDP_Close(again);
 
   const std::string log = TServer::Read(server.Log);
-  for (const char* line : {"serving Melee on UDP port ", "seat 2 (Ann) joined from 127.0.0.1:", "seat 3 (Bob) is ready",
-                           "seat 2 (Ann) is ready", "match started: Melee with 2 players (Ann, Bob) and 1 computer seats",
-                           "stopped"})
+  for (const char* line :
+       {"serving Melee on UDP port ", "seat 2 (Ann) joined from 127.0.0.1:", "seat 3 (Bob) is ready",
+        "seat 2 (Ann) is ready", "match started: Melee with 2 players (Ann, Bob) and 1 computer seats", "stopped"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " is not in the log:\n" << log;
   // Every line begins with its date and time.
   std::istringstream lines(log);
@@ -247,8 +248,9 @@ TEST_F(DedicatedServerTest, SigintEndsTheServerCleanlyAndASecondServerOnThePortI
   TServer second;
   second.Start({"--port", std::to_string(port)});
   EXPECT_EQ(second.Wait(), 1);
-  EXPECT_NE(TServer::Read(second.Errors).find("kestrune-server: UDP port " + std::to_string(port) + " cannot be opened"),
-            std::string::npos)
+  EXPECT_NE(
+      TServer::Read(second.Errors).find("kestrune-server: UDP port " + std::to_string(port) + " cannot be opened"),
+      std::string::npos)
       << TServer::Read(second.Errors);
 
   EXPECT_EQ(first.Stop(SIGINT), 0);

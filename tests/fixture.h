@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "core/grid.h"
 #include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
@@ -90,6 +91,27 @@ class GameTest : public ::testing::Test {
         return ::testing::AssertionFailure() << "seat " << p << ": Army " << int(Players[p].Army)
                                              << ", table " << army;
     }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The scan grid as filing the whole table anew would leave it: each live unit under the
+  // cell of its position and for its seat, and each cell's owner bits those of its units.
+  static ::testing::AssertionResult GridMatchesTable() {
+    for (uint16_t i = 1; i <= MaxUnits; ++i) {
+      const TUnit& n = Units[i];
+      const uint16_t cell = n.Hp > 0 ? uint16_t(GridCellOf(n) + 1) : 0;
+      if (FiledCell[i] != cell || (cell != 0 && FiledOwner[i] != n.Owner))
+        return ::testing::AssertionFailure() << "slot " << i << " at (" << n.X << ", " << n.Y << ") of seat "
+                                             << int(n.Owner) << " is filed in cell " << FiledCell[i] - 1
+                                             << " for seat " << int(FiledOwner[i]) << ", not in " << cell - 1;
+    }
+    uint16_t owners[OutsideCell + 1] = {};
+    for (uint16_t i = 1; i <= MaxUnits; ++i)
+      if (FiledCell[i] != 0) owners[FiledCell[i] - 1] = uint16_t(owners[FiledCell[i] - 1] | 1u << Units[i].Owner);
+    for (uint16_t c = 0; c <= OutsideCell; ++c)
+      if (CellOwners[c] != owners[c])
+        return ::testing::AssertionFailure() << "cell " << c << " has owner bits " << CellOwners[c] << ", its units "
+                                             << owners[c];
     return ::testing::AssertionSuccess();
   }
 };

@@ -53,7 +53,11 @@ void PlaceUnits(int count) {
     TUnit& u = Units[i];
     u = TUnit{};
     const int kind = i % 10;
-    u.Kind = kind < 4 ? KindTick : kind < 7 ? KindTank : kind == 7 ? KindTurel : kind == 8 ? KindFactory : KindGenerator;
+    u.Kind = kind < 4    ? KindTick
+             : kind < 7  ? KindTank
+             : kind == 7 ? KindTurel
+             : kind == 8 ? KindFactory
+                         : KindGenerator;
     u.Owner = uint8_t(i % 13);
     u.Hp = u.MaxHp = 100;
     u.X = u.DrawX = int16_t(CameraX + 150 + (i * 37) % 660);
@@ -174,12 +178,16 @@ TEST_F(FrameTest, PlainBlitsCopyWhatSdlCopies) {
                                              screen->format->Bmask, screen->format->Amask);
   SDL_Surface* reference = SDL_CreateRGBSurface(0, screen->w, screen->h, 32, screen->format->Rmask,
                                                 screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+  // A failed assertion leaves the other surface to the end of the program; nothing else uses it.
+  // cppcheck-suppress resourceLeak
   ASSERT_NE(source, nullptr);
+  // cppcheck-suppress resourceLeak
   ASSERT_NE(reference, nullptr);
   for (int y = 0; y < source->h; ++y)
     for (int x = 0; x < source->w; ++x)
       static_cast<uint32_t*>(source->pixels)[y * source->pitch / 4 + x] = uint32_t(x * 2654435761u + y * 40503u);
-  const int16_t places[][2] = {{100, 100}, {-30, -20}, {760, 560}, {-89, 300}, {799, 599}, {-90, 0}, {800, 10}, {0, 600}};
+  const int16_t places[][2] = {{100, 100}, {-30, -20}, {760, 560}, {-89, 300},
+                               {799, 599}, {-90, 0},   {800, 10},  {0, 600}};
   for (const auto& p : places) {
     SCOPED_TRACE(testing::Message() << "at (" << p[0] << ", " << p[1] << ")");
     front::FillScreen(ColorBlack);

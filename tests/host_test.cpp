@@ -158,14 +158,26 @@ TEST_F(HostTest, AnOutcomeIsShownForAWhileThenTheLobbyReturns) {
   ReadyHere(3, "Bob");
   Tick();
   ASSERT_TRUE(MatchRunning);
-  // Only Ann's army is left.
+  // Only Ann's army is left, but for one of Bob's units, which keeps the match going.
+  uint16_t last = 0;
   for (uint16_t i = 1; i <= MaxUnits; ++i)
-    if (Units[i].Hp > 0 && Units[i].Owner != 2 && Units[i].Kind != KindGenerator) KillUnit(i);
+    if (Units[i].Hp > 0 && Units[i].Owner != 2 && Units[i].Kind != KindGenerator) {
+      if (last == 0 && Units[i].Owner == 3)
+        last = i;
+      else
+        KillUnit(i);
+    }
+  ASSERT_NE(last, 0);
   HostOptions.Quiet = false;
-  ::testing::internal::CaptureStdout();
-  while (Phase30 != 29) Tick();
-  Tick();  // the outcome test's tick
-  const std::string said = ::testing::internal::GetCapturedStdout();
+  const auto outcomeTick = [] {
+    ::testing::internal::CaptureStdout();
+    while (Phase30 != 29) Tick();
+    Tick();  // the outcome test's tick
+    return ::testing::internal::GetCapturedStdout();
+  };
+  EXPECT_EQ(outcomeTick().find("match over"), std::string::npos) << "Bob's last unit still stands";
+  KillUnit(last);
+  const std::string said = outcomeTick();
   EXPECT_NE(said.find("team 2 won: seat 2 (Ann)"), std::string::npos) << said;
   HostOptions.Quiet = true;
   for (int i = 1; i < OutcomeHoldTicks; ++i) Tick();

@@ -474,17 +474,24 @@ TEST_F(InputTest, DragsSelectRectanglesAndQuickSecondClicksSelectByKind) {
   EXPECT_EQ(me.Command, CmdSelectRect);
 }
 
+// The wheel is no click: over the help it scrolls the seat list too and leaves the help open.
 TEST_F(InputTest, TheWheelScrollsTheSeatListWithinItsRange) {
-  PushMotion(600, 300);  // anywhere on the screen
-  for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELDOWN, true), PushButton(SDL_BUTTON_WHEELDOWN, false);
-  Frame();
-  EXPECT_EQ(LobbyScroll, 4);
-  PushButton(SDL_BUTTON_WHEELUP, true);
-  Frame();
-  EXPECT_EQ(LobbyScroll, 3);
-  for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELUP, true);
-  Frame();
-  EXPECT_EQ(LobbyScroll, 0);
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "over the help" : "in the lobby");
+    LobbyScroll = 0;
+    if (help) Tap(SDLK_F1);
+    PushMotion(600, 300);  // anywhere on the screen
+    for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELDOWN, true), PushButton(SDL_BUTTON_WHEELDOWN, false);
+    Frame();
+    EXPECT_EQ(LobbyScroll, 4);
+    PushButton(SDL_BUTTON_WHEELUP, true);
+    Frame();
+    EXPECT_EQ(LobbyScroll, 3);
+    for (int i = 0; i < 6; ++i) PushButton(SDL_BUTTON_WHEELUP, true);
+    Frame();
+    EXPECT_EQ(LobbyScroll, 0);
+    EXPECT_EQ(HelpShown, help);
+  }
 }
 
 // The shot is of the frame drawn after the key, with the pointer where it is now, not

@@ -260,7 +260,8 @@ TEST_F(LobbyTest, ResetKeepsTheSeatsAsThePlayerLeftThem) {
       {"the player moved to seat 3", GameSingle, {{3, SeatNameX, SDL_BUTTON_RIGHT}}, 3, "CCPCCCCCCCCC",
        "3,2,1,4,5,6,7,8,9,10,11,12"},  // the two seats' records swapped, teams too
       {"teams changed", GameSingle,
-       {{2, TeamX, SDL_BUTTON_LEFT}, {2, TeamX, SDL_BUTTON_LEFT}, {7, TeamX, SDL_BUTTON_RIGHT}, {1, TeamX, SDL_BUTTON_RIGHT}},
+       {{2, TeamX, SDL_BUTTON_LEFT}, {2, TeamX, SDL_BUTTON_LEFT}, {7, TeamX, SDL_BUTTON_RIGHT},
+        {1, TeamX, SDL_BUTTON_RIGHT}},
        1, "PCCCCCCCCCCC", "12,4,3,4,5,6,6,8,9,10,11,12"},
       {"a seat emptied and opened again, the player moved onto a seat of team 2", GameSingle,
        {close(2), close(4), close(4), {4, TeamX, SDL_BUTTON_RIGHT}, {4, TeamX, SDL_BUTTON_RIGHT},

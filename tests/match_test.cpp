@@ -161,7 +161,7 @@ TEST_F(MatchTest, ASeedReplaysTheSameMatch) {
   options.Seats = 6;
   options.Seed = 11;
   static TUnit first[MaxUnits + 1];
-  uint32_t energy[MaxSeat + 1];
+  uint32_t energy[MaxSeat + 1] = {};
   for (int run = 0; run < 2; ++run) {
     SetUpSimMatch(options);
     for (int tick = 0; tick < 5000; ++tick) SimTick();

@@ -77,6 +77,7 @@ TEST(SlideShareTest, GivesWhatADivisionGives) {
   for (int s = 1; s <= 70; ++s)
     for (int a = -65535; a <= 65535; ++a)
       if (SlideShare(a, s) != a / s) FAIL() << a << " / " << s << " gave " << SlideShare(a, s);
+  EXPECT_EQ(SlideShare(-300, 0), -300) << "no steps: the whole way at once";
 }
 
 TEST_F(MovementTest, ClientSlideReachesTheReceivedPositionInUpdateInterval) {
@@ -180,6 +181,26 @@ TEST_F(MovementTest, PushPastTheEdgeIsClampedWhenTheNextSlideBegins) {
     Interpolate(u);
     EXPECT_TRUE(OnMap(n)) << n.X << ", " << n.Y;
     EXPECT_TRUE(n.X == 1 || n.X == MapSize || n.Y == 1 || n.Y == MapSize) << n.X << ", " << n.Y;
+    EXPECT_TRUE(GridMatchesTable());
+  }
+}
+
+// A client may hear of a unit far off the map, filed outside the grid's cells; the slide
+// toward it clamps it onto the map and files it in the cell it now lies in.
+TEST_F(MovementTest, AUnitClampedBackOntoTheMapIsFiledWhereItLands) {
+  const int16_t heard[][2] = {{30000, 2500}, {-30000, 2500}, {2500, -32000}, {2500, 5300}, {-200, -200}};
+  for (const auto& p : heard) {
+    SCOPED_TRACE(testing::Message() << "heard at " << p[0] << ", " << p[1]);
+    ResetGame();
+    const uint16_t u = Make(KindTank, 2, 2500, 2500);
+    GameType = GameClient;
+    TUnit& n = Units[u];
+    n.X = p[0], n.Y = p[1];
+    FileUnit(u);  // as a received record is filed
+    ASSERT_EQ(FiledCell[u], OutsideCell + 1);
+    Interpolate(u);
+    ASSERT_TRUE(OnMap(n)) << n.X << ", " << n.Y;
+    EXPECT_TRUE(GridMatchesTable());
   }
 }
 

@@ -64,7 +64,8 @@ struct TStateMessage {
 
 // The seats' names in the rosters of these tests: the server's, a computer's, this
 // machine's in seat 3, and a closed seat's last.
-const char* const SeatNames[MaxSeat + 1] = {"", "Srv", "AI", "Ann", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "AI", "-"};
+const char* const SeatNames[MaxSeat + 1] = {"",   "Srv", "AI", "Ann", "AI", "AI", "AI",
+                                            "AI", "AI",  "AI", "AI",  "AI", "-"};
 
 TBytes Roster(int receiver, int team = 0, int controller = ControllerComputer) {
   TBytes b;

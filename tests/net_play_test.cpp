@@ -277,7 +277,8 @@ class PlayTest : public NetTest {
         }))
       return "lines never came back";
     for (int k = 1; k <= LineCount; ++k)
-      if (shown[size_t(k - 1)] != "line " + std::to_string(k)) return "line " + std::to_string(k) + " shown as " + shown[size_t(k - 1)];
+      if (shown[size_t(k - 1)] != "line " + std::to_string(k))
+        return "line " + std::to_string(k) + " shown as " + shown[size_t(k - 1)];
     if (shown.size() != LineCount) return "a line was shown twice";
 
     // Now every datagram to the server goes twice: a click buys one level, never two.

@@ -597,6 +597,9 @@ TEST_F(ServerTest, TheMachineThatLostItsSeatInAMatchTakesItBack) {
   ASSERT_EQ(Seat(a, "Ann", 4), 2);
   MatchRunning = true;
   const uint16_t tank = Make(KindTank, 2, 1000, 1000);
+  AddMessage("\x01hi");
+  Deliver(a, Chat("gg"));
+  Players[2].MessagesAcked = 2;  // as the machine's sync confirms them
   Step(1);
   FallSilent(2);
   ASSERT_EQ(Players[2].Controller, ControllerComputer);
@@ -617,6 +620,13 @@ TEST_F(ServerTest, TheMachineThatLostItsSeatInAMatchTakesItBack) {
   EXPECT_EQ(Players[2].Team, 4) << "a join during a match changes no team";
   EXPECT_EQ(Units[tank].Owner, 2);
   EXPECT_EQ(Units[tank].DestX, 1500);
+  // The restarted game holds none of the lines its seat had seen: they go to it again.
+  Step(0);
+  EXPECT_EQ(TReader(Next(restarted)).Byte(), MsgState);  // the state message comes first
+  TLines l;
+  ASSERT_TRUE(ReadLines(Next(restarted), l));
+  EXPECT_EQ(l.Count, 2u);
+  EXPECT_EQ(l.Lines, (std::vector<std::string>{"\x01hi", "\x02gg"}));
 
   // The seat now moves only with the machine of that host and name: the old port is
   // a stranger, and a repeated join is answered at most once a second.
@@ -629,7 +639,37 @@ TEST_F(ServerTest, TheMachineThatLostItsSeatInAMatchTakesItBack) {
   Deliver(restarted, Join("Ann", 4, true, 0));
   EXPECT_EQ(NextRoster(restarted).Receiver, 2);
   EXPECT_EQ(Next(restarted), TBytes{MsgStarted});
+  // A join that the old game sent late does not pull the seat back to its port.
+  NextSecond();
+  while (SDLNet_UDP_Recv(a.Socket, a.Packet) > 0) {
+  }  // the state messages of before the silence
+  Deliver(a, Join("Ann", 4, true, 0));
+  ExpectNothingSentTo(a);
+  EXPECT_EQ(Players[2].PeerPort, restarted.Port());
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
   restarted.Close();
+}
+
+// A seat lost in a match goes back only to a machine of the host that held it: another
+// host's machine under the same name, from whatever port, never takes it.
+TEST_F(ServerTest, ALostSeatGoesBackOnlyToAMachineOfItsOwnHost) {
+  ASSERT_EQ(Seat(a, "Ann", 4), 2);
+  MatchRunning = true;
+  // Held from another host; the server is stepped at odd phases only, so nothing is sent there.
+  constexpr uint32_t OtherHost = 0x0900000Au;  // 10.0.0.9 in network order
+  Players[2].PeerHost = OtherHost;
+  Step(1);
+  Players[2].Controller = ControllerComputer;  // lost, as to silence
+  Step(1);
+  for (const TPeer* p : {&a, &b}) {
+    SCOPED_TRACE(p == &a ? "from the port it held" : "from another port");
+    Deliver(*p, Join("Ann", 4, true, 0));
+    ExpectNothingSentTo(*p);
+    Deliver(*p, Sync(120, 0));
+    ExpectNothingSentTo(*p);
+    EXPECT_EQ(Players[2].Controller, ControllerComputer);
+    EXPECT_EQ(Players[2].PeerHost, OtherHost);
+  }
 }
 
 // Two games behind one address, under one name, each with its own port: a restarted
@@ -820,6 +860,19 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   EXPECT_EQ(MessageLines[0], "\x02ok");
   EXPECT_EQ(MessageLines[1], "\x02ok");
   EXPECT_EQ(MessageLines[2], "\x02gg");
+
+  // A match reset starts the list anew: the seat's first line there is no copy of its
+  // last one before, even when other lines come first and the count has caught up.
+  for (const int before : {0, 3, 5}) {
+    SCOPED_TRACE(testing::Message() << before << " lines before it");
+    ResetMatch();
+    for (int i = 0; i < before; ++i) AddMessage("\x01line " + std::to_string(i));  // in the frame of the reset
+    NextSecond();
+    ASSERT_EQ(Seat(a, "Ann"), 2);  // the machine takes its seat anew
+    Deliver(a, Chat("ok"));
+    EXPECT_EQ(MessageCount, uint32_t(before + 1));
+    EXPECT_EQ(MessageLines[0], "\x02ok");
+  }
 }
 
 // A flood from a machine without a seat: everything waiting is taken in each tick, and
@@ -832,7 +885,8 @@ TEST_F(ServerTest, AFloodIsTakenInWithoutCrowdingOutTheSeatedMachines) {
   std::ifstream("/proc/sys/net/core/rmem_max") >> granted;
   EXPECT_GE(NetReceiveBuffer(), std::min(granted, 8 << 20)) << "the receive buffer was not enlarged";
   const int flood = 6000;
-  if (NetReceiveBuffer() < flood * 2048) GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
+  if (NetReceiveBuffer() < flood * 2048)
+    GTEST_SKIP() << "the system grants a receive buffer of only " << NetReceiveBuffer();
   for (int i = 0; i < flood; ++i) b.Send({uint8_t(i), 0xFF, 0x00});
   Arrive(a, Sync(120, 0));
   Step(1);

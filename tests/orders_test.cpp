@@ -485,7 +485,8 @@ TEST_F(QueueTest, AFactoryThatDiesOrIsDismantledRefundsItsWholeQueue) {
 }
 
 TEST_F(QueueTest, AtTheArmyLimitTheQueueWaitsBehindTheProductThatWaits) {
-  for (int i = 0; i < ArmyLimit - 1; ++i) Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
+  for (int i = 0; i < ArmyLimit - 1; ++i)
+    Make(KindTank, 1, int16_t(100 + 60 * (i % 20)), int16_t(3000 + 60 * (i / 20)));
   Order(CmdProduceTank);
   Order(CmdProduceTick);
   Units[Factory].Timer = 1;

@@ -143,9 +143,11 @@ const TCase Cases[] = {
     // a copy held 50 frames longer than its datagram comes later than every original
     {"late copies", ProxyToClient, {0, 0, 0, 0, 0, 0.10, 0, 0, 50}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0},
      {0, 0}},
-    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5}, {0, 0}},
+    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5},
+     {0, 0}},
     // a jitter of 3 frames on one datagram a frame reorders too; a delay is never shorter
-    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13}, {0, 0}},
+    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13},
+     {0, 0}},
     {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
      {0.1, 0.7}, {15, 35}, {1, 10}},
 };

@@ -80,6 +80,7 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   options.LocalIdle = true;  // seat 1 is the human whose inputs the script gives
   options.Seed = 21;
   SetUpSimMatch(options);
+  Players[3].Name = "Computer";  // a name as long as a player can type, in the file's header
   ASSERT_TRUE(StartRecording("match.krr"));
   if (script.Server) {
     GameType = GameServer;
@@ -105,8 +106,9 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
     if (script.Server && tick == 2200) {
       Players[2].Controller = ControllerHuman;  // the machine rejoins, on another team
       Players[2].Team = 3;
-      Players[2].Name = "Back";
+      Players[2].Name = "Backward";
     }
+    if (tick == 2300) Players[MaxSeat].Name = "Twelve";  // the last seat's renaming is recorded too
     SimTick();
   }
   if (script.Server) {
@@ -127,8 +129,10 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   EXPECT_EQ(PlayBack(), recorded);
   EXPECT_EQ(QueuedCount(22), 2);
   EXPECT_EQ(Players[1].Level, Replay.Header.Seats[1].Level + 2) << "two free levels, none bought";
+  EXPECT_EQ(Players[3].Name, "Computer");
+  EXPECT_EQ(Players[MaxSeat].Name, "Twelve");
   if (script.Server) {
-    EXPECT_EQ(Players[2].Name, "Back");
+    EXPECT_EQ(Players[2].Name, "Backward");
   }
 
   // The inputs decide the match: without them it ends elsewhere.
@@ -140,6 +144,57 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ReplayRoundTrip,
                          ::testing::Values(TScript{"Melee", ModeMelee, false}, TScript{"Coop", ModeCoop, false},
                                            TScript{"ServerMelee", ModeMelee, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The file keeps each seat's computer level: a match against easy and hard computers
+// plays back against the same, whatever the lobby has chosen since; played at the
+// normal level instead, it would end elsewhere.
+TEST_F(ReplayTest, TheComputersPlayBackAtTheirRecordedLevels) {
+  TSimOptions options;
+  options.Seats = 3;
+  options.Seed = 5;
+  options.Levels[1] = LevelEasy, options.Levels[2] = LevelHard, options.Levels[3] = LevelEasy;
+  SetUpSimMatch(options);
+  ASSERT_TRUE(StartRecording("levels.krr"));
+  RunTicks(3000);
+  EndInputs();
+  const uint64_t recorded = StateDigest();
+  std::string reason;
+  ASSERT_TRUE(LoadReplay("levels.krr", Replay, reason)) << reason;
+  for (uint8_t& level : ComputerLevel) level = LevelNormal;  // the lobby's choice now
+  EXPECT_EQ(PlayBack(), recorded);
+  EXPECT_EQ(ComputerLevel[1], LevelEasy);
+  EXPECT_EQ(ComputerLevel[2], LevelHard);
+  StartPlayback();
+  for (uint8_t& level : ComputerLevel) level = LevelNormal;
+  while (PlaybackStep()) SimTick();
+  EndInputs();
+  EXPECT_NE(StateDigest(), recorded) << "the levels should matter within the match";
+}
+
+// A "-nofog" typed in the recorded match turns the fog off when the file decides the
+// view (kestrune-sim, the tests), but not for a spectator who has chosen his own.
+TEST_F(ReplayTest, ARecordedFogToggleLeavesTheSpectatorsViewAlone) {
+  TSimOptions options;
+  options.Seats = 2;
+  SetUpSimMatch(options);
+  ASSERT_TRUE(StartRecording("fog.krr"));
+  RunTicks(50);
+  RunTypedCommand("-nofog");
+  ASSERT_FALSE(FogEnabled);
+  RunTicks(50);
+  EndInputs();
+  std::string reason;
+  ASSERT_TRUE(LoadReplay("fog.krr", Replay, reason)) << reason;
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "the file decides" : "the spectator decides");
+    ReplayFogFromFile = fromFile;
+    StartPlayback();
+    FogEnabled = true;  // the view as the spectator chose it
+    while (PlaybackStep()) SimTick();
+    EndInputs();
+    EXPECT_EQ(FogEnabled, !fromFile);
+  }
+}
 
 TEST_F(ReplayTest, TheFileIsFlushedEverySecondAndACrashLosesOnlyTheLastOne) {
   TSimOptions options;

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "app/loop.h"
+#include "core/digest.h"
+#include "core/setup.h"
+#include "core/tick.h"
 #include "frame/world.h"
 #include "front_fixture.h"
 #include "net/client.h"
@@ -14,6 +17,8 @@
 #include "options/options.h"
 #include "platform/seatsetup.h"
 #include "render/screen.h"
+#include "replay/format.h"
+#include "replay/record.h"
 
 using front::ScreenColor;
 
@@ -255,6 +260,25 @@ TEST_F(StartupFailureTest, AServerThatQuitsTellsItsPlayers) {
   ASSERT_TRUE(player.Receive(said));
   EXPECT_EQ(said, TBytes{MsgStopped});
   player.Close();
+}
+
+// Quitting in the middle of a match ends its replay as the match's end would: the file
+// closes with its end record, on the state the last tick left.
+TEST_F(StartupFailureTest, QuittingDuringAMatchEndsItsReplay) {
+  front::Start(SDL_SetVideoMode, TCommandLine{});
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(StartRecording("quit.krr"));
+  for (int i = 0; i < 100; ++i) SimTick();
+  const uint64_t left = StateDigest();
+  Running = false;  // Escape and Space
+  ShutDown();
+  TReplay replay;
+  std::string reason;
+  ASSERT_TRUE(LoadReplay("quit.krr", replay, reason)) << reason;
+  EXPECT_TRUE(replay.Ended);
+  EXPECT_EQ(replay.EndTick, 100u);
+  EXPECT_EQ(replay.EndDigest, left);
 }
 
 // A host name on the command line is looked up as the line is read; start-up connects to

@@ -255,6 +255,8 @@ TEST_F(TickTest, OutcomeComparesTheLocalTeamWithEveryoneElse) {
       {ModeMelee, 0, 0, 2, 1},  // in Melee seat 5 is an enemy
       {ModeCoop, 4, 0, 2, 0},   // in Coop it is an ally that keeps the team alive
       {ModeCoop, 4, 0, 0, 1},  {ModeCoop, 0, 0, 2, 2},
+      // a single unit keeps its side in the match, hostile or friendly
+      {ModeMelee, 0, 3, 1, 0}, {ModeMelee, 1, 3, 0, 0}, {ModeMelee, 0, 1, 2, 0}, {ModeCoop, 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
     GameMode = c.mode;

@@ -36,6 +36,7 @@ void PlayFrame() {
     return;
   }
   const int align = ReplaySpeed < 4 ? ReplaySpeed : 4;
+  // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): ChangeSpeed keeps the speed at 1, 2, 4 or 8
   for (int ran = 0; ran < ReplaySpeed || Phase4 % align != 0; ++ran) {
     if (ran > 0) SkipFrame();
     if (!ReplayTick()) {

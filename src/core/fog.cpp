@@ -28,7 +28,7 @@ constexpr bool DiscIsSymmetric() {
 void LightRun(int a, int cy, int w) {
   if (a < 0 || a >= FogCells) return;
   const int from = std::max(cy - w, 0), to = std::min(cy + w, FogCells - 1);
-  if (from <= to) std::memset(&Fog[a * FogCells + from], 2, size_t(to - from + 1));
+  if (from <= to) std::memset(&Fog[a * FogCells + from], 2, size_t(to - from) + 1);
 }
 
 }  // namespace
@@ -46,6 +46,7 @@ void UpdateCell(uint16_t u) {
 
 void RevealDisc(int cx, int cy, int r) {
   static_assert(DiscIsSymmetric());
+  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): r is a unit's Sight, 0..3, inside the table
   for (int j = -r; j <= r; ++j) LightRun(cx + j, cy, DiscHalfWidth[r][j < 0 ? -j : j]);
 }
 

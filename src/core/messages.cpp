@@ -3,6 +3,7 @@
 
 std::string MessageLines[MessageLineCount];
 uint32_t MessageCount = 0;
+uint32_t MessageResets = 0;
 uint8_t MessageShowTimer = 0;
 
 void AddMessage(const std::string& line) {

@@ -60,6 +60,7 @@ void ResetMatch() {
   ClearSeatRecords();
   ClearMessages();
   MessageCount = 0;
+  MessageResets += 1;
 }
 
 void StartMatch() {
@@ -214,6 +215,7 @@ void PlaceHorde() {
     CreateUnit(x, y, KindTurel, 0);
     HordePoint(dx, dy, 200, x, y);
     CreateUnit(x, y, KindFactory, 0);
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): Sign's int8_t is a number, -1..1, not a character
     const int ndx = Sign(int16_t(dx - dy)), ndy = Sign(int16_t(dx + dy));  // turn by 45 degrees
     dx = ndx;
     dy = ndy;

@@ -33,7 +33,9 @@ const char ControllerChars[3] = {'-', 'P', 'C'};
 bool Running = true;
 uint8_t GameType = GameSingle;
 uint8_t GameMode = ModeMelee;
-uint8_t ComputerLevel[MaxSeat + 1] = {LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal};
+uint8_t ComputerLevel[MaxSeat + 1] = {LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,
+                                      LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,
+                                      LevelNormal, LevelNormal, LevelNormal};
 bool MatchRunning = false;
 uint8_t PausedBy = 0;
 uint8_t LocalPlayer = 1;

@@ -91,7 +91,8 @@ void DrawHelp() {
   for (const THelpLine& line : HelpLines) {
     // Joined into the reused buffer: a line is too long for a string's own, and the help
     // is drawn every frame it is open.
-    DrawText(ScreenSurface, TextLeft, y, JoinText(line.Text, ""), AlignLeft, line.Heading ? ColorYellow : ColorWhite, 0);
+    DrawText(ScreenSurface, TextLeft, y, JoinText(line.Text, ""), AlignLeft, line.Heading ? ColorYellow : ColorWhite,
+             0);
     y = int16_t(y + LineHeight);
   }
   DrawText(ScreenSurface, ViewCentreX, 568, "Any key or click closes this help", AlignCenter, ColorGrey, 0);

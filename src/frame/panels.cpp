@@ -133,7 +133,8 @@ void DrawOverlays() {
              ColorBlack);
   // The server's match runs, but this machine waits to learn its seat in it.
   if (GameType == GameClient && JoiningMatch())
-    DrawText(ScreenSurface, ViewCentreX, 270, JoinText("Joining the match...", ""), AlignCenter, ColorYellow, ColorBlack);
+    DrawText(ScreenSurface, ViewCentreX, 270, JoinText("Joining the match...", ""), AlignCenter, ColorYellow,
+             ColorBlack);
   if (ExitPrompt)
     // Too long for a string's own buffer: joined into the reused one, so that showing
     // the prompt allocates nothing.

@@ -17,7 +17,11 @@ constexpr int ViewLeft = 160;  // the side panel covers the screen left of this
 constexpr int16_t DarkRadius = 58;  // of the black disc over a dark fog cell
 constexpr int FogColumns = 12, FogRows = 9;  // the fog cells drawn over the view
 
-static bool ViewAllDark();
+namespace {
+
+bool ViewAllDark();
+
+}  // namespace
 
 void DrawFrame() {
   if (!ScreenSurface) return;
@@ -49,10 +53,12 @@ int HeadingDirection(int16_t heading) {
   return d >= 0 ? d : -1;
 }
 
+namespace {
+
 // filledCircleColor, by rows of the measured discs where they give the same pixels: an
 // opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's
 // own arithmetic wraps at.
-static void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, uint32_t color) {
+void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, uint32_t color) {
   if (!DiscsMeasured || (color & 0xFF) != 0xFF || radius < 0 || radius > MaxDiscRadius ||
       screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen) || x < -30000 || x > 30000 || y < -30000 ||
       y > 30000) {
@@ -73,18 +79,20 @@ static void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, 
 }
 
 // Draws a sprite centred on (sx, sy); the caller has checked the index it came from.
-static void DrawSprite(SDL_Surface* image, int sx, int sy, int half) {
+void DrawSprite(SDL_Surface* image, int sx, int sy, int half) {
   BlitAt(ScreenSurface, int16_t(sx - half), int16_t(sy - half), image);
 }
 
-static bool OwnSelected(const TUnit& u) { return u.Selected != 0 && u.Owner == LocalPlayer; }
+bool OwnSelected(const TUnit& u) { return u.Selected != 0 && u.Owner == LocalPlayer; }
 
 // Tanks and Turels show their shot while the weapon cooldown is fresh.
-static void AddShot(const TUnit& u, const TPlayer& o) {
+void AddShot(const TUnit& u, const TPlayer& o) {
   if (u.Target == 0 || u.Target > MaxUnits) return;
   const TUnit& target = Units[u.Target];
   AddBeam(u.DrawX, u.DrawY, target.DrawX, target.DrawY, o.Color);
 }
+
+}  // namespace
 
 void DrawUnit(uint16_t slot) {
   if (slot == 0 || slot > MaxUnits) return;
@@ -123,7 +131,8 @@ void DrawUnit(uint16_t slot) {
       DrawDisc(screen, sx, sy, 32, u.Color);
       DrawSprite(FactoryImage, sx, sy, FactoryHalf);
       if (u.Timer > 0) {
-        if (u.Product == 1 || u.Product == 2) BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
+        if (u.Product == 1 || u.Product == 2)
+          BlitAt(screen, int16_t(sx - 25), int16_t(sy - 25), ProductIcons[u.Product]);
         // Whole seconds left at 60 ticks each, plus one: 60 ticks show 2, 59 show 1.
         DrawText(screen, int16_t(sx + 5), int16_t(sy - 22), S16ToText(int16_t(u.Timer / 60 + 1)), AlignCenter,
                  ColorWhite, 0);
@@ -197,11 +206,13 @@ void DrawMarker(int16_t x, int16_t y, uint32_t color) {
   lineColor(ScreenSurface, int16_t(sx + 10), int16_t(sy - 10), int16_t(sx - 10), int16_t(sy + 10), color);
 }
 
+namespace {
+
 // The fog's half shade over a box, inclusive of both corners, clipped like SDL_gfx's
 // boxColor with ColorShade. On a 32-bit screen without alpha, whose colours fill its
 // three low bytes, each byte v becomes v - ceil(127 v / 256) and the fourth byte 0,
 // as boxColor makes them: checked over every colour. Any other screen gets boxColor.
-static void ShadeBox(SDL_Surface* screen, int x1, int y1, int x2, int y2) {
+void ShadeBox(SDL_Surface* screen, int x1, int y1, int x2, int y2) {
   const SDL_PixelFormat& f = *screen->format;
   const bool lowBytes = f.BytesPerPixel == 4 && f.Amask == 0 && (f.Rmask | f.Gmask | f.Bmask) == 0xFFFFFF &&
                         (f.Rmask == 0xFF || f.Rmask == 0xFF00 || f.Rmask == 0xFF0000) &&
@@ -227,7 +238,7 @@ static void ShadeBox(SDL_Surface* screen, int x1, int y1, int x2, int y2) {
 
 // The fog's black disc of a dark cell centred on (x, y), only as far as it falls inside
 // the box: the same pixels of the box as the whole disc.
-static void DarkDiscPart(SDL_Surface* screen, int16_t x, int16_t y, int bx, int by, int bw, int bh) {
+void DarkDiscPart(SDL_Surface* screen, int16_t x, int16_t y, int bx, int by, int bw, int bh) {
   const SDL_Rect whole = screen->clip_rect;
   const int left = std::max(bx, int(whole.x)), top = std::max(by, int(whole.y));
   const int right = std::min(bx + bw, whole.x + whole.w), bottom = std::min(by + bh, whole.y + whole.h);
@@ -245,14 +256,15 @@ struct TFogView {
   int C0, R0, X0, Y0;
 };
 
-static TFogView FogView() {
+TFogView FogView() {
   return TFogView{(CameraX + ViewLeft) / FogCellSize, CameraY / FogCellSize,
-                  ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2, -CameraY % FogCellSize + FogCellSize / 2};
+                  ViewLeft - (CameraX + ViewLeft) % FogCellSize + FogCellSize / 2,
+                  -CameraY % FogCellSize + FogCellSize / 2};
 }
 
 // Whether the cell i columns and j rows from the view's first is dark and drawn by the
 // fog; the cells around the 12 x 9 drawn are not.
-static bool DarkHere(const TFogView& f, int i, int j) {
+bool DarkHere(const TFogView& f, int i, int j) {
   const int column = f.C0 + i, row = f.R0 + j;
   return i >= 0 && i < FogColumns && j >= 0 && j < FogRows && column >= 0 && column < FogCells && row >= 0 &&
          row < FogCells && Fog[column * FogCells + row] == 0;
@@ -261,7 +273,7 @@ static bool DarkHere(const TFogView& f, int i, int j) {
 // True when the fog will paint the whole world view black, its dark cells tiling it from
 // its top-left corner on, and the panel covers the rest of the screen: nothing drawn
 // under the fog can show.
-static bool ViewAllDark() {
+bool ViewAllDark() {
   const TFogView f = FogView();
   if (f.X0 - FogCellSize / 2 > ViewLeft || f.Y0 - FogCellSize / 2 > 0) return false;
   if (!PanelSurface || PanelSurface->w <= ViewLeft || PanelSurface->h < ScreenHeight) return false;
@@ -270,6 +282,8 @@ static bool ViewAllDark() {
       if (!DarkHere(f, i, j)) return false;
   return true;
 }
+
+}  // namespace
 
 void DrawFog() {
   const TFogView f = FogView();

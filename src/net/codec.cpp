@@ -82,8 +82,8 @@ std::string NetGetString() {
     NetOverrun = true;
     n = NetLength - NetCursor;
   }
-  std::string s(reinterpret_cast<const char*>(NetPacket->data + NetCursor), size_t(n));
-  NetCursor += n;
+  std::string s(size_t(n), '\0');
+  for (char& c : s) c = NetGetChar();  // the reverse of NetPutString's NetPutChar
   return s;
 }
 

@@ -70,7 +70,8 @@ struct TSeatMemory {
   TOrderCopy Orders[OrderMemory];
   int NextOrder;
   std::string LastLine;    // the seat's last chat line that entered the list...
-  uint32_t LastLineCount;  // ...and the line count it made
+  uint32_t LastLineCount;  // ...the line count it made...
+  uint32_t LastLineReset;  // ...in the list of this match reset
   bool SaidNotReady;       // a join of its machine in the lobby said not ready since it took the seat
   // The newer protocol's session that holds the seat, 0 for a version-16 machine. It
   // names the machine whatever its host and port, and stays while the seat is lost.
@@ -113,8 +114,6 @@ uint32_t ServerClock = 0;   // server ticks since the port opened
 void RememberSeats() {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     TSeatMemory& M = Memory[s];
-    // the count starts again at a match reset: a line of before says nothing now
-    if (MessageCount < M.LastLineCount) M.LastLine.clear(), M.LastLineCount = 0;
     if (!MatchRunning || !RemoteHuman(s)) M.BacklogCount = 0;  // the computer plays it, or nobody
     if (!MatchRunning) {
       M.Held = false;
@@ -450,13 +449,15 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       const std::string line = std::string(1, char(s)) + NetGetString().substr(0, ChatLineLength);
       if (!NetReadExactly()) break;
       // A machine sends its line again until it sees it relayed; until it confirms the
-      // line, an equal one is such a copy (or the network's).
+      // line, an equal one is such a copy (or the network's). A match reset starts the
+      // list and its count anew, and with them what the seat has said.
       TSeatMemory& M = Memory[s];
-      if (line == M.LastLine && P.MessagesAcked < M.LastLineCount) break;
+      if (line == M.LastLine && M.LastLineReset == MessageResets && P.MessagesAcked < M.LastLineCount) break;
       AddMessage(line);
       KeepLines();  // before a flood of lines pushes it out of the list
       M.LastLine = line;
       M.LastLineCount = MessageCount;
+      M.LastLineReset = MessageResets;
       break;
     }
     case MsgSessionJoin: {

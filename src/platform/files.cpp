@@ -30,7 +30,11 @@ void LogLine(const std::string& text) {
   if (std::fclose(log) != 0 || !written) std::exit(1);
 }
 
-static std::string ScreenshotName(uint32_t n) { return "KRScr" + std::to_string(n) + ".bmp"; }
+namespace {
+
+std::string ScreenshotName(uint32_t n) { return "KRScr" + std::to_string(n) + ".bmp"; }
+
+}  // namespace
 
 bool SaveScreenshot(SDL_Surface* screen, std::string& name, std::string& reason) {
   if (!screen) {  // a display mode that could not be set leaves none

@@ -112,9 +112,10 @@ void SaveSettings() {
   std::FILE* f = std::fopen(SettingsFile, "wb");
   if (!f) Fail();
   const std::string lines[] = {
-      "fscr=" + std::string(YesNo(Fullscreen)), "vspd=" + Decimal(ScrollSpeed),   "vmm=" + std::string(YesNo(MouseScroll)),
-      "name=" + PlayerName,                     "sndv=" + Decimal(SoundVolume),   "plnu=" + Decimal(UnitsPerUpdate),
-      "sport=" + PortText,                      "saddr=" + AddressText,
+      "fscr=" + std::string(YesNo(Fullscreen)),    "vspd=" + Decimal(ScrollSpeed),
+      "vmm=" + std::string(YesNo(MouseScroll)),    "name=" + PlayerName,
+      "sndv=" + Decimal(SoundVolume),              "plnu=" + Decimal(UnitsPerUpdate),
+      "sport=" + PortText,                         "saddr=" + AddressText,
       "rec=" + std::string(YesNo(RecordMatches)),  "cplv=" + std::string(LevelNames[LevelChoice]),
       "seats=" + SeatLetters(),                    "teams=" + SeatTeams(),
       "hint=" + std::string(YesNo(HintsWanted)),   "singles=" + Decimal(SinglesPlayed),

@@ -82,13 +82,17 @@ uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y) {
   return value;
 }
 
-static uint8_t HalfWidth(const SDL_Surface* image) { return uint8_t(image->w / 2); }
+namespace {
+
+uint8_t HalfWidth(const SDL_Surface* image) { return uint8_t(image->w / 2); }
 
 // Every pixel of the colour at (keyX, keyY) becomes transparent; keyed sprites are
 // run-length encoded once and blitted that way.
-static void KeyImage(SDL_Surface* image, uint16_t keyX, uint16_t keyY) {
+void KeyImage(SDL_Surface* image, uint16_t keyX, uint16_t keyY) {
   SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, ReadPixel(image, keyX, keyY));
 }
+
+}  // namespace
 
 const char* const GraphicsFiles[GraphicsCount] = {
     "panel.bmp",   "cursor.bmp",

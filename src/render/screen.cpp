@@ -15,18 +15,22 @@ SDL_Event* EventBuffer = nullptr;
 SDL_Rect* BlitRect = nullptr;
 TSetVideoMode SetVideoMode = SDL_SetVideoMode;
 
+namespace {
+
 // putenv keeps the string itself, so both live for the whole run. A name without a
 // value removes the variable: a stale window position must not beat the centring.
-static char WindowPosUnset[] = "SDL_VIDEO_WINDOW_POS";
-static char WindowCentred[] = "SDL_VIDEO_CENTERED=1";
+char WindowPosUnset[] = "SDL_VIDEO_WINDOW_POS";
+char WindowCentred[] = "SDL_VIDEO_CENTERED=1";
 
-static SDL_Surface* CreateSurface(int width, int height) {
+SDL_Surface* CreateSurface(int width, int height) {
   return SDL_CreateRGBSurface(0, width, height, ScreenDepth, 0, 0, 0, 0);
 }
 
-static SDL_Surface* SetMode() {
+SDL_Surface* SetMode() {
   return SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, Fullscreen ? SDL_FULLSCREEN : 0);
 }
+
+}  // namespace
 
 void ToggleVideoMode() {
   bool hadScreen = ScreenSurface != nullptr;
@@ -46,7 +50,7 @@ void ReleaseSurface(SDL_Surface* surface) {
 }
 
 // SDL 1.2's drivers that draw in characters on a terminal.
-static const char* const TextModeDrivers[] = {"aalib", "caca"};
+const char* const TextModeDrivers[] = {"aalib", "caca"};
 
 std::string VideoFault(const char* chosen, const char* display, const char* picked) {
   if (chosen) return {};

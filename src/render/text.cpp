@@ -8,16 +8,20 @@
 #include "core/state.h"
 #include "render/screen.h"
 
+namespace {
+
 // True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
 // same pixel layout (a palette has its own mapping), and nothing to lock.
-static bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
+bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
   const SDL_PixelFormat& d = *destination->format;
   const SDL_PixelFormat& s = *source->format;
-  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && !SDL_MUSTLOCK(destination) &&
-         !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 && s.BitsPerPixel == d.BitsPerPixel &&
-         s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask && s.Gmask == d.Gmask && s.Bmask == d.Bmask &&
-         s.Amask == d.Amask;
+  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
+         !SDL_MUSTLOCK(destination) && !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 &&
+         s.BitsPerPixel == d.BitsPerPixel && s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask &&
+         s.Gmask == d.Gmask && s.Bmask == d.Bmask && s.Amask == d.Amask;
 }
+
+}  // namespace
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
@@ -46,7 +50,8 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
   const int bytes = source->format->BytesPerPixel;
   const uint8_t* from = static_cast<const uint8_t*>(source->pixels) + sy * source->pitch + sx * bytes;
   uint8_t* to = static_cast<uint8_t*>(destination->pixels) + dy * destination->pitch + dx * bytes;
-  for (int row = 0; row < h; ++row, from += source->pitch, to += destination->pitch) std::memcpy(to, from, size_t(w) * bytes);
+  for (int row = 0; row < h; ++row, from += source->pitch, to += destination->pitch)
+    std::memcpy(to, from, size_t(w) * bytes);
 }
 
 void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,
@@ -63,14 +68,14 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
   stringColor(destination, x, y, text.c_str(), color);
 }
 
+namespace {
+
 // Black or white, whichever reads better on `background`.
-static uint32_t TagLetterColor(uint32_t background) {
+uint32_t TagLetterColor(uint32_t background) {
   const uint32_t r = background >> 24, g = (background >> 16) & 255, b = (background >> 8) & 255;
   // Perceived brightness: red, blue and violet take white letters, the light colours black.
   return (299 * r + 587 * g + 114 * b) / 1000 < 100 ? ColorWhite : ColorBlack;
 }
-
-namespace {
 
 // The sender of a message-list line, or nullptr for a line that draws nothing. The first
 // byte names the sender; a line from a datagram may hold anything there.
@@ -112,7 +117,11 @@ void DrawChatLine(int16_t x, int16_t y, const std::string& line) {
              ColorWhite, ColorBlack);
 }
 
-static std::string JoinedText;
+namespace {
+
+std::string JoinedText;
+
+}  // namespace
 
 const std::string& JoinText(std::string_view first, std::string_view second) {
   JoinedText.assign(first).append(second);

@@ -212,8 +212,10 @@ void StartWhenReady() {
   HostLog("match started: " + MatchText());
 }
 
-// The match is over once the armies left all belong to one team, or none is left.
-void CheckForOutcome() {
+// Whether the match is over for every seat, which sends the server back to its lobby
+// (CheckOutcome decides victory or defeat for one team): once the armies left all belong
+// to one team, or none is left.
+void CheckMatchOver() {
   int16_t winner = -1;
   bool several = false;
   for (uint8_t p = 0; p <= MaxSeat; ++p) {
@@ -228,7 +230,8 @@ void CheckForOutcome() {
     outcome = "no army is left";
   } else {
     for (uint8_t p = 0; p <= MaxSeat; ++p)
-      if (Players[p].Army > 0) outcome += (outcome.empty() ? "" : ", ") + (p == 0 ? std::string("the centre") : SeatText(p));
+      if (Players[p].Army > 0)
+        outcome += (outcome.empty() ? "" : ", ") + (p == 0 ? std::string("the centre") : SeatText(p));
     outcome = "team " + std::to_string(winner) + " won: " + outcome;
   }
   HostLog("match over after " + std::to_string(MatchTime) + " ticks (about " + std::to_string(seconds / 60) + " min " +
@@ -295,6 +298,6 @@ void HostTick() {
     HostLog("every player has left; back to the lobby");
     HostReset();
   } else if (Phase30 == 0) {
-    CheckForOutcome();  // armies are counted by the unit pass; read them as the outcome test does
+    CheckMatchOver();  // armies are counted by the unit pass; read them when CheckOutcome does
   }
 }

@@ -130,6 +130,7 @@ void FillPolygonLit(TCanvas& c, const TPoint* points, int count, uint32_t colour
     cx += f[i].X / count;
     cy += f[i].Y / count;
   }
+  // cppcheck-suppress duplicateAssignExpression ; both bounds start at the first point
   double x1 = f[0].X, x2 = f[0].X, y1 = f[0].Y, y2 = f[0].Y, radius = 0.5;
   for (int i = 0; i < count; i++) {
     x1 = std::min(x1, f[i].X);

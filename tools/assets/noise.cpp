@@ -22,13 +22,17 @@ double LatticeValue(int x, int y, uint32_t seed) {
   return h / 4294967295.0;
 }
 
-static double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+namespace {
 
-static int Wrap(int v, int period) {
+double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+
+int Wrap(int v, int period) {
   if (period <= 0) return v;
   v %= period;
   return v < 0 ? v + period : v;
 }
+
+}  // namespace
 
 double ValueNoise(double x, double y, int period, uint32_t seed) {
   double fx = std::floor(x), fy = std::floor(y);

@@ -108,7 +108,8 @@ void Mouse(TCanvas& c, double x, double y) {
   DrawLine(c, 0, -6, 0, -1, 0.6, ColorMetalDark);
   for (int k = 0; k < 4; k++) {
     double a = k * 3.14159265358979 / 2, dx = std::cos(a), dy = std::sin(a), r = 11.5;
-    TPoint arrow[3] = {{dx * (r + 3), dy * (r + 3)}, {dx * r - dy * 3, dy * r + dx * 3}, {dx * r + dy * 3, dy * r - dx * 3}};
+    TPoint arrow[3] = {
+        {dx * (r + 3), dy * (r + 3)}, {dx * r - dy * 3, dy * r + dx * 3}, {dx * r + dy * 3, dy * r - dx * 3}};
     FillPolygon(c, arrow, 3, ColorCharge);
   }
 }

@@ -149,6 +149,7 @@ uint32_t Milliseconds(Clock::time_point since) {
 // A soak line as typed, "s<machine>.<number>"; the relayed one has its seat byte before it.
 std::string LineText(int machine, int n) { return "s" + std::to_string(machine) + "." + std::to_string(n); }
 bool ParseLine(const std::string& relayed, int& machine, int& n) {
+  // NOLINTNEXTLINE(cert-err34-c): only the soak's own lines, as LineText writes them, and both numbers range-checked
   return relayed.size() > 1 && std::sscanf(relayed.c_str() + 1, "s%d.%d", &machine, &n) == 2 && machine >= 1 &&
          machine <= MaxSeat && n >= 0 && n < LineLimit;
 }
