@@ -7,7 +7,7 @@
 set -euo pipefail
 game=$(realpath "$1")
 
-source "$(dirname "$(realpath "$0")")/xvfb.sh"
+source "$(dirname "$(realpath "$0")")/../xvfb.sh"
 "$game" &
 pid=$!
 info=""

@@ -11,7 +11,7 @@ set -euo pipefail
 game=$(realpath "$1")
 sim=$(realpath "$2")
 
-source "$(dirname "$(realpath "$0")")/xvfb.sh"
+source "$(dirname "$(realpath "$0")")/../xvfb.sh"
 export SDL_AUDIODRIVER=dummy
 
 "$game" &

@@ -8,7 +8,7 @@
 set -euo pipefail
 game=$(realpath "$1")
 
-source "$(dirname "$(realpath "$0")")/xvfb.sh"
+source "$(dirname "$(realpath "$0")")/../xvfb.sh"
 export SDL_AUDIODRIVER=dummy
 "$game" &
 pid=$!
