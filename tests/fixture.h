@@ -30,8 +30,8 @@ class GameTest : public ::testing::Test {
     AlarmCooldown = 0;
     FogEnabled = true;
     FogColumn = 0;
-    StepFrames = UpdateInterval = 8;
-    CameraX = -160, CameraY = 0;
+    StepFrames = UpdateInterval = StepTicks;
+    CameraX = HomeCameraX, CameraY = 0;
     MinimapViewX = MinimapViewY = 0;
     TickOrderBusy = TankOrderBusy = false;
     for (uint8_t& level : ComputerLevel) level = LevelNormal;  // a lobby choice that ResetMatch keeps

@@ -53,7 +53,7 @@ class NetTest : public GameTest {
     ServerOpen = ClientConnected = false;
     ClientTeam = 1;
     ClientReady = false;
-    UnitsPerUpdate = 80;
+    UnitsPerUpdate = DefaultUnitsPerUpdate;
     MessageShowTimer = 0;
     ServerPort = 0;  // a port the system chooses, so that tests never collide
     ServerHost = 0;

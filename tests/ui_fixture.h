@@ -41,7 +41,7 @@ class UiTest : public FrontTest {
     DragStartX = -1, DragStartY = 0;
     LeftClickTimer = RightClickTimer = 0;
     DeleteConfirmTimer = 0;
-    ScrollSpeed = 30;
+    ScrollSpeed = DefaultScrollSpeed;
     MouseScroll = true;
     LobbyScroll = 0;
     ExitPrompt = StatsAllowed = StatsShown = false;
@@ -56,12 +56,12 @@ class UiTest : public FrontTest {
     ServerOpen = ClientConnected = false;
     ClientTeam = 1;
     ClientReady = false;
-    UnitsPerUpdate = 80;
-    PortText = "10666";
-    AddressText = "127.0.0.1:10666";
+    UnitsPerUpdate = DefaultUnitsPerUpdate;
+    PortText = DefaultPortText;
+    AddressText = DefaultAddressText;
     NormalisePort();
     ParseServerAddress();
-    SoundVolume = 32;
+    SoundVolume = DefaultSoundVolume;
     LevelChoice = LevelNormal;
     for (uint8_t& level : ComputerLevel) level = LevelNormal;
     ClockSeconds = 0;

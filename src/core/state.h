@@ -162,8 +162,13 @@ extern bool ArmiesArrived;
 extern int16_t AlarmCooldown;
 extern bool FogEnabled;
 extern uint8_t FogColumn;
+// Ticks a unit takes over one step of its path; a client's first count of the ticks
+// between two refreshes of a slot, until its server's batch size tells.
+constexpr int16_t StepTicks = 8;
 extern int16_t StepFrames;
 extern int16_t UpdateInterval;
+// A fresh game's camera: world x 0 at the panel's right edge.
+constexpr int16_t HomeCameraX = -160;
 extern int16_t CameraX, CameraY;
 extern int16_t MinimapViewX, MinimapViewY;
 extern bool CameraCentred;

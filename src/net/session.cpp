@@ -7,5 +7,5 @@ bool ServerOpen = false;
 bool ClientConnected = false;
 uint8_t ClientTeam = 1;
 bool ClientReady = false;
-uint8_t UnitsPerUpdate = 80;
+uint8_t UnitsPerUpdate = DefaultUnitsPerUpdate;
 uint8_t NewestProtocol = SessionVersion;

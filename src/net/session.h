@@ -9,6 +9,7 @@ extern bool ServerOpen;       // the server's endpoint is open (the lobby's Up)
 extern bool ClientConnected;  // the client's endpoint is open (the lobby's Connect)
 extern uint8_t ClientTeam;    // the team this client asks for, 1..12
 extern bool ClientReady;      // this client's ready flag, sent with its join
+constexpr uint8_t DefaultUnitsPerUpdate = 80;
 extern uint8_t UnitsPerUpdate;  // unit records per state message this client asks for, never 0
 // The newest protocol this machine speaks: the newer one (17) by default, or only the
 // design's (16), as a version-16 peer would, for tests and for measuring the two side by side.

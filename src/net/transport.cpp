@@ -16,9 +16,11 @@
 #include "net/codec.h"
 
 UDPsocket NetSocket = nullptr;
-std::string PortText = "10666";
-uint16_t ServerPort = 10666;
-std::string AddressText = "127.0.0.1:10666";
+const std::string DefaultPortText = std::to_string(DefaultPort);
+const std::string DefaultAddressText = "127.0.0.1:" + DefaultPortText;
+std::string PortText = DefaultPortText;
+uint16_t ServerPort = DefaultPort;
+std::string AddressText = DefaultAddressText;
 uint32_t ServerHost = 0;
 uint16_t ServerPortNet = 0;
 std::string ServerName;

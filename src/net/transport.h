@@ -13,6 +13,9 @@ extern UDPsocket NetSocket;  // null while closed
 // The most datagrams one tick takes in: far more than twelve machines send, and few
 // enough that a flood cannot stretch a tick.
 constexpr int MaxDatagramsPerTick = 4096;
+constexpr uint16_t DefaultPort = 10666;
+// The fields' texts before the player or the settings set them.
+extern const std::string DefaultPortText, DefaultAddressText;
 extern std::string PortText;     // the server's port as typed
 extern uint16_t ServerPort;      // host byte order; from PortText
 extern std::string AddressText;  // "host:port" of the server, as typed on a client

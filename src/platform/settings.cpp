@@ -15,7 +15,7 @@
 #include "replay/record.h"
 
 bool Fullscreen = true;
-uint8_t ScrollSpeed = 30;
+uint8_t ScrollSpeed = DefaultScrollSpeed;
 bool MouseScroll = true;
 uint8_t LevelChoice = LevelNormal;
 bool HintsWanted = true;

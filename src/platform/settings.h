@@ -10,6 +10,7 @@
 // The display mode: the one in use once start-up has run. The loader stores the
 // opposite of the saved mode, since start-up reaches the first mode by one switch.
 extern bool Fullscreen;
+constexpr uint8_t DefaultScrollSpeed = 30;
 extern uint8_t ScrollSpeed;  // camera step in pixels per frame
 extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge
 // The level of the computer seats in the next match started here (LevelEasy,

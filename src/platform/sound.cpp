@@ -12,7 +12,7 @@ Mix_Chunk* SndLighting = nullptr;
 Mix_Chunk* SndLighting2 = nullptr;
 Mix_Chunk* SndTLaser = nullptr;
 Mix_Chunk* SndTickA = nullptr;
-uint8_t SoundVolume = 32;
+uint8_t SoundVolume = DefaultSoundVolume;
 
 const char* const SoundFiles[SoundKinds] = {"alarm.wav",     "explode.wav", "lighting.wav",
                                             "lighting2.wav", "t_laser.wav", "tick_a.wav"};

@@ -14,6 +14,7 @@ extern Mix_Chunk* SndLighting;
 extern Mix_Chunk* SndLighting2;
 extern Mix_Chunk* SndTLaser;
 extern Mix_Chunk* SndTickA;
+constexpr uint8_t DefaultSoundVolume = 32;
 extern uint8_t SoundVolume;  // 0..127, applied each time an effect plays
 // The files of "sounds", in the order of TSound.
 extern const char* const SoundFiles[SoundKinds];

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "net/transport.h"
+
 struct THostOptions {
-  uint16_t Port = 10666;
+  uint16_t Port = DefaultPort;
   uint8_t Mode = 0;          // ModeMelee or ModeCoop
   uint8_t Computers = 0;     // computer seats beside the remote players (Melee)
   uint8_t StartWhen = 2;     // remote players seated and ready before a match starts

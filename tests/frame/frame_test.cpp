@@ -150,7 +150,7 @@ TEST_F(FrameTest, FadingShadeIsSdlGfxsBoxForEveryColour) {
                                                 screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
   ASSERT_NE(reference, nullptr);
   std::memset(Fog, 1, sizeof Fog);
-  CameraX = -160, CameraY = 0;  // the cells tile the whole view from (160, 0)
+  CameraX = HomeCameraX, CameraY = 0;  // the cells tile the whole view from (160, 0)
   const int viewPixels = (ScreenWidth - 160) * ScreenHeight;
   uint32_t next = 0;
   int wrong = 0;

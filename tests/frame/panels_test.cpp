@@ -203,7 +203,7 @@ TEST_F(PanelsTest, TheStatisticsOverlayListsTheSeatsThatTakePart) {
 }
 
 TEST_F(PanelsTest, TheDragBoxFollowsThePointerFromItsWorldCorner) {
-  CameraX = -160, CameraY = 0;
+  CameraX = HomeCameraX, CameraY = 0;
   MouseX = 400, MouseY = 300;
   DragStartX = -1;
   DrawDragBox();

@@ -27,13 +27,13 @@ class SettingsTest : public ::testing::Test {
   // Every setting back to its value before any file was read.
   static void ResetVariables() {
     Fullscreen = true;
-    ScrollSpeed = 30;
+    ScrollSpeed = DefaultScrollSpeed;
     MouseScroll = true;
     PlayerName = "Player";
-    SoundVolume = 32;
-    UnitsPerUpdate = 80;
-    PortText = "10666";
-    AddressText = "127.0.0.1:10666";
+    SoundVolume = DefaultSoundVolume;
+    UnitsPerUpdate = DefaultUnitsPerUpdate;
+    PortText = DefaultPortText;
+    AddressText = DefaultAddressText;
     RecordMatches = true;
     LevelChoice = LevelNormal;
     ForgetSeatSetup();

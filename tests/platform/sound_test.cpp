@@ -37,7 +37,7 @@ class SoundTest : public ::testing::Test {
       if (std::string(name) != missing) WriteTone(("sounds/" + std::string(name) + ".wav").c_str());
     front::Start();
     ASSERT_TRUE(Running);
-    SoundVolume = 32;
+    SoundVolume = DefaultSoundVolume;
   }
   void TearDown() override {
     ShutDown();
