@@ -189,7 +189,7 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsReason) {
       {"seat controller", with(4 + 2 + 1 + 4 + 3 + 4 + 5 + 2, 3), "has a bad header"},
       {"record seat", with(header + 4, 13), "has a bad record at byte"},
       {"record kind", with(header + 5, 77), "has a record of unknown kind 77"},
-      {"tick order", with(header + 6, 200), "has a record out of tick order"},
+      {"tick order", with(header + 6, 59), "has a record out of tick order"},  // the mark of tick 120 at 59
       {"after the end", extra, "has data after its end record"},
   };
   for (const auto& c : cases) {

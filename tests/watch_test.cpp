@@ -1,7 +1,7 @@
 // Watching a replay: a seat's view opens on that seat's base, and the panel and the
 // seat list name the computer levels the replay was recorded with, whatever this
 // machine would choose. The spectator's keys go through the viewer's own passes: the
-// digits reach every seat's view, the speed stops at 8x, and the panel is rebuilt at
+// digits reach every seat's view, the speed stops at 64x, and the panel is rebuilt at
 // every speed as often as in play.
 #include "app/watch.h"
 
@@ -144,13 +144,14 @@ TEST_F(WatchTest, TheDigitsReachEverySeatsViewAndNoneBeyond) {
   }
 }
 
-TEST_F(WatchTest, TheSpeedDoublesUpTo8xAndNoFurther) {
-  Watch(Normal, 4, 400);
+TEST_F(WatchTest, TheSpeedDoublesUpTo64xAndNoFurther) {
+  Watch(Normal, 4, 1000);
   const struct {
     SDLKey key;
     uint8_t speed;
-  } steps[] = {{SDLK_PLUS, 2}, {SDLK_EQUALS, 4}, {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 8}, {SDLK_PLUS, 8},
-               {SDLK_MINUS, 4}, {SDLK_KP_MINUS, 2}, {SDLK_MINUS, 1}, {SDLK_MINUS, 1}};
+  } steps[] = {{SDLK_PLUS, 2},      {SDLK_EQUALS, 4},    {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 16}, {SDLK_PLUS, 32},
+               {SDLK_PLUS, 64},     {SDLK_PLUS, 64},     {SDLK_MINUS, 32},  {SDLK_KP_MINUS, 16},
+               {SDLK_MINUS, 8},     {SDLK_MINUS, 4},     {SDLK_MINUS, 2},   {SDLK_MINUS, 1},  {SDLK_MINUS, 1}};
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " to " << int(s.speed) << "x");
     Key(s.key);
@@ -164,7 +165,7 @@ TEST_F(WatchTest, TheSpeedDoublesUpTo8xAndNoFurther) {
 }
 
 TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
-  Watch(Normal, 4, 400);
+  Watch(Normal, 4, 1000);  // long enough for 64x
   const uint32_t marker = ColorRed;
   for (uint8_t speed = 1; speed <= FastestReplaySpeed; speed = uint8_t(speed * 2)) {
     SCOPED_TRACE(testing::Message() << int(speed) << "x");
