@@ -190,8 +190,8 @@ TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
 }
 
 // With the replay held, so that a seek lands where the pass leaves it: each key seeks
-// from where the one before landed, within the replay's ends, and the replay, let go at
-// 64x, still ends on its recorded digest.
+// from where the one before landed, within the replay's ends, the bar and the panel
+// show where, and the replay, let go at 64x, still ends on its recorded digest.
 TEST_F(WatchTest, HomeEndAndCtrlArrowsSeekAndTheReplayStillEndsOnItsDigest) {
   Watch(Normal, 4, 2000);
   Key(SDLK_p);
@@ -211,6 +211,7 @@ TEST_F(WatchTest, HomeEndAndCtrlArrowsSeekAndTheReplayStillEndsOnItsDigest) {
     EXPECT_EQ(InputTick, s.tick);
     EXPECT_FALSE(ReplayOver);
     EXPECT_EQ(front::ColorAt(ScreenSurface, TimeBarX(s.tick), TimeBarTop + 2), ColorYellow) << "the position's mark";
+    EXPECT_EQ(ClockSeconds, MatchTime / 60) << "the panel, held, composed at the seek";
   }
   Key(SDLK_p);
   while (ReplaySpeed < FastestReplaySpeed) Key(SDLK_PLUS);
@@ -220,8 +221,9 @@ TEST_F(WatchTest, HomeEndAndCtrlArrowsSeekAndTheReplayStillEndsOnItsDigest) {
 }
 
 // A click on the strip of the time bar seeks to the tick its point stands for, the ends
-// of the strip beyond the bar to the replay's ends; a drag seeks as it goes until the
-// button is let go; a click elsewhere in the world view seeks nowhere.
+// of the strip beyond the bar to the replay's ends, and the panel shows the moment at
+// once; a drag seeks as it goes until the button is let go; a click elsewhere in the
+// world view seeks nowhere.
 TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
   Watch(Normal, 4, 1024);
   Key(SDLK_p);
@@ -239,6 +241,7 @@ TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
     Click(c.x, c.y, SDL_BUTTON_LEFT, WatchFrame);
     EXPECT_EQ(InputTick, c.tick);
+    EXPECT_EQ(ClockSeconds, MatchTime / 60) << "the panel, held, composed at the seek";
   }
   PushMotion(TimeBarLeft + 64, y);
   PushButton(SDL_BUTTON_LEFT, true);

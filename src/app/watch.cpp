@@ -27,17 +27,18 @@ constexpr uint32_t ScoutTicks = 120;
 constexpr uint32_t ScoutMilliseconds = 8;
 
 // The moment the spectator asked for, shown as it stands: a seek lands between two
-// frames, so no explosion is under way, and the minimap waits for the panel's next
-// composition to be marked anew.
+// frames, so no explosion is under way, and the panel, composed one frame in four, is
+// composed at once, held or not.
 void SeekWatched() {
   SeekWanted = false;
   SeekTo(SeekTarget);
   ReplayOver = false;
   for (TEffect& e : Effects) e.Timer = 0;
-  if (MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);
   LightView();
   DrawCount = 0;
-  ShowStandingUnits();
+  if (MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);  // the marks of this moment alone
+  ShowSoughtUnits();
+  if (PanelSurface && MinimapSurface) ComposePanel();
 }
 
 // A frame's ticks: as many as the speed asks, ending on a tick that rebuilds the panel
