@@ -19,23 +19,13 @@
 #include "net_fixture.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "replay_fixture.h"
 #include "ui/chat.h"
 
 namespace {
 
-class ReplayTest : public GameTest {
+class ReplayTest : public ReplayFixture {
  protected:
-  void SetUp() override {
-    front::EnterWorkFolder();
-    GameTest::SetUp();
-    ReplayPlaying = false;
-    ReplayFogFromFile = true;
-  }
-  void TearDown() override {
-    EndInputs();
-    front::LeaveWorkFolder();
-  }
-
   static std::vector<uint8_t> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

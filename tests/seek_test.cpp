@@ -15,22 +15,12 @@
 #include "match.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "replay_fixture.h"
 
 namespace {
 
-class SeekTest : public GameTest {
+class SeekTest : public ReplayFixture {
  protected:
-  void SetUp() override {
-    front::EnterWorkFolder();
-    GameTest::SetUp();
-    ReplayPlaying = false;
-    ReplayFogFromFile = true;
-  }
-  void TearDown() override {
-    EndInputs();
-    front::LeaveWorkFolder();
-  }
-
   // What playing straight gives after a tick: the digest and the fog of the recorded view.
   struct TMoment {
     uint64_t Digest;
