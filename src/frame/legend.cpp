@@ -21,6 +21,17 @@ void Legend(int16_t y, const std::string& text, uint32_t color) {
   DrawText(ScreenSurface, 5, y, text, AlignLeft, color, 0);
 }
 
+// The time played and the replay's length, "m:ss", or "h:mm:ss" from an hour on.
+std::string ReplayTimeText(uint32_t ticks) {
+  const uint32_t seconds = ticks / 60;  // sixty ticks a second
+  char text[24];
+  if (seconds < 3600)
+    std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
+  else
+    std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
 // Over the bottom of the world view: the time played on the left, the length on the
 // right, and between them the bar, filled as far as the replay has played and marked there.
 void DrawTimeBar() {
@@ -51,14 +62,4 @@ void DrawReplayLegend() {
   Legend(590, "Home/End, Ctrl+<>", ColorGrey);  // the seeks, beside the time bar
   DrawTimeBar();
   if (ReplayOver) DrawText(ScreenSurface, 480, 320, "End of the replay", AlignCenter, ColorYellow, ColorBlack);
-}
-
-std::string ReplayTimeText(uint32_t ticks) {
-  const uint32_t seconds = ticks / 60;  // sixty ticks a second
-  char text[24];
-  if (seconds < 3600)
-    std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
-  else
-    std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
 }

@@ -3,10 +3,5 @@
 // bottom of the world view; and the banner at the end of the replay. It owns no state.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 // The legend on ScreenSurface, after the frame's composition.
 void DrawReplayLegend();
-// The time played and the replay's length, "m:ss", or "h:mm:ss" from an hour on.
-std::string ReplayTimeText(uint32_t ticks);

@@ -140,12 +140,9 @@ void SpectatorInput() {
 void ShowView(uint8_t seat) {
   if (seat > MaxSeat || (seat > 0 && Players[seat].Controller == ControllerClosed && Players[seat].Army == 0)) return;
   ViewSeat = seat;
-  if (seat == 0) {
-    LightView();
-    return;
-  }
-  LocalPlayer = seat;
   LightView();
+  if (seat == 0) return;
+  LocalPlayer = seat;
   uint16_t base = 0;  // the seat's first Factory
   for (uint16_t i = 1; i <= MaxUnits && base == 0; ++i)
     if (Units[i].Hp > 0 && Units[i].Owner == seat && Units[i].Kind == KindFactory) base = i;

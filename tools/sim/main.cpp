@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
   std::printf("digest %s\n", DigestText(digest).c_str());
   std::fflush(stdout);
   if (shooting && !TakeShot(shot)) return 1;
-  if (replaying && !Replay.Ended)
+  if (toTheEnd && !Replay.Ended)
     std::fprintf(stderr, "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
                  replayPath.c_str());
   // With --record the replay is being remade for a simulation that changed on purpose.
