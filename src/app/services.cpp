@@ -11,11 +11,15 @@
 #include "platform/sound.h"
 #include "render/screen.h"
 #include "replay/record.h"
+#include "replay/seek.h"
 
-void PlaySound(TSound sound, uint16_t unit) { PlayChunk(SoundChunk(sound), unit); }
+// A replay played out of sight (a seek) is neither heard nor marked.
+void PlaySound(TSound sound, uint16_t unit) {
+  if (!ReplaySeeking) PlayChunk(SoundChunk(sound), unit);
+}
 
 void MinimapMark(uint16_t unit) {
-  if (unit == 0 || unit > MaxUnits || !MinimapSurface) return;
+  if (unit == 0 || unit > MaxUnits || !MinimapSurface || ReplaySeeking) return;
   const TUnit& u = Units[unit];
   if (u.Kind < KindTick || u.Kind > KindGenerator || u.Owner > MaxSeat) return;
   int16_t size = MiniSize[u.Kind];

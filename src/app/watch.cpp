@@ -15,16 +15,30 @@
 #include "frame/world.h"
 #include "render/screen.h"
 #include "replay/playback.h"
+#include "replay/seek.h"
 #include "ui/keys.h"
 #include "ui/spectator.h"
 
 namespace {
 
-// One tick of the replay; false once it has none left.
-bool ReplayTick() {
-  if (!PlaybackStep()) return false;
-  SimTick();
-  return true;
+// Ticks the scout plays at a time, and the part of a frame it may take: the rest of a
+// 16 ms frame is the viewer's own.
+constexpr uint32_t ScoutTicks = 120;
+constexpr uint32_t ScoutMilliseconds = 8;
+
+// The moment the spectator asked for, shown as it stands: a seek lands between two
+// frames, so no explosion is under way, and the panel, composed one frame in four, is
+// composed at once, held or not.
+void SeekWatched() {
+  SeekWanted = false;
+  SeekTo(SeekTarget);
+  ReplayOver = false;
+  for (TEffect& e : Effects) e.Timer = 0;
+  LightView();
+  DrawCount = 0;
+  if (MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);  // the marks of this moment alone
+  ShowSoughtUnits();
+  if (PanelSurface && MinimapSurface) ComposePanel();
 }
 
 // A frame's ticks: as many as the speed asks, ending on a tick that rebuilds the panel
@@ -39,7 +53,7 @@ void PlayFrame() {
   // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): ChangeSpeed keeps the speed at 1, 2, 4 or 8
   for (int ran = 0; ran < ReplaySpeed || Phase4 % align != 0; ++ran) {
     if (ran > 0) SkipFrame();
-    if (!ReplayTick()) {
+    if (!ReplayStep()) {
       ReplayOver = true;
       ShowStandingUnits();
       return;
@@ -51,6 +65,9 @@ void WatchLoop() {
   while (Running) {
     const uint32_t start = SDL_GetTicks();
     WatchFrame();
+    // What the frame leaves of its time goes to taking snapshots ahead.
+    while (SDL_GetTicks() - start < ScoutMilliseconds && ScoutAhead(ScoutTicks)) {
+    }
     SDL_Delay(FrameDelay(SDL_GetTicks() - start));
   }
 }
@@ -60,6 +77,7 @@ void WatchLoop() {
 void StartWatching() {
   ReplayFogFromFile = false;  // the spectator picks the view
   StartPlayback();
+  StartSeeking();
   StartSpectating();
 }
 
@@ -70,7 +88,10 @@ void WatchFrame() {
     TakeScreenshot();
     ScreenshotWanted = false;
   }
-  PlayFrame();
+  if (SeekWanted)
+    SeekWatched();  // the frame shows where the seek landed
+  else
+    PlayFrame();
   if (ScreenSurface) {
     ComposeFrame();
     DrawReplayLegend();

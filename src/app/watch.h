@@ -9,9 +9,11 @@
 // in the display mode the command line asks for. Returns the program's exit status: 1,
 // with the reason on standard error, when the file is refused or the window fails.
 int WatchReplay(const char* path, const TCommandLine& line);
-// Sets the loaded Replay going as the viewer does: the match laid out as it began, the
-// spectator at 1x over the whole map lit, and the view his, not the recorded fog's.
+// Sets the loaded Replay going as the viewer does: the match laid out as it began, its
+// first snapshot taken, the spectator at 1x over the whole map lit, and the view his,
+// not the recorded fog's.
 void StartWatching();
-// One pass of the viewer without its wait: the spectator's input, the frame's ticks,
-// and the frame drawn with the legend and shown.
+// One pass of the viewer without its wait (and without the scout, which plays ahead in
+// the wait): the spectator's input, the frame's ticks or the seek he asked for, and the
+// frame drawn with the legend and shown.
 void WatchFrame();

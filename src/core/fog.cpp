@@ -74,10 +74,10 @@ bool SlidingIn(const TUnit& n) { return GameType == GameClient && Distance(n.X, 
 
 }  // namespace
 
-uint8_t ShowUnit(uint16_t u) {
+uint8_t ShowUnit(uint16_t u, bool marked) {
   const TUnit& n = Units[u];
   if (Fog[n.CellX * FogCells + n.CellY] == 0 && n.Kind != KindGenerator) return 0;
-  if (Phase4 == 0) MinimapMark(u);
+  if (marked) MinimapMark(u);
   if (SlidingIn(n)) return 1;
   if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
     AddToDrawList(u);
@@ -88,7 +88,12 @@ uint8_t ShowUnit(uint16_t u) {
 
 void ShowStandingUnits() {
   for (uint16_t i = 1; i <= MaxUnits; ++i)
-    if (Units[i].Hp > 0) ShowUnit(i);
+    if (Units[i].Hp > 0) ShowUnit(i, Phase4 == 0);
+}
+
+void ShowSoughtUnits() {
+  for (uint16_t i = 1; i <= MaxUnits; ++i)
+    if (Units[i].Hp > 0) ShowUnit(i, true);
 }
 
 void Present(uint16_t u) {
@@ -98,7 +103,7 @@ void Present(uint16_t u) {
     if (n.Product == 2) TankOrderBusy = true;
   }
   if (n.Selected) Players[n.Owner].SelCount[n.Kind] += 1;
-  n.Visibility = ShowUnit(u);
+  n.Visibility = ShowUnit(u, Phase4 == 0);
   if (n.Visibility == 1 && SlidingIn(n)) return;
   if (n.Flash == 30) PlaySound(SoundLighting, u);
   if (n.Flash > 0) n.Flash -= 1;

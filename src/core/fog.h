@@ -14,8 +14,12 @@ void RevealDisc(int cx, int cy, int r);
 void RefreshColumn(int cx, int cy, int r);
 void FadeFog();
 // What this machine shows of unit u, changing nothing of it: 0 nothing (it stands in the
-// fog), 1 its minimap mark (made every fourth frame), 2 its sprite too, put on the draw list.
-uint8_t ShowUnit(uint16_t u);
+// fog), 1 its minimap mark (made when `marked`: every fourth frame), 2 its sprite too, put
+// on the draw list.
+uint8_t ShowUnit(uint16_t u, bool marked);
 void Present(uint16_t u);
 // Shows every live unit as it stands, for a frame in which no unit pass runs.
 void ShowStandingUnits();
+// The same with every shown unit's minimap mark, whatever the phase: for the view a seek
+// has just landed on, whose panel is composed at once.
+void ShowSoughtUnits();

@@ -57,6 +57,7 @@ void ResetMatch() {
   Outcome = 0;
   CameraCentred = false;
   ArmiesArrived = false;
+  TickOrderBusy = TankOrderBusy = false;  // the panel's marks of the last match's Factories
   ClearSeatRecords();
   ClearMessages();
   MessageCount = 0;

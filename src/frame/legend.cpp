@@ -3,10 +3,14 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include <cstdio>
 #include <string>
 
+#include "core/inputs.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "replay/playback.h"
+#include "ui/keys.h"
 #include "ui/spectator.h"
 
 namespace {
@@ -15,6 +19,30 @@ constexpr int16_t LegendTop = 340;  // the lobby's rows above the seat list, whi
 
 void Legend(int16_t y, const std::string& text, uint32_t color) {
   DrawText(ScreenSurface, 5, y, text, AlignLeft, color, 0);
+}
+
+// The time played and the replay's length, "m:ss", or "h:mm:ss" from an hour on.
+std::string ReplayTimeText(uint32_t ticks) {
+  const uint32_t seconds = ticks / 60;  // sixty ticks a second
+  char text[24];
+  if (seconds < 3600)
+    std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
+  else
+    std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+// Over the bottom of the world view: the time played on the left, the length on the
+// right, and between them the bar, filled as far as the replay has played and marked there.
+void DrawTimeBar() {
+  constexpr int16_t top = TimeBarTop + 4, bottom = TimeBarBottom - 4, textY = TimeBarTop + 5;
+  boxColor(ScreenSurface, PanelRight + 1, TimeBarTop, 799, TimeBarBottom, ColorBlack);
+  DrawText(ScreenSurface, PanelRight + 6, textY, ReplayTimeText(InputTick), AlignLeft, ColorWhite, 0);
+  DrawText(ScreenSurface, 795, textY, ReplayTimeText(Replay.EndTick), AlignRight, ColorWhite, 0);
+  const int16_t at = TimeBarX(InputTick);
+  if (at > TimeBarLeft) boxColor(ScreenSurface, TimeBarLeft, top, at, bottom, ColorGrey);
+  rectangleColor(ScreenSurface, TimeBarLeft, top, TimeBarRight, bottom, ColorWhite);
+  boxColor(ScreenSurface, int16_t(at - 1), TimeBarTop + 1, int16_t(at + 1), TimeBarBottom - 1, ColorYellow);
 }
 
 }  // namespace
@@ -31,5 +59,7 @@ void DrawReplayLegend() {
   boxColor(ScreenSurface, 1, 561, 159, 599, ColorBlack);
   Legend(566, "Tab statistics", ColorGrey);
   Legend(578, "Esc, Space: quit", ColorGrey);
+  Legend(590, "Home/End, Ctrl+<>", ColorGrey);  // the seeks, beside the time bar
+  DrawTimeBar();
   if (ReplayOver) DrawText(ScreenSurface, 480, 320, "End of the replay", AlignCenter, ColorYellow, ColorBlack);
 }

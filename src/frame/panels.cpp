@@ -47,11 +47,7 @@ const std::string& SeatText(std::string_view name, std::string_view label) {
 
 void DrawPanels() {
   // The panel is composed one frame in four; the others show it as it was.
-  if (Phase4 == 0) {
-    DrawPanel();
-    DrawMinimap();
-    DrawPlayerList();
-  }
+  if (Phase4 == 0) ComposePanel();
   BlitAt(ScreenSurface, 0, 0, PanelSurface);
   if (StatsShown) DrawStats();
   DrawDragBox();
@@ -63,6 +59,12 @@ void DrawPanels() {
     TakeScreenshot();
     ScreenshotWanted = false;
   }
+}
+
+void ComposePanel() {
+  DrawPanel();
+  DrawMinimap();
+  DrawPlayerList();
 }
 
 void DrawMinimap() {

@@ -7,6 +7,9 @@
 
 // The panels step of a frame, after the fog; also counts MessageShowTimer down.
 void DrawPanels();
+// The side panel composed anew: the build panel and lobby, the minimap and the seat list.
+// DrawPanels does it every fourth frame; a replay's seek does it at once.
+void ComposePanel();
 // The view frame and the sighting rings on MinimapSurface, the minimap onto the panel,
 // and the minimap cleared for the next marks.
 void DrawMinimap();

@@ -114,7 +114,7 @@ bool DecodeRecord(TReader& r, TReplayRecord& rec, std::string& reason) {
   in.Tick = uint32_t(r.Get(4));
   in.Seat = r.Byte();
   in.Kind = r.Byte();
-  bool bad = in.Seat > MaxSeat || in.Tick == 0;
+  bool bad = in.Seat > MaxSeat || in.Tick < FirstTickOf(in.Kind);
   switch (in.Kind) {
     case InputOrder:
       in.Value = r.Byte();
@@ -232,8 +232,12 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, TReplay& replay, std::strin
     if (!DecodeRecord(r, rec, reason)) return false;
     const TInput& in = rec.Input;
     // The inputs that came after a match's last tick belong to the tick after it.
-    if (in.Kind == InputEnd ? in.Tick + 1 < lastTick : in.Tick < lastTick)
+    if (in.Kind == InputEnd ? uint64_t(in.Tick) + 1 < lastTick : in.Tick < lastTick)
       return Refuse(reason, "has a record out of tick order" + At(start));
+    // The recorder marks every second of play, from the start on.
+    if (uint64_t(in.Tick) > uint64_t(lastTick) + ReplayMarkEvery)
+      return Refuse(reason, "has a gap of " + std::to_string(in.Tick - lastTick) + " ticks before its record" +
+                                At(start) + " (the recorder marks every " + std::to_string(ReplayMarkEvery) + ")");
     if (in.Kind == InputEnd) {
       replay.Ended = true;
       replay.EndTick = in.Tick;

@@ -17,6 +17,11 @@ constexpr uint16_t ReplayOldestFormat = 1;
 constexpr char ReplayMagic[4] = {'K', 'R', 'R', 'P'};
 constexpr uint32_t ReplayMarkEvery = 60;  // ticks between marks (and flushes): a second of play
 
+// The least tick a record of the kind carries, for the recorder and the reader alike: an
+// end record counts the ticks the match lasted, 0 for a match that ended before its first
+// tick; every other record acts in a tick, and the first tick is 1.
+constexpr uint32_t FirstTickOf(uint8_t kind) { return kind == InputEnd ? 0 : 1; }
+
 struct TReplaySeat {
   uint8_t Controller, Team, ComputerLevel, Level;
   uint32_t Energy;

@@ -11,10 +11,9 @@
 TReplay Replay;
 bool ReplayPlaying = false;
 bool ReplayFogFromFile = true;
+size_t ReplayCursor = 0;
 
 namespace {
-
-size_t ReplayCursor = 0;
 
 void Apply(const TReplayRecord& rec) {
   const TInput& in = rec.Input;

@@ -2,10 +2,13 @@
 // inputs tick by tick. This module owns the replay being played.
 #pragma once
 
+#include <cstddef>
+
 #include "replay/format.h"
 
 extern TReplay Replay;
 extern bool ReplayPlaying;
+extern size_t ReplayCursor;  // the next of Replay's records to be given
 // Whether the fog follows the recorded -nofog; a spectator in the window sets the view
 // himself instead.
 extern bool ReplayFogFromFile;

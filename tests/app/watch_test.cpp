@@ -1,13 +1,15 @@
 // Watching a replay: a seat's view opens on that seat's base, and the panel and the
 // seat list name the computer levels the replay was recorded with, whatever this
-// machine would choose. The spectator's keys go through the viewer's own passes: the
-// digits reach every seat's view, the speed stops at 8x, and the panel is rebuilt at
-// every speed as often as in play.
+// machine would choose. The spectator's keys and clicks go through the viewer's own
+// passes: the digits reach every seat's view, the speed stops at 64x, the panel is
+// rebuilt at every speed as often as in play, and the seeks (Home, End, Ctrl+arrows, the
+// time bar) land on their ticks.
 #include "app/watch.h"
 
 #include <algorithm>
 #include <string>
 
+#include "core/digest.h"
 #include "core/inputs.h"
 #include "frame/panels.h"
 #include "match.h"
@@ -144,13 +146,14 @@ TEST_F(WatchTest, TheDigitsReachEverySeatsViewAndNoneBeyond) {
   }
 }
 
-TEST_F(WatchTest, TheSpeedDoublesUpTo8xAndNoFurther) {
-  Watch(Normal, 4, 400);
+TEST_F(WatchTest, TheSpeedDoublesUpTo64xAndNoFurther) {
+  Watch(Normal, 4, 1000);
   const struct {
     SDLKey key;
     uint8_t speed;
-  } steps[] = {{SDLK_PLUS, 2}, {SDLK_EQUALS, 4}, {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 8}, {SDLK_PLUS, 8},
-               {SDLK_MINUS, 4}, {SDLK_KP_MINUS, 2}, {SDLK_MINUS, 1}, {SDLK_MINUS, 1}};
+  } steps[] = {{SDLK_PLUS, 2},      {SDLK_EQUALS, 4},    {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 16}, {SDLK_PLUS, 32},
+               {SDLK_PLUS, 64},     {SDLK_PLUS, 64},     {SDLK_MINUS, 32},  {SDLK_KP_MINUS, 16},
+               {SDLK_MINUS, 8},     {SDLK_MINUS, 4},     {SDLK_MINUS, 2},   {SDLK_MINUS, 1},  {SDLK_MINUS, 1}};
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " to " << int(s.speed) << "x");
     Key(s.key);
@@ -164,7 +167,7 @@ TEST_F(WatchTest, TheSpeedDoublesUpTo8xAndNoFurther) {
 }
 
 TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
-  Watch(Normal, 4, 400);
+  Watch(Normal, 4, 1000);  // long enough for 64x
   const uint32_t marker = ColorRed;
   for (uint8_t speed = 1; speed <= FastestReplaySpeed; speed = uint8_t(speed * 2)) {
     SCOPED_TRACE(testing::Message() << int(speed) << "x");
@@ -184,4 +187,77 @@ TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
     // Every fourth tick: at 1x every fourth pass, at 2x every second, from 4x every pass.
     EXPECT_EQ(rebuilt, speed >= 4 ? 8 : 2 * speed);
   }
+}
+
+// With the replay held, so that a seek lands where the pass leaves it: each key seeks
+// from where the one before landed, within the replay's ends, the bar and the panel
+// show where, and the replay, let go at 64x, still ends on its recorded digest.
+TEST_F(WatchTest, HomeEndAndCtrlArrowsSeekAndTheReplayStillEndsOnItsDigest) {
+  Watch(Normal, 4, 2000);
+  Key(SDLK_p);
+  const struct {
+    SDLKey key;
+    SDLMod mod;
+    uint32_t tick;
+  } steps[] = {
+      {SDLK_END, KMOD_NONE, 2000},    {SDLK_LEFT, KMOD_LCTRL, 1400}, {SDLK_LEFT, KMOD_RCTRL, 800},
+      {SDLK_RIGHT, KMOD_LCTRL, 1400}, {SDLK_RIGHT, KMOD_LCTRL, 2000}, {SDLK_RIGHT, KMOD_LCTRL, 2000},
+      {SDLK_HOME, KMOD_NONE, 0},      {SDLK_LEFT, KMOD_LCTRL, 0},     {SDLK_RIGHT, KMOD_LCTRL, 600},
+      {SDLK_LEFT, KMOD_NONE, 600},  // the arrow alone moves the view, not the time
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " mod " << s.mod << " to " << s.tick);
+    Key(s.key, s.mod);
+    EXPECT_EQ(InputTick, s.tick);
+    EXPECT_FALSE(ReplayOver);
+    EXPECT_EQ(front::ColorAt(ScreenSurface, TimeBarX(s.tick), TimeBarTop + 2), ColorYellow) << "the position's mark";
+    EXPECT_EQ(ClockSeconds, MatchTime / 60) << "the panel, held, composed at the seek";
+  }
+  Key(SDLK_p);
+  while (ReplaySpeed < FastestReplaySpeed) Key(SDLK_PLUS);
+  for (int pass = 0; pass < 100 && !ReplayOver; ++pass) WatchFrame();
+  ASSERT_TRUE(ReplayOver);
+  EXPECT_EQ(StateDigest(), Replay.EndDigest);
+}
+
+// A click on the strip of the time bar seeks to the tick its point stands for, the ends
+// of the strip beyond the bar to the replay's ends, and the panel shows the moment at
+// once; a drag seeks as it goes until the button is let go; a click elsewhere in the
+// world view seeks nowhere.
+TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
+  Watch(Normal, 4, 1024);
+  Key(SDLK_p);
+  const int16_t y = (TimeBarTop + TimeBarBottom) / 2;
+  const struct {
+    int16_t x, y;
+    uint32_t tick;
+  } clicks[] = {
+      {TimeBarLeft + 256, y, 512},          {TimeBarLeft, TimeBarTop, 0},     {TimeBarRight, TimeBarBottom, 1024},
+      {TimeBarLeft + 1, y, 2},              {TimeBarRight - 1, y, 1022},      {PanelRight + 1, y, 0},
+      {799, y, 1024},                       {TimeBarLeft + 128, TimeBarTop - 1, 1024},  // above the strip
+      {TimeBarLeft + 128, TimeBarBottom + 1, 1024},                                      // in the scroll band
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+    Click(c.x, c.y, SDL_BUTTON_LEFT, WatchFrame);
+    EXPECT_EQ(InputTick, c.tick);
+    EXPECT_EQ(ClockSeconds, MatchTime / 60) << "the panel, held, composed at the seek";
+  }
+  PushMotion(TimeBarLeft + 64, y);
+  PushButton(SDL_BUTTON_LEFT, true);
+  WatchFrame();
+  EXPECT_EQ(InputTick, 128u);
+  for (const int16_t x : {int16_t(TimeBarLeft + 192), int16_t(TimeBarLeft + 32), int16_t(TimeBarRight + 20)}) {
+    PushMotion(x, y - 40);  // off the strip, the drag goes on
+    WatchFrame();
+    EXPECT_EQ(InputTick, TimeBarTick(x)) << x;
+  }
+  PushButton(SDL_BUTTON_LEFT, false);
+  WatchFrame();
+  PushMotion(TimeBarLeft + 100, y);
+  WatchFrame();
+  EXPECT_EQ(InputTick, 1024u) << "let go, the bar stays";
+  EXPECT_TRUE(ShowsText(ScreenSurface, 795, TimeBarTop + 5, "0:17", AlignRight, ColorWhite, 740, TimeBarTop,
+                        799, TimeBarBottom))
+      << "the length";
 }

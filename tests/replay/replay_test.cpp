@@ -1,8 +1,8 @@
 // Replays: a match recorded as it runs plays back to the same state, whatever its
 // inputs came from (orders, typed commands, pauses, a seat handed to the computer and
 // back, inputs after the last tick); the file is flushed as the match goes; every kind
-// of bad file is refused with its reason, and a file cut by a crash plays to its last
-// second.
+// of bad file is refused with its reason, a gap the recorder cannot leave among them; a
+// file cut by a crash plays to its last second, and a match of no ticks reads back.
 #include "replay/format.h"
 
 #include <fstream>
@@ -19,23 +19,13 @@
 #include "net_fixture.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "replay_fixture.h"
 #include "ui/chat.h"
 
 namespace {
 
-class ReplayTest : public GameTest {
+class ReplayTest : public ReplayFixture {
  protected:
-  void SetUp() override {
-    front::EnterWorkFolder();
-    GameTest::SetUp();
-    ReplayPlaying = false;
-    ReplayFogFromFile = true;
-  }
-  void TearDown() override {
-    EndInputs();
-    front::LeaveWorkFolder();
-  }
-
   static std::vector<uint8_t> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -244,7 +234,7 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsReason) {
       {"seat controller", with(4 + 2 + 1 + 4 + 3 + 4 + 5 + 2, 3), "has a bad header"},
       {"record seat", with(header + 4, 13), "has a bad record at byte"},
       {"record kind", with(header + 5, 77), "has a record of unknown kind 77"},
-      {"tick order", with(header + 6, 200), "has a record out of tick order"},
+      {"tick order", with(header + 6, 59), "has a record out of tick order"},  // the mark of tick 120 at 59
       {"after the end", extra, "has data after its end record"},
   };
   for (const auto& c : cases) {
@@ -258,6 +248,76 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsReason) {
   std::string reason;
   EXPECT_FALSE(LoadReplay("missing.krr", Replay, reason));
   EXPECT_EQ(reason, "missing.krr cannot be opened");
+}
+
+// A match that ends before its first tick is written with its end at tick 0 (the ticks
+// it lasted), and read back by the same rule: a match left at once, with an input
+// that came after its no ticks, and the playback of a file of a header alone, recorded.
+TEST_F(ReplayTest, AMatchOfNoTicksIsWrittenAndReadByTheSameRule) {
+  TSimOptions options;
+  options.Seats = 2;
+  SetUpSimMatch(options);
+  ASSERT_TRUE(StartRecording("none.krr"));
+  FogEnabled = false;  // typed before the first tick: an input of the tick that never came
+  EndInputs();
+  std::string reason;
+  ASSERT_TRUE(LoadReplay("none.krr", Replay, reason)) << reason;
+  EXPECT_TRUE(Replay.Ended);
+  EXPECT_EQ(Replay.EndTick, 0u);
+  ASSERT_EQ(Replay.Records.size(), 1u);
+  EXPECT_EQ(Replay.Records[0].Input.Tick, 1u);
+  EXPECT_EQ(PlayBack(), Replay.EndDigest);
+
+  // The header alone (a game that died before its first mark), played and recorded anew.
+  std::vector<uint8_t> header = Bytes("none.krr");
+  header.resize(header.size() - 14 - 7);  // the end record and the fog's
+  Write("header.krr", header);
+  ASSERT_TRUE(LoadReplay("header.krr", Replay, reason)) << reason;
+  EXPECT_FALSE(Replay.Ended);
+  StartPlayback();
+  ASSERT_TRUE(StartRecording("again.krr"));
+  while (PlaybackStep()) SimTick();
+  EndInputs();
+  ASSERT_TRUE(LoadReplay("again.krr", Replay, reason)) << reason;
+  EXPECT_TRUE(Replay.Ended);
+  EXPECT_EQ(Replay.EndTick, 0u);
+  EXPECT_EQ(PlayBack(), Replay.EndDigest);
+}
+
+// The recorder marks every 60 ticks from the start, so no record lies more than 60 ticks
+// after the one before it (or after the start); a file that says otherwise is refused,
+// by the byte its record starts at.
+TEST_F(ReplayTest, ARecordFurtherThanTheRecorderLeavesIsRefusedByItsByte) {
+  RecordShortMatch(130);
+  const std::vector<uint8_t> good = Bytes("short.krr");
+  const size_t header = good.size() - 2 * 6 - 14;  // then marks at 60 and 120, the end at 130
+  const struct {
+    const char* Name;
+    size_t At;  // the record whose tick is set
+    uint32_t Tick;
+    const char* Reason;  // empty: the file is read
+  } cases[] = {
+      {"the first mark 61 ticks after the start", header, 61, "has a gap of 61 ticks before its record at byte "},
+      {"the end 60 ticks after the last mark", header + 12, 180, ""},
+      {"the end 61 ticks after the last mark", header + 12, 181, "has a gap of 61 ticks before its record at byte "},
+      {"the end at the last tick there is", header + 12, 4294967295u,
+       "has a gap of 4294967175 ticks before its record at byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[c.At + size_t(i)] = uint8_t(c.Tick >> (8 * i));
+    Write("gap.krr", bytes);
+    std::string reason;
+    const bool read = LoadReplay("gap.krr", Replay, reason);
+    if (*c.Reason == 0) {
+      EXPECT_TRUE(read) << reason;
+      EXPECT_EQ(Replay.EndTick, c.Tick);
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(reason, "gap.krr " + std::string(c.Reason) + std::to_string(c.At) + " (the recorder marks every 60)");
+  }
 }
 
 TEST_F(ReplayTest, AReplayThatCannotBeWrittenIsGivenUpAndTheMatchPlaysOn) {

@@ -2,7 +2,8 @@
 # kestrune-sim --shot: in the working folder (one with the generated assets, see
 # in_asset_folder.sh), the world view after the last tick is written as an 800 x 600
 # BMP; the same seeded match gives the same picture, fog and camera options change it,
-# and the shot options are refused without --shot.
+# a replay's picture at a tick is the match's at that tick, and the shot options are
+# refused without --shot.
 # usage: shot_test.sh KESTRUNE_SIM
 set -euo pipefail
 
@@ -20,6 +21,20 @@ done
 ! cmp -s fog.bmp clear.bmp || { echo "fog and seat options changed nothing" >&2; exit 1; }
 cmp -s clear.bmp again.bmp || { echo "the same seeded match gave two pictures" >&2; exit 1; }
 [ ! -e log.txt ] || { echo "missing bitmaps:" >&2; cat log.txt >&2; exit 1; }
+
+# The replay of a longer match, stopped at tick 300 of it: the same picture and state.
+"$sim" --seats 2 --ticks 900 --record match.krr --quiet >/dev/null
+direct=$("$sim" --seats 2 --at 300 --fog off --centre-seat 2 --shot direct.bmp --quiet | tail -1)
+replayed=$("$sim" --replay match.krr --at 300 --fog off --centre-seat 2 --shot replayed.bmp --quiet | tail -1)
+# Only the panel may differ, whose seat list names a replay's computer levels: no byte of
+# the world view (x from 160 on, three bytes a pixel, 2400 a row).
+data=$(od -An -tu4 -j10 -N4 direct.bmp | tr -d ' ')
+moved=$({ cmp -l direct.bmp replayed.bmp || true; } | awk -v d="$data" '(($1 - 1 - d) % 2400) >= 480 { n++ } END { print n + 0 }')
+[ "$moved" = 0 ] || { echo "the replay at tick 300 drew $moved bytes of the world view otherwise" >&2; exit 1; }
+[ "$direct" = "$replayed" ] || { echo "the replay at tick 300: $replayed, its match: $direct" >&2; exit 1; }
+status=0
+"$sim" --replay match.krr --at 901 --shot late.bmp --quiet >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || { echo "--at beyond the replay's end gave status $status" >&2; exit 1; }
 
 status=0
 "$sim" --at 5 >/dev/null 2>&1 || status=$?

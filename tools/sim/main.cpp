@@ -68,6 +68,7 @@ struct TSimLine {
   std::string RecordPath, ReplayPath;
   bool MatchChosen = false;  // an option of the match's own, which a replay brings along
   bool ShotAimed = false;    // an option that only a shot uses
+  bool AtGiven = false;      // --at: a match plays that many ticks, a replay stops there
 };
 
 bool Seats(TSimLine& l, const std::string& value, std::string&) {
@@ -135,7 +136,7 @@ bool Level(TSimLine& l, const std::string& value, std::string&) {
 bool ShotFile(TSimLine& l, const std::string& value, std::string&) { return FileName(value, l.Shot.Path); }
 
 bool At(TSimLine& l, const std::string& value, std::string&) {
-  l.ShotAimed = l.MatchChosen = true;
+  l.ShotAimed = l.AtGiven = true;
   return NumberInRange(value, 1, UINT32_MAX, l.Match.Ticks);
 }
 
@@ -186,7 +187,10 @@ const TOption<TSimLine> SimOptions[] = {
      "write the world view after the last tick as a BMP file (graphics from\n"
      "the working directory's graphics folder)",
      ShotFile, "a file name"},
-    {"--at", "N", "take the shot after tick N (plays N ticks, like --ticks N)", At, "a positive number"},
+    {"--at", "N",
+     "take the shot after tick N (plays N ticks, like --ticks N; of a replay,\n"
+     "the picture at its tick N)",
+     At, "a positive number"},
     {"--centre", "X,Y", "centre the view on the world point X,Y (0..5000)", Centre, "X,Y from 0 to 5000"},
     {"--centre-seat", "N", "centre the view on seat N's first Factory (0..12, default 1)", CentreSeat,
      "a seat from 0 to 12"},
@@ -224,8 +228,14 @@ int main(int argc, char** argv) {
   if (replaying) {
     std::string reason;
     if (!LoadReplay(replayPath, Replay, reason)) return FailOnFile(reason);
-    options.Ticks = Replay.EndTick;
+    if (line.AtGiven && options.Ticks > Replay.EndTick)
+      return FailOnFile(replayPath + " lasts " + std::to_string(Replay.EndTick) + " ticks; --at " +
+                        std::to_string(options.Ticks) + " lies beyond it");
+    if (!line.AtGiven) options.Ticks = Replay.EndTick;
   }
+  // A replay stopped before its end is a moment of it: neither the inputs after its last
+  // tick nor its recorded digest belong there.
+  const bool toTheEnd = replaying && options.Ticks == Replay.EndTick;
   if (shooting && !OpenShot()) {
     std::fprintf(stderr, "kestrune-sim: the front end could not start\n");
     return 1;
@@ -260,7 +270,7 @@ int main(int argc, char** argv) {
     if (options.StopAtOutcome && Outcome != 0) break;
   }
   // The inputs after the last tick, then the end: written into a recording, given to a playback.
-  if (replaying) PlaybackStep();
+  if (toTheEnd) PlaybackStep();
   EndInputs();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintSummary(ticks, seconds, outcomeTick);
@@ -272,11 +282,11 @@ int main(int argc, char** argv) {
   std::printf("digest %s\n", DigestText(digest).c_str());
   std::fflush(stdout);
   if (shooting && !TakeShot(shot)) return 1;
-  if (replaying && !Replay.Ended)
+  if (toTheEnd && !Replay.Ended)
     std::fprintf(stderr, "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
                  replayPath.c_str());
   // With --record the replay is being remade for a simulation that changed on purpose.
-  if (replaying && Replay.Ended && digest != Replay.EndDigest && recordPath.empty())
+  if (toTheEnd && Replay.Ended && digest != Replay.EndDigest && recordPath.empty())
     return FailOnFile(replayPath + " did not play back to its recorded end (digest " + DigestText(Replay.EndDigest) +
                       " recorded)");
   return 0;
