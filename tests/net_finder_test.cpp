@@ -21,14 +21,6 @@
 
 namespace {
 
-// A port that was free a moment ago, host byte order.
-uint16_t FreePort() {
-  UDPsocket s = SDLNet_UDP_Open(0);
-  const uint16_t port = SDL_SwapBE16(BoundPort(s));
-  SDLNet_UDP_Close(s);
-  return port;
-}
-
 // Another machine, played by another address of the loopback (127.0.0.2, ...).
 struct TLoopbackHost {
   int Fd = -1;
@@ -339,30 +331,8 @@ TEST_F(FinderTest, TwoServersOnTwoPortsAreBothFoundByOneBroadcast) {
   do children[1].Port = FreePort();
   while (children[1].Port == children[0].Port);
   for (TChild& c : children) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    c.Pid = fork();
-    ASSERT_GE(c.Pid, 0);
-    if (c.Pid == 0) {
-      NetClose();
-      GameType = GameServer;
-      GameMode = c.Mode;
-      Players[1].Name = c.Name;
-      ServerPort = c.Port;
-      const char opened = NetOpen() ? 1 : 0;
-      if (write(ready[1], &opened, 1) != 1 || !opened) _exit(1);
-      ServerOpen = true;
-      for (int tick = 0; tick < 1000; ++tick) {  // ten seconds at most, if nobody stops it
-        ServerTick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      _exit(0);
-    }
-    char opened = 0;
-    EXPECT_EQ(read(ready[0], &opened, 1), 1);
-    EXPECT_EQ(opened, 1);
-    close(ready[0]);
-    close(ready[1]);
+    c.Pid = ServeInChild(c.Port, c.Mode, c.Name);
+    ASSERT_GT(c.Pid, 0);
   }
   auto found = [&](const TChild& c) -> const TFoundServer* {
     for (int i = 0; i < FoundCount; ++i)
