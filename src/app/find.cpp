@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/state.h"
 #include "net/finder.h"
@@ -46,8 +47,7 @@ std::string PlainText(std::string text) {
 
 const char* ModeName(uint8_t mode) { return mode == ModeCoop ? "coop" : "melee"; }
 
-}  // namespace
-
+// The servers found, sorted by address: one line each, or a JSON array of objects.
 std::string FoundText(bool json) {
   const TFoundServer* sorted[MaxFound];
   for (int i = 0; i < FoundCount; ++i) sorted[i] = &Found[i];
@@ -73,6 +73,8 @@ std::string FoundText(bool json) {
   }
   return json ? text + (FoundCount > 0 ? "\n]\n" : "]\n") : text;
 }
+
+}  // namespace
 
 int FindServers(const TCommandLine& line) {
   if (SDL_Init(SDL_INIT_NOPARACHUTE) != 0 || SDLNet_Init() != 0) {

@@ -9,5 +9,3 @@
 // the program's exit status: 0 when a server answered, 1 when none did or the finder
 // could not open its socket (the reason on standard error).
 int FindServers(const TCommandLine& line);
-// The servers found, sorted by address: one line each, or a JSON array of objects.
-std::string FoundText(bool json);

@@ -63,9 +63,8 @@ void DrawLobby() {
 }
 
 void DrawFoundServers() {
-  constexpr int Rows = 8;
   if (FoundCount == 0) Label(2, 407, "Finding servers...", AlignLeft, ColorGrey);
-  for (int row = 0; row < Rows && LobbyScroll + row < FoundCount; ++row) {
+  for (int row = 0; row < LobbyListRows && LobbyScroll + row < FoundCount; ++row) {
     const TFoundServer& s = Found[LobbyScroll + row];
     const int16_t y = int16_t(407 + 20 * row);
     // In the seat list's columns: the mode where the team is, the name where a seat's is.

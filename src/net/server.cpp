@@ -684,7 +684,8 @@ void ServerTick() {
     const uint32_t host = NetSenderHost();
     const uint16_t port = NetSenderPort();
     const uint8_t code = NetGetByte();
-    if (code == MsgFind && NewestProtocol >= SessionVersion) {  // a query to this server alone, from any machine
+    // a finder's query to this server alone, from any machine, seated or not
+    if (code == MsgFind && NewestProtocol >= SessionVersion) {
       AnswerFind(host, port);
       continue;
     }

@@ -26,7 +26,6 @@ namespace {
 constexpr uint16_t FindRefreshFrames = 188;
 constexpr uint32_t FindForgetRounds = 2;
 uint16_t FindFrames = 0;  // frames into the refresh; the finder asks at 0
-constexpr int SeatRows = 8;  // rows of the seat list, and of the servers found
 
 constexpr uint8_t PortLength = 5;
 constexpr uint8_t AddressLength = 21;
@@ -179,7 +178,7 @@ void StepLobbyFinder() {
 
 uint8_t LobbyScrollLimit() {
   if (!ServerListShown()) return LobbyScrollMax;
-  return FoundCount > SeatRows ? uint8_t(FoundCount - SeatRows) : 0;
+  return FoundCount > LobbyListRows ? uint8_t(FoundCount - LobbyListRows) : 0;
 }
 
 bool StartPossible() {
