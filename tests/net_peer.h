@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/state.h"
+#include "net/server.h"
+#include "net/session.h"
 #include "net/transport.h"
 
 using TBytes = std::vector<uint8_t>;
@@ -119,3 +128,41 @@ struct TPeer {
     return true;
   }
 };
+
+// A port that was free a moment ago, host byte order.
+inline uint16_t FreePort() {
+  UDPsocket s = SDLNet_UDP_Open(0);
+  const uint16_t port = SDL_SwapBE16(BoundPort(s));
+  SDLNet_UDP_Close(s);
+  return port;
+}
+
+// One of our servers in a process of its own, up on `port` (host order) once this
+// returns, in the mode given and under the name on its own seat: it runs the server's
+// network step every 10 ms until it is killed, or for ten seconds at most. -1 when it
+// could not open the port.
+inline pid_t ServeInChild(uint16_t port, uint8_t mode, const std::string& name) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    NetClose();  // whatever the test had open is the test's
+    GameType = GameServer;
+    GameMode = mode;
+    Players[LocalPlayer].Name = name;
+    ServerPort = port;
+    const char opened = NetOpen() ? 1 : 0;
+    if (write(ready[1], &opened, 1) != 1 || !opened) _exit(1);
+    ServerOpen = true;
+    for (int tick = 0; tick < 1000; ++tick) {
+      ServerTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _exit(0);
+  }
+  char opened = 0;
+  const bool up = pid > 0 && read(ready[0], &opened, 1) == 1 && opened == 1;
+  close(ready[0]);
+  close(ready[1]);
+  return up ? pid : -1;
+}

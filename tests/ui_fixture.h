@@ -14,6 +14,7 @@
 #include "frame/buildpanel.h"
 #include "front_fixture.h"
 #include "net_peer.h"
+#include "net/finder.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "platform/seatsetup.h"
@@ -54,6 +55,7 @@ class UiTest : public FrontTest {
     ClearNotices();
     EditField = 0;
     ServerOpen = ClientConnected = false;
+    ClearFound();
     ClientTeam = 1;
     ClientReady = false;
     UnitsPerUpdate = DefaultUnitsPerUpdate;

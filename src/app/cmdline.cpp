@@ -11,6 +11,18 @@
 
 namespace {
 
+// "a.b.c.d" with octets 0..255 in plain digits.
+bool DottedAddress(const std::string& text) {
+  size_t from = 0;
+  for (int octet = 0; octet < 4; ++octet) {
+    const size_t end = octet < 3 ? text.find('.', from) : text.size();
+    uint32_t n = 0;
+    if (end == std::string::npos || !DecimalInRange(text.substr(from, end - from), 0, 255, n)) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
 template <bool FullScreen>
 bool DisplayMode(TCommandLine& line, const std::string&, std::string& fault) {
   if (line.Fullscreen) return fault = "--windowed and --fullscreen exclude each other", false;
@@ -47,14 +59,37 @@ bool Connect(TCommandLine& line, const std::string& value, std::string& fault) {
     line.ConnectHost = address;
     return true;
   }
-  size_t from = 0;
-  for (int octet = 0; octet < 4; ++octet) {
-    const size_t end = octet < 3 ? value.find('.', from) : colon;
-    if (end == std::string::npos || end > colon) return false;
-    if (!DecimalInRange(value.substr(from, end - from), 0, 255, n)) return false;
-    from = end + 1;
-  }
+  if (!DottedAddress(host)) return false;
   line.Connect = value;
+  return true;
+}
+
+// A host, numeric or named (looked up here), and a port 1..65535 that may be left out
+// for the find port: a server's own address and port asks that server, a broadcast
+// address such as 192.168.1.255 every server of that network.
+bool FindAt(TCommandLine& line, const std::string& value, std::string& fault) {
+  const size_t colon = value.find(':');
+  const std::string host = value.substr(0, colon);
+  uint32_t port = FindPort;
+  if (colon != std::string::npos && !DecimalInRange(value.substr(colon + 1), 1, 65535, port))
+    return fault = "the port must be 1..65535", false;
+  uint32_t address = 0;
+  if (IsHostName(host)) {
+    if (!LookUpHost(host, address)) return fault = "cannot find host \"" + host + "\"", false;
+  } else if (DottedAddress(host)) {
+    address = ParseIPv4(host);
+  } else {
+    return fault = "not an address HOST or HOST:PORT such as 192.168.1.255 or 192.168.1.5:10666", false;
+  }
+  line.Find = true;
+  line.FindHost = address;
+  line.FindPortNet = SDL_SwapBE16(uint16_t(port));
+  return true;
+}
+
+template <bool TCommandLine::*Field>
+bool Flag(TCommandLine& line, const std::string&, std::string&) {
+  line.*Field = true;
   return true;
 }
 
@@ -91,6 +126,9 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--server", "PORT", "host a match, the port open at once", Server},
     {"--mode", ModeChoice, "the mode of the match", Mode},
     {"--replay", "FILE", "watch a recorded match instead of playing", Replay},
+    {"--find", nullptr, "list the servers on the LAN and on this machine, and end", Flag<&TCommandLine::Find>},
+    {"--find-at", "HOST[:PORT]", "list the servers that answer at that address, and end", FindAt},
+    {"--json", nullptr, "with --find: the list as JSON", Flag<&TCommandLine::Json>},
 };
 
 }  // namespace
@@ -100,6 +138,16 @@ int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, st
   // A client plays the server's mode; a mode asked for there would be silently lost.
   if (status == OptionsRun && line.Mode && line.Connect) {
     text = FaultText(Game, GameOptions, "--mode is the server's choice, not a client's");
+    return OptionsFault;
+  }
+  // Finding plays nothing: whatever else was asked would be silently lost.
+  const bool playing = line.Fullscreen || line.Name || line.Connect || line.Server || line.Mode || line.Replay;
+  if (status == OptionsRun && line.Find && playing) {
+    text = FaultText(Game, GameOptions, "--find lists servers; it plays, hosts, joins and watches nothing");
+    return OptionsFault;
+  }
+  if (status == OptionsRun && line.Json && !line.Find) {
+    text = FaultText(Game, GameOptions, "--json goes with --find or --find-at");
     return OptionsFault;
   }
   // A replay is watched alone: a match to host, join or set up would be silently lost.

@@ -4,11 +4,13 @@
 #include <SDL_gfxPrimitives.h>
 
 #include "core/state.h"
+#include "net/finder.h"
 #include "net/lookup.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "ui/keys.h"
 #include "ui/lobby.h"
 
 namespace {
@@ -57,5 +59,22 @@ void DrawLobby() {
   if (GameType == GameServer) {
     Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));
     Label(40, 566, ServerOpen ? "Down" : "Up", AlignCenter, StateColors[!MatchRunning]);
+  }
+}
+
+void DrawFoundServers() {
+  if (FoundCount == 0) Label(2, 407, "Finding servers...", AlignLeft, ColorGrey);
+  for (int row = 0; row < LobbyListRows && LobbyScroll + row < FoundCount; ++row) {
+    const TFoundServer& s = Found[LobbyScroll + row];
+    const int16_t y = int16_t(407 + 20 * row);
+    // In the seat list's columns: the mode where the team is, the name where a seat's is.
+    // A match under way takes no one: its row is grey, and says so instead of the seats.
+    const uint32_t colour = StateColors[!s.Running];
+    Label(10, y, s.Mode == ModeCoop ? "C" : "M", AlignCenter, colour);
+    Label(44, y, s.Name, AlignLeft, colour);
+    if (s.Running)
+      Label(158, y, "run", AlignRight, colour);
+    else
+      Label(158, y, JoinText(U8ToText(s.Players) + "/", U8ToText(uint8_t(s.Players + s.Open))), AlignRight, colour);
   }
 }

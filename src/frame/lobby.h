@@ -5,3 +5,6 @@
 
 // The lobby rows on PanelSurface: the last step of the panel's redraw.
 void DrawLobby();
+// Where the seats are shown, the servers found, a client's list before it connects: mode,
+// name, and players of the seats they may hold, or "run" for a match under way.
+void DrawFoundServers();

@@ -12,6 +12,7 @@
 #include "core/summary.h"
 #include "frame/buildpanel.h"
 #include "frame/help.h"
+#include "frame/lobby.h"
 #include "net/client.h"
 #include "platform/files.h"
 #include "render/assets.h"
@@ -82,6 +83,10 @@ void DrawMinimap() {
 }
 
 void DrawPlayerList() {
+  if (ServerListShown()) {
+    DrawFoundServers();
+    return;
+  }
   for (int i = 1; i <= SeatRows; ++i) {
     const int seat = i + LobbyScroll;
     if (seat > MaxSeat) break;

@@ -44,7 +44,17 @@ enum : uint8_t {
   MsgSessionChat = 13,   // client -> server
   MsgSeated = 14,        // server -> client: the roster, to a machine that joined by session
   MsgSessionState = 15,  // server -> client: the state, and the last order taken from the session
+  // Finding servers, from any machine, seated or not (net/finder.h).
+  MsgFind = 16,   // finder -> server: who serves here? Padded to FindQuerySize bytes
+  MsgFound = 17,  // server -> finder: its name, mode, seats, state, protocol and port
 };
+
+// A query is padded to this length and a shorter one is not answered, while an answer
+// is at most FindAnswerSize bytes: whatever a query's source claims to be, the answer
+// it brings back is never larger than the query itself.
+constexpr int FindQuerySize = 32;
+constexpr int FindAnswerSize = 1 + 1 + 4 + 2 + 1 + 1 + 1 + 1 + 1 + PlayerNameLength;
+static_assert(FindAnswerSize <= FindQuerySize);
 
 // An entry of an orders message: an order, or a pause request (code OrderPause, and
 // no coordinates).

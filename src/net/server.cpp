@@ -2,6 +2,7 @@
 #include "net/server.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "core/messages.h"
@@ -29,6 +30,13 @@ constexpr uint32_t AnswerTicks = 62;
 // Machines answered within the last AnswerTicks that the server remembers: far more
 // than the seats, so that only a machine answered long ago is forgotten early.
 constexpr int AnswerMemory = 64;
+// A finder's host is answered at most this often (about four times a second): enough
+// for a lobby and a --find of the same machine, and a flood of queries from one
+// address, forged or not, brings back four small answers a second.
+constexpr uint32_t FindAnswerTicks = 15;
+// Finders answered in one tick, whatever their hosts: a flood under forged addresses
+// brings back at most this many answers a tick.
+constexpr int FindAnswersPerTick = 4;
 constexpr uint32_t RefusalTicks = 3750;  // a minute at the game's pace
 // A second of silence before a join of another port, with the seat's host and name,
 // takes a seat still held: a restarted game, or a router that gave its flow a new
@@ -41,6 +49,9 @@ constexpr int16_t TakeOverSilence = 60;
 // Draining less than arrives would leave the kernel to drop the seated machines'
 // datagrams along with the flood.
 constexpr int ServerDatagramsPerTick = 16384;
+// The find port carries only queries, each taken with a call to the system: a flood
+// there is drained this far a tick, and the system drops the rest with no seat to lose.
+constexpr int FindDatagramsPerTick = 256;
 // Lines kept for machines that lack more than the message list holds; a machine
 // further behind misses the oldest.
 constexpr uint32_t LineHistory = 256;
@@ -102,6 +113,12 @@ struct TAnswer {
 TSeatMemory Memory[MaxSeat + 1];
 TRefusal Refusals[MaxSeat + 1];
 TAnswer Answers[AnswerMemory];
+// Finders answered lately, by host alone (port 0): a query's source may be forged, and
+// one host is answered at most once in FindAnswerTicks whatever ports it claims.
+TAnswer FindAnswers[AnswerMemory];
+uint32_t FindClock = 0;          // the server tick the count below is for...
+int FindAnswersThisTick = 0;     // ...and the finders answered in it
+uint32_t Instance = 0;           // names this server to finders while its port is open; 0 until asked
 // Every line of the list since the last match reset, as far back as LineHistory: line
 // number c (counting from 1) is History[(c - 1) % LineHistory].
 std::string History[LineHistory];
@@ -190,20 +207,22 @@ uint8_t HeldSeat(uint32_t host, const std::string& name) {
   return live;
 }
 
-// Whether host:port may be answered now: not answered within the last AnswerTicks, or
+// Whether host:port may be answered now: not answered within the last `ticks`, or
 // answered before the match began (or ended), so that a start reaches every machine at
-// its next join, and a flood of joins still brings back one answer a second.
-bool AnswerDue(uint32_t host, uint16_t port) {
-  for (const TAnswer& a : Answers)
-    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < AnswerTicks && a.InMatch == MatchRunning)
+// its next join (and a finder learns of it), while a flood still brings back one answer
+// in that time.
+bool AnswerDue(const TAnswer (&log)[AnswerMemory], uint32_t host, uint16_t port, uint32_t ticks) {
+  for (const TAnswer& a : log)
+    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < ticks && a.InMatch == MatchRunning)
       return false;
   return true;
 }
+bool AnswerDue(uint32_t host, uint16_t port) { return AnswerDue(Answers, host, port, AnswerTicks); }
 
 // Notes the answer in the entry of that machine, or else in the one answered longest ago.
-void NoteAnswer(uint32_t host, uint16_t port) {
-  TAnswer* entry = &Answers[0];
-  for (TAnswer& a : Answers) {
+void NoteAnswer(TAnswer (&log)[AnswerMemory], uint32_t host, uint16_t port) {
+  TAnswer* entry = &log[0];
+  for (TAnswer& a : log) {
     if (a.Host == host && a.Port == port) {
       entry = &a;
       break;
@@ -212,6 +231,7 @@ void NoteAnswer(uint32_t host, uint16_t port) {
   }
   *entry = TAnswer{host, port, ServerClock, MatchRunning};
 }
+void NoteAnswer(uint32_t host, uint16_t port) { NoteAnswer(Answers, host, port); }
 
 // A machine is known again by its host and its port or name, or by its session.
 bool Refused(uint32_t host, uint16_t port, const std::string& name, uint32_t session) {
@@ -551,6 +571,46 @@ void SendLines(uint8_t s) {
   NetSend(P.PeerHost, P.PeerPort);
 }
 
+// Seats held by players (the server's own with them when a human plays it), and the
+// seats a machine that asks now would be given: none while a match runs.
+uint8_t PlayersSeated() {
+  uint8_t n = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) n += Players[s].Controller == ControllerHuman;
+  return n;
+}
+uint8_t SeatsOpen() {
+  if (MatchRunning) return 0;
+  uint8_t n = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) n += s != LocalPlayer && Players[s].Controller != ControllerHuman;
+  return n;
+}
+
+// A finder's query: answered from the server's own port, within the limits, and only
+// when it is as long as a query is made, so that no answer is larger than what asked.
+void AnswerFind(uint32_t host, uint16_t port) {
+  if (NetLength < FindQuerySize) return;
+  if (FindClock != ServerClock) FindClock = ServerClock, FindAnswersThisTick = 0;
+  if (FindAnswersThisTick == FindAnswersPerTick || !AnswerDue(FindAnswers, host, 0, FindAnswerTicks)) return;
+  FindAnswersThisTick += 1;
+  NoteAnswer(FindAnswers, host, 0);
+  if (Instance == 0) {
+    std::random_device random;
+    do Instance = random();
+    while (Instance == 0);
+  }
+  NetResetCursor();
+  NetPutByte(MsgFound);
+  NetPutByte(NewestProtocol);
+  NetPutLong(Instance);
+  NetPutWord(NetBoundPort());
+  NetPutByte(GameMode);
+  NetPutByte(PlayersSeated());
+  NetPutByte(SeatsOpen());
+  NetPutBool(MatchRunning);
+  NetPutString(Players[LocalPlayer].Name.substr(0, PlayerNameLength));
+  NetSend(host, port);
+}
+
 }  // namespace
 
 uint8_t AssignSeat(uint32_t host, uint16_t port) {
@@ -590,6 +650,9 @@ void ResetServerMemory() {
   for (TSeatMemory& M : Memory) M = TSeatMemory{};
   for (TRefusal& r : Refusals) r = TRefusal{};
   for (TAnswer& a : Answers) a = TAnswer{};
+  for (TAnswer& a : FindAnswers) a = TAnswer{};
+  FindAnswersThisTick = 0;
+  Instance = 0;
   for (std::string& line : History) line.reserve(256);  // so that keeping a line never allocates
   HistoryCount = 0;
   ServerClock = 0;
@@ -622,6 +685,11 @@ void ServerTick() {
     const uint32_t host = NetSenderHost();
     const uint16_t port = NetSenderPort();
     const uint8_t code = NetGetByte();
+    // a finder's query to this server alone, from any machine, seated or not
+    if (code == MsgFind && NewestProtocol >= SessionVersion) {
+      AnswerFind(host, port);
+      continue;
+    }
     // a newer machine's message names its session first; 0 names none
     const bool newer = code >= MsgSessionJoin && code <= MsgSessionChat && NewestProtocol >= SessionVersion;
     const uint32_t session = newer ? NetGetLong() : 0;
@@ -632,6 +700,10 @@ void ServerTick() {
     else
       TakeMessage(seat, code, host, port);
   }
+  // The broadcast queries of the find port, which only a server of the newer protocol
+  // opens; nothing else is heard there.
+  for (int n = 0; n < FindDatagramsPerTick && NetReceiveFind() > 0; ++n)
+    if (NetGetByte() == MsgFind) AnswerFind(NetSenderHost(), NetSenderPort());
   HandOnOrders();
   if (Phase30 % 2 == 1) return;  // the rest runs every second tick
   for (uint8_t s = 1; s <= MaxSeat; ++s) {

@@ -1,19 +1,17 @@
 // The UDP endpoint and the address texts.
 #include "net/transport.h"
 
-#include <algorithm>
-#include <cstring>
-
-#if defined(__unix__)
 #include <netinet/in.h>
 #include <sys/socket.h>
-#endif
-#if defined(__linux__)
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#endif
+#include <cstring>
 
 #include "core/state.h"
 #include "net/codec.h"
+#include "net/session.h"
 
 UDPsocket NetSocket = nullptr;
 const std::string DefaultPortText = std::to_string(DefaultPort);
@@ -105,6 +103,30 @@ void EnlargeReceiveBuffer() {
 #endif
 }
 
+// The find socket's descriptor, -1 while closed. SDL_net cannot share a port between
+// sockets, so this one is the system's own.
+int FindDescriptor = -1;
+
+// A non-blocking datagram socket on `port` (host order, 0 for one of the system's
+// choosing) of every address of the machine, allowed to send to broadcast addresses;
+// -1 when it cannot be had. A shared one binds a port that other sockets bind too.
+int OpenFindSocket(uint16_t port, bool shared) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int yes = 1;
+  if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The text as a signed 32-bit decimal number, or 0 when it is not one.
 int32_t TextToNumber(const std::string& text) {
   size_t i = 0;
@@ -134,6 +156,8 @@ bool NetOpen() {
   NetSocket = SDLNet_UDP_Open(GameType == GameClient ? 0 : ServerPort);
   if (NetSocket == nullptr) return false;
   EnlargeReceiveBuffer();
+  // Only a server that speaks the newer protocol hears the finders' broadcasts.
+  if (GameType != GameClient && NewestProtocol >= SessionVersion) FindDescriptor = OpenFindSocket(FindPort, true);
 #if defined(__linux__)
   NetDescriptor = SocketDescriptor();
   Batch.Count = Batch.Next = 0;
@@ -151,6 +175,8 @@ void NetClose() {
     SDLNet_UDP_Close(NetSocket);
     NetSocket = nullptr;
   }
+  if (FindDescriptor >= 0) close(FindDescriptor);
+  FindDescriptor = -1;
 #if defined(__linux__)
   NetDescriptor = -1;
   Batch.Count = Batch.Next = 0;  // what was taken from the closed socket is gone with it
@@ -187,6 +213,48 @@ int16_t NetReceive() {
   // the receive cuts a longer datagram to the buffer; the length is checked all the same
   if (r > 0 && NetPacket->len > 0) NetLength = std::min(NetPacket->len, NetBufferSize);
   return int16_t(r);
+}
+
+bool NetOpenFinder() {
+  NetClose();
+  NetPacket = SDLNet_AllocPacket(NetBufferSize);
+  if (NetPacket == nullptr) return false;
+  NetCursor = NetLength = 0;
+  NetOverrun = false;
+  FindDescriptor = OpenFindSocket(0, false);
+  return FindDescriptor >= 0;
+}
+
+bool NetFinderOpen() { return FindDescriptor >= 0 && NetSocket == nullptr; }
+
+void NetSendFind(uint32_t host, uint16_t port) {
+  if (FindDescriptor < 0 || NetPacket == nullptr) return;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = host;
+  to.sin_port = port;
+  sendto(FindDescriptor, NetPacket->data, size_t(NetCursor), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+int16_t NetReceiveFind() {
+  if (FindDescriptor < 0 || NetPacket == nullptr) return -1;
+  NetCursor = NetLength = 0;
+  NetOverrun = false;
+  sockaddr_in from{};
+  socklen_t fromLength = sizeof from;
+  const ssize_t n = recvfrom(FindDescriptor, NetPacket->data, NetBufferSize, MSG_DONTWAIT,
+                             reinterpret_cast<sockaddr*>(&from), &fromLength);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  NetLength = int(n);  // a longer datagram was cut to the buffer
+  NetPacket->len = NetLength;
+  NetPacket->address.host = from.sin_addr.s_addr;
+  NetPacket->address.port = from.sin_port;
+  return 1;
+}
+
+uint16_t NetBoundPort() {
+  const IPaddress* bound = NetSocket != nullptr ? SDLNet_UDP_GetPeerAddress(NetSocket, -1) : nullptr;
+  return bound != nullptr ? SDL_SwapBE16(bound->port) : 0;
 }
 
 int NetReceiveBuffer() {

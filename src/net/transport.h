@@ -28,13 +28,32 @@ extern std::string ServerName;  // the host name AddressText holds, empty for a 
 // on ServerPort otherwise, with as large a receive buffer as the system grants. False
 // when either fails; the caller then calls NetClose.
 bool NetOpen();
-// Frees whatever is open; harmless when nothing is.
+// Frees whatever is open, the find socket too; harmless when nothing is.
 void NetClose();
 // Sends the first NetCursor bytes of the packet; a failed send is lost silently.
 void NetSend(uint32_t host, uint16_t port);
 // 1 when a datagram was received into the packet (read it from the cursor 0),
 // 0 when none is waiting, -1 on error.
 int16_t NetReceive();
+
+// The find socket, beside the endpoint (net/finder.h). A server of the newer protocol
+// opens it with its endpoint, bound to FindPort together with every other server of its
+// machine, so that a query sent to a broadcast address on that port reaches them all;
+// a server that cannot bind it is still found by a query to its own port. A finder
+// opens it alone, on a port of the system's choosing, to send its queries to broadcast
+// addresses and take in the answers.
+constexpr uint16_t FindPort = 10665;
+// The finder's socket and the packet, with no endpoint: false when either fails, and
+// the caller then calls NetClose. Only while the endpoint is closed.
+bool NetOpenFinder();
+bool NetFinderOpen();
+// Sends the first NetCursor bytes of the packet from the find socket.
+void NetSendFind(uint32_t host, uint16_t port);
+// As NetReceive, from the find socket.
+int16_t NetReceiveFind();
+
+// The port the endpoint is bound to (host order), 0 while closed.
+uint16_t NetBoundPort();
 // The bytes the system holds for the socket's incoming datagrams, 0 when unknown.
 int NetReceiveBuffer();
 // The source of the datagram last received, network byte order.

@@ -251,6 +251,7 @@ void RightPress() {
 void ProcessInput() {
   AgeNotices();  // before this frame's input adds its own
   StepLobbyConnect();
+  StepLobbyFinder();
   PollEvents();
   UpdateViewAndText();
   HandleMouse();
@@ -316,7 +317,7 @@ TKeyState* KeyStateOf(SDLKey sym) {
 
 void ScrollSeatList(uint8_t button) {
   if (button == SDL_BUTTON_WHEELUP && LobbyScroll > 0) LobbyScroll -= 1;
-  if (button == SDL_BUTTON_WHEELDOWN && LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
+  if (button == SDL_BUTTON_WHEELDOWN && LobbyScroll < LobbyScrollLimit()) LobbyScroll += 1;
 }
 
 void HandleMouse() {

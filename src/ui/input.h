@@ -23,7 +23,8 @@ void ScrollByMouse();
 void ScrollByKeys();
 // The state an SDL key stands for: an arrow, Shift or Ctrl; null for any other key.
 TKeyState* KeyStateOf(SDLKey sym);
-// The wheel scrolls the seat list wherever the pointer is; another button does nothing here.
+// The wheel scrolls the seat list (or the servers found) wherever the pointer is; another
+// button does nothing here.
 void ScrollSeatList(uint8_t button);
 // Mouse presses and releases of this frame: drags, double clicks, move orders, the
 // minimap, and the panel's buttons and lobby rows.

@@ -5,6 +5,7 @@
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/client.h"
+#include "net/finder.h"
 #include "net/lookup.h"
 #include "net/server.h"
 #include "net/session.h"
@@ -19,6 +20,12 @@
 uint8_t EditField = 0;
 
 namespace {
+
+// The servers are asked again every three seconds at the game's pace; one that missed
+// two rounds has gone.
+constexpr uint16_t FindRefreshFrames = 188;
+constexpr uint32_t FindForgetRounds = 2;
+uint16_t FindFrames = 0;  // frames into the refresh; the finder asks at 0
 
 constexpr uint8_t PortLength = 5;
 constexpr uint8_t AddressLength = 21;
@@ -115,6 +122,18 @@ void SeatLeftPress(uint8_t s) {
   }
 }
 
+// A press on the list of servers found: the address field takes the server's, and the
+// client connects to it.
+void FoundServerPress() {
+  if (HalfRow < FirstSeatRow || HalfRow > LastSeatRow) return;
+  const int i = LobbyScroll + HalfRow - FirstSeatRow;
+  if (i >= FoundCount) return;
+  AddressText = FoundAddress(Found[i]);
+  ParseServerAddress();
+  LobbyScroll = 0;  // the seat list from its top
+  SetClientConnected(true);
+}
+
 void ButtonRowLeftPress() {
   if (HalfCol < 4) {
     if (GameType == GameServer && !MatchRunning) ToggleServer();
@@ -135,6 +154,32 @@ void ButtonRowLeftPress() {
 }  // namespace
 
 bool ClientBusy() { return ClientConnected || LookUpPending(); }
+
+bool ServerListShown() { return GameType == GameClient && !ClientBusy() && !MatchRunning; }
+
+void StepLobbyFinder() {
+  if (!ServerListShown()) {
+    if (NetFinderOpen()) NetClose();
+    ClearFound();
+    FindFrames = 0;  // the next list asks at once
+    return;
+  }
+  if (FindFrames == 0) {
+    if (NetFinderOpen() || NetOpenFinder()) {
+      ForgetSilentServers(FindForgetRounds);
+      AskForServers();
+    } else {
+      NetClose();  // no socket now; tried again at the next round
+    }
+  }
+  FindFrames = uint16_t((FindFrames + 1) % FindRefreshFrames);
+  if (NetFinderOpen()) TakeFoundAnswers();
+}
+
+uint8_t LobbyScrollLimit() {
+  if (!ServerListShown()) return LobbyScrollMax;
+  return FoundCount > LobbyListRows ? uint8_t(FoundCount - LobbyListRows) : 0;
+}
 
 bool StartPossible() {
   // The same test for Start and for Reset: a server waits for every human to be ready.
@@ -237,6 +282,8 @@ void LobbyLeftPress() {
       if (const uint8_t s = SeatUnderPointer()) SeatLeftPress(s);
     } else if (HalfRow == AddressRow && !ClientBusy()) {
       EditField = AddressField;
+    } else if (ServerListShown()) {
+      FoundServerPress();
     }
   }
   if (HalfRow == ButtonRow) ButtonRowLeftPress();

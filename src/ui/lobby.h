@@ -1,7 +1,8 @@
 // The lobby's controls on the lower panel (rows of 20 pixels from y 340): the name,
-// game type, port or address, mode, seats and teams, and Start/Reset, Up/Down or
-// Connect, pressed and typed. This module owns EditField; the session state it sets
-// lives with the network code (net/session.h).
+// game type, port or address, mode, seats and teams, the servers found, and
+// Start/Reset, Up/Down or Connect, pressed and typed. This module owns EditField and
+// the finder's refresh; the session state it sets lives with the network code
+// (net/session.h), the servers found with the finder (net/finder.h).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,14 @@ void EditLobbyField();
 // presses: the client's endpoint opens toward the address found, or a notice says that
 // no host of that name was found.
 void StepLobbyConnect();
+// A client that is not connected lists the servers found where the seats are shown.
+bool ServerListShown();
+// The finder's step, once per frame: while the list shows, the servers are asked every
+// three seconds and their answers taken in, and a server that missed two rounds leaves
+// the list; otherwise the finder is closed and the list emptied.
+void StepLobbyFinder();
+// How far the mouse wheel scrolls the list of seats, or of the servers found.
+uint8_t LobbyScrollLimit();
 // Closes the open text field and applies what was typed; the first step of every left press.
 void EndLobbyEdit();
 // Records the seats' controllers and teams as the lobby shows them, for the next reset

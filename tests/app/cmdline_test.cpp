@@ -61,6 +61,15 @@ const TCase Cases[] = {
     {{"--replay", "a.krr", "--mode", "coop"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
     {{"--mode", "melee", "--replay", "a.krr"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
     {{"--replay", "a.krr", "--connect", "10.0.0.7:5"}, OptionsFault, "kestrune: --replay watches a match; it hosts"},
+    {{"--find", "--json"}, OptionsRun, ""},
+    {{"--find-at", "192.168.1.255"}, OptionsRun, ""},
+    {{"--find-at", "localhost:10666", "--find"}, OptionsRun, ""},
+    {{"--find-at", "192.168.1.5:0"}, OptionsFault, "kestrune: --find-at 192.168.1.5:0: the port must be 1..65535\n"},
+    {{"--find-at", "192.168.1"}, OptionsFault, "kestrune: --find-at 192.168.1: not an address HOST or HOST:PORT"},
+    {{"--find-at", "nowhere..invalid"}, OptionsFault, "cannot find host \"nowhere..invalid\"\n"},
+    {{"--json"}, OptionsFault, "kestrune: --json goes with --find or --find-at\n"},
+    {{"--find", "--name", "Kes"}, OptionsFault, "kestrune: --find lists servers; it plays, hosts, joins and watches nothing\n"},
+    {{"--windowed", "--find-at", "10.0.0.255"}, OptionsFault, "kestrune: --find lists servers; it plays"},
 };
 
 }  // namespace
@@ -83,6 +92,23 @@ TEST(CommandLineTest, EachListStartsOrEndsWithItsStatusAndMessage) {
     if (c.Status == OptionsRun) {
       EXPECT_TRUE(text.empty()) << joined;
     }
+  }
+}
+
+TEST(CommandLineTest, FindAtKeepsTheAddressAndThePortOrTheFindPort) {
+  struct Case {
+    const char* value;
+    const char* host;
+    uint16_t port;
+  } cases[] = {{"192.168.1.255", "192.168.1.255", FindPort}, {"127.0.0.1:10670", "127.0.0.1", 10670}};
+  for (const Case& c : cases) {
+    TCommandLine line;
+    std::string text;
+    ASSERT_EQ(ReadCommandLine({"--find-at", c.value, "--json"}, line, text), OptionsRun) << c.value;
+    EXPECT_TRUE(line.Find);
+    EXPECT_TRUE(line.Json);
+    EXPECT_EQ(line.FindHost, ParseIPv4(c.host)) << c.value;
+    EXPECT_EQ(SDL_SwapBE16(line.FindPortNet), c.port) << c.value;
   }
 }
 

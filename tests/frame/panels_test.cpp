@@ -138,6 +138,7 @@ TEST_F(PanelsTest, ALongNameIsShortenedToKeepItsLabelClearOfTheLevel) {
   for (const Case& c : cases) {
     GameType = c.gameType;
     MatchRunning = c.match;
+    ClientConnected = c.gameType == GameClient;  // before it connects, a client lists the servers found
     Players[1].Name = "Abcdefgh";
     Players[1].Ready = 0;
     Players[1].Army = 1;

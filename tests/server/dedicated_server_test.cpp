@@ -28,14 +28,6 @@
 
 namespace {
 
-// A port that was free a moment ago, host byte order.
-uint16_t FreePort() {
-  UDPsocket s = SDLNet_UDP_Open(0);
-  const uint16_t port = SDL_SwapBE16(BoundPort(s));
-  SDLNet_UDP_Close(s);
-  return port;
-}
-
 struct TServer {
   pid_t Pid = -1;
   std::string Log, Errors;  // files of its standard output and error

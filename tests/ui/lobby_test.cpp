@@ -1,14 +1,18 @@
 // The lobby: its text fields, game type and mode, the seat columns with the seat list's
 // scroll, Start/Reset, the server's Up/Down and the client's Connect on 127.0.0.1, the
-// client's team, ready and NU buttons, the seat labels, and the rows as drawn.
+// client's team, ready and NU buttons, the seat labels, the rows as drawn, and the
+// servers found listed before a client connects.
 #include "ui/lobby.h"
 
 #include <SDL_net.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <vector>
 
 #include "core/setup.h"
 #include "frame/lobby.h"
+#include "frame/panels.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/lookup.h"
@@ -691,4 +695,85 @@ TEST_F(LobbyTest, TheRowsShowTheirTextsInTheirColours) {
   EXPECT_TRUE(PanelShows(40, 566, "Discon.", AlignCenter, ColorWhite, 0, 79));
   EXPECT_TRUE(PanelShows(96, 566, "NU:80", AlignLeft, ColorWhite, 81));
   EXPECT_EQ(front::ColorAt(PanelSurface, 140, 560), ColorBlack);  // the line goes with Team and N/Y
+}
+
+// Before it connects, a client lists the servers found where the seats are shown, the
+// wheel scrolls the list, and a click fills the address with the server's and connects.
+TEST_F(LobbyTest, AClientNotConnectedListsTheServersFoundAndAClickJoinsOne) {
+  GameType = GameClient;
+  ClearPanel();
+  DrawPlayerList();
+  EXPECT_TRUE(PanelShows(2, 407, "Finding servers...", AlignLeft, ColorGrey));
+
+  TPeer server;  // plays the fourth server found
+  server.Open();
+  for (int i = 0; i < 10; ++i)
+    Found[i] = TFoundServer{Loopback(), uint16_t(10670 + i), uint32_t(i + 1), "S" + U8ToText(uint8_t(i)),
+                            ModeMelee, 1, 10, false, SessionVersion, FindRound};
+  Found[1] = TFoundServer{Loopback(), 10671, 2, "Abcdefgh", ModeCoop, 12, 0, true, SessionVersion, FindRound};
+  Found[3].Port = SDL_SwapBE16(server.Port());
+  FoundCount = 10;
+  ClearPanel();
+  DrawPlayerList();
+  EXPECT_TRUE(PanelShows(10, 407, "M", AlignCenter, ColorWhite, 0, 19));
+  EXPECT_TRUE(PanelShows(44, 407, "S0", AlignLeft, ColorWhite, 40, 109));
+  EXPECT_TRUE(PanelShows(158, 407, "1/11", AlignRight, ColorWhite, 110));
+  // A match under way takes no one: its row is grey.
+  EXPECT_TRUE(PanelShows(10, 427, "C", AlignCenter, ColorGrey, 0, 19));
+  EXPECT_TRUE(PanelShows(44, 427, "Abcdefgh", AlignLeft, ColorGrey, 40, 109));
+  EXPECT_TRUE(PanelShows(158, 427, "run", AlignRight, ColorGrey, 110));
+  EXPECT_TRUE(PanelShows(44, 547, "S7", AlignLeft, ColorWhite, 40, 109));
+
+  for (int i = 0; i < 3; ++i) {
+    PushButton(SDL_BUTTON_WHEELDOWN, true);
+    Frame();
+  }
+  EXPECT_EQ(LobbyScroll, 2) << "ten servers in eight rows";
+  Click(SeatNameX, SeatY(2));
+  EXPECT_EQ(AddressText, "127.0.0.1:" + U16ToText(SDL_SwapBE16(server.Port())));
+  ASSERT_TRUE(ClientConnected);
+  EXPECT_EQ(LobbyScroll, 0);
+  EXPECT_FALSE(ServerListShown());
+  Phase30 = 0;
+  ClientTick();  // the client's step sends its join to the address clicked
+  Frame();
+  TBytes join;
+  ASSERT_TRUE(server.Receive(join));
+  EXPECT_EQ(join[0], MsgSessionJoin) << "the client joins the server clicked";
+  EXPECT_EQ(FoundCount, 0) << "the list goes with the finder";
+  server.Close();
+}
+
+// While the list shows, the servers are asked every three seconds; one that stops
+// answering leaves the list, and the finder closes when the list goes.
+TEST_F(LobbyTest, TheListIsAskedForWhileItShowsAndAServerThatStopsLeavesIt) {
+  GameType = GameClient;
+  const uint16_t port = FreePort();
+  const pid_t child = ServeInChild(port, ModeCoop, "Beta");
+  ASSERT_GT(child, 0);
+  auto listed = [&] {
+    for (int i = 0; i < FoundCount; ++i)
+      if (Found[i].Port == port && Found[i].Name == "Beta" && Found[i].Mode == ModeCoop) return true;
+    return false;
+  };
+  for (int i = 0; i < 300 && !listed(); ++i) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(listed());
+  EXPECT_TRUE(NetFinderOpen());
+  EXPECT_EQ(NetSocket, nullptr) << "the client's endpoint stays closed";
+  const uint32_t round = FindRound;
+  Frames(188);
+  EXPECT_EQ(FindRound, round + 1) << "a round every 188 frames";
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  Frames(3 * 188);
+  EXPECT_FALSE(listed()) << "two rounds missed";
+
+  Click(60, GameTypeY);  // single player
+  Frame();
+  EXPECT_FALSE(NetFinderOpen());
+  EXPECT_EQ(FoundCount, 0);
 }
