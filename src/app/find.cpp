@@ -49,7 +49,7 @@ const char* ModeName(uint8_t mode) { return mode == ModeCoop ? "coop" : "melee";
 
 // The servers found, sorted by address: one line each, or a JSON array of objects.
 std::string FoundText(bool json) {
-  const TFoundServer* sorted[MaxFound];
+  const TFoundServer* sorted[MaxFound] = {};
   for (int i = 0; i < FoundCount; ++i) sorted[i] = &Found[i];
   std::sort(sorted, sorted + FoundCount, [](const TFoundServer* a, const TFoundServer* b) {
     const uint32_t ha = SDL_SwapBE32(a->Host), hb = SDL_SwapBE32(b->Host);

@@ -13,6 +13,7 @@
 // match variables, the summary's counts and the input tick. Left out are the camera, the
 // fixed set-up of the match (its type, mode, seed, queue rule and start positions) and
 // the grid, which is refiled from the units on restoring.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the loop of the implicit copy of an array member
 struct TSimSnapshot {
   TUnit Units[MaxUnits + 1];
   TPlayer Players[MaxSeat + 1];

@@ -30,6 +30,7 @@ struct TReplaySeat {
 };
 
 // The match as StartMatch laid it out, and the counters a reset leaves running.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): clang-tidy 14 names the loop of the implicit copy of an array member
 struct TReplayHeader {
   uint16_t Format;      // the file's format version
   std::string Version;  // the game's version that recorded it
