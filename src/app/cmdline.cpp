@@ -6,6 +6,7 @@
 #include "core/version.h"
 #include "net/lookup.h"
 #include "net/transport.h"
+#include "platform/settings.h"
 #include "ui/chat.h"
 
 namespace {
@@ -18,6 +19,13 @@ bool DisplayMode(TCommandLine& line, const std::string&, std::string& fault) {
 }
 
 // The name field's own rule: its characters, at most PlayerNameLength of them.
+bool Scale(TCommandLine& line, const std::string& value, std::string& fault) {
+  uint32_t scale = 0;
+  if (!DecimalInRange(value, 1, MaxScale, scale)) return fault = "the scale is 1.." + std::to_string(MaxScale), false;
+  line.Scale = uint8_t(scale);
+  return true;
+}
+
 bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
   if (value.size() > PlayerNameLength)
     return fault = "a name has at most " + std::to_string(PlayerNameLength) + " characters", false;
@@ -84,6 +92,7 @@ bool Replay(TCommandLine& line, const std::string& value, std::string& fault) {
 const TOption<TCommandLine> GameOptions[] = {
     {"--windowed", nullptr, "play in a window this time; the saved mode is kept", DisplayMode<false>},
     {"--fullscreen", nullptr, "play full screen this time; the saved mode is kept", DisplayMode<true>},
+    {"--scale", "N", "a window N times 800 x 600 this time; the saved scale is kept", Scale},
     {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
     {"--server", "PORT", "host a match, the port open at once", Server},

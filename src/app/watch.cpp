@@ -96,22 +96,27 @@ void SpectatorInput() {
   for (TKeyState* state : {&ArrowUpKey, &ArrowDownKey, &ArrowRightKey, &ArrowLeftKey}) AgeKeyState(*state);
   while (SDL_PollEvent(EventBuffer)) {
     const SDL_Event& e = *EventBuffer;
+    // A press off the picture, on a border of the full screen, is one outside the window.
+    const bool onPicture = MapMouseEvent(*EventBuffer);
     if (e.type == SDL_QUIT) Running = false;
-    if (e.type == SDL_MOUSEMOTION) MouseX = int16_t(e.motion.x), MouseY = int16_t(e.motion.y);
+    if (e.type == SDL_MOUSEMOTION) {
+      MouseX = int16_t(e.motion.x), MouseY = int16_t(e.motion.y);
+      PointerInWindow = onPicture;
+    }
     if (e.type == SDL_KEYDOWN) {
       Key(e.key.keysym);
       if (TKeyState* arrow = ArrowOf(e.key.keysym.sym)) *arrow = 2;
     }
     if (e.type == SDL_KEYUP)
       if (TKeyState* arrow = ArrowOf(e.key.keysym.sym)) *arrow = 1;
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && onPicture) {
       if (e.button.button == SDL_BUTTON_WHEELUP && LobbyScroll > 0) LobbyScroll -= 1;
       if (e.button.button == SDL_BUTTON_WHEELDOWN && LobbyScroll < LobbyScrollMax) LobbyScroll += 1;
       if (e.button.button == SDL_BUTTON_LEFT && MouseX <= PanelRight && MouseY < MinimapBottom)
         CentreCamera(MinimapToWorld(MouseX), MinimapToWorld(MouseY));
     }
   }
-  if (MouseScroll) ScrollByMouse();
+  if (MouseScroll && PointerInWindow) ScrollByMouse();
   ScrollByKeys();
   ClampCamera();
 }
@@ -169,7 +174,7 @@ void WatchLoop() {
     if (ScreenSurface) {
       ComposeFrame();
       DrawLegend();
-      SDL_Flip(ScreenSurface);
+      PresentScreen();
     }
     SDL_Delay(FrameDelay(SDL_GetTicks() - start));
   }
@@ -210,8 +215,9 @@ int WatchReplay(const char* path, const TCommandLine& line) {
     return 1;
   }
   if (!AssetsReadable()) return 1;
-  TCommandLine view;  // the window's mode alone
+  TCommandLine view;  // the window's mode and scale alone
   view.Fullscreen = line.Fullscreen;
+  view.Scale = line.Scale;
   const bool shown = StartUp(view);
   if (Running) {
     ReplayFogFromFile = false;  // the spectator picks the view

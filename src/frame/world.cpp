@@ -22,7 +22,7 @@ static bool ViewAllDark();
 void DrawFrame() {
   if (!ScreenSurface) return;
   ComposeFrame();
-  SDL_Flip(ScreenSurface);
+  PresentScreen();
 }
 
 void ComposeFrame() {

@@ -1,0 +1,129 @@
+// The picture's scales and scalers.
+#include "render/scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/settings.h"
+
+namespace {
+
+// The two pixels mixed, `weight` 0..256 parts of b, rounded: red and blue, then green
+// and the top byte, each pair in one multiplication with 16 bits a channel. Weight 0 is
+// a itself.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t redBlue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
+  const uint32_t greenTop = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + 0x800080) & 0xFF00FF00;
+  return redBlue | greenTop;
+}
+
+// `Fixed` names the factor at compile time for the common ones, so that the inner loop
+// is unrolled; 0 takes `factor` as it comes.
+template <int Fixed>
+void Blocks(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor) {
+  const int f = Fixed ? Fixed : factor;
+  const size_t rowBytes = size_t(ScreenWidth) * f * sizeof(uint32_t);
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint32_t* from = picture + size_t(y) * pitch;
+    uint32_t* row = target + size_t(y) * f * targetPitch;
+    for (int x = 0; x < ScreenWidth; ++x)
+      for (int i = 0; i < f; ++i) row[x * f + i] = from[x];
+    for (int j = 1; j < f; ++j) std::memcpy(row + size_t(j) * targetPitch, row, rowBytes);
+  }
+}
+
+// One axis of the smooth scaler: output pixel x spans [x * in / out, (x + 1) * in / out)
+// of the picture, less than one pixel wide, so it covers pixel `from` and perhaps a part
+// of the next one.
+void Axis(int out, int in, uint16_t* from, uint16_t* weight) {
+  for (int x = 0; x < out; ++x) {
+    const int a = x * in / out;
+    const int past = (x + 1) * in - (a + 1) * out;  // the part past pixel a, in 1/out of a pixel
+    from[x] = uint16_t(a);
+    weight[x] = uint16_t(past > 0 ? (past * 256 + in / 2) / in : 0);
+  }
+}
+
+// Picture row `row` scaled across, kept until a row of the same parity replaces it.
+const uint32_t* Across(TSmoothScaler& s, const uint32_t* picture, int pitch, int row) {
+  uint32_t* out = s.Rows[row & 1];
+  if (s.RowIn[row & 1] == row) return out;
+  const uint32_t* from = picture + size_t(row) * pitch;
+  for (int x = 0; x < s.Width; ++x) {
+    const uint32_t w = s.ColumnWeight[x];
+    const uint32_t* p = from + s.ColumnFrom[x];
+    out[x] = w ? Blend(p[0], p[1], w) : p[0];
+  }
+  s.RowIn[row & 1] = row;
+  return out;
+}
+
+}  // namespace
+
+int LargestWindowScale(int desktopWidth, int desktopHeight) {
+  for (int s = MaxScale; s > 1; --s)
+    if (ScreenWidth * s + WindowRoomX <= desktopWidth && ScreenHeight * s + WindowRoomY <= desktopHeight) return s;
+  return 1;
+}
+
+int WholeFactor(int width, int height) { return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight)); }
+
+TPlacement PlacePicture(int width, int height, bool fit) {
+  const int factor = WholeFactor(width, height);
+  int w = ScreenWidth * factor, h = ScreenHeight * factor;
+  // A screen smaller than the picture is never stretched down: it shows the picture's middle.
+  if (fit && width >= ScreenWidth && height >= ScreenHeight && width <= MaxSmoothSize && height <= MaxSmoothSize) {
+    if (width * 3 <= height * 4)
+      w = width, h = width * 3 / 4;
+    else
+      w = height * 4 / 3, h = height;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+bool PointOnPicture(const TPlacement& placement, int x, int y, int& px, int& py) {
+  const int dx = x - placement.X, dy = y - placement.Y;
+  px = std::clamp(dx, 0, placement.Width - 1) * ScreenWidth / placement.Width;
+  py = std::clamp(dy, 0, placement.Height - 1) * ScreenHeight / placement.Height;
+  return dx >= 0 && dx < placement.Width && dy >= 0 && dy < placement.Height;
+}
+
+void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor) {
+  switch (factor) {
+    case 1:
+      return Blocks<1>(picture, pitch, target, targetPitch, factor);
+    case 2:
+      return Blocks<2>(picture, pitch, target, targetPitch, factor);
+    case 3:
+      return Blocks<3>(picture, pitch, target, targetPitch, factor);
+    case 4:
+      return Blocks<4>(picture, pitch, target, targetPitch, factor);
+    default:
+      return Blocks<0>(picture, pitch, target, targetPitch, factor);
+  }
+}
+
+void PrepareSmooth(TSmoothScaler& scaler, int width, int height) {
+  scaler.Width = width;
+  scaler.Height = height;
+  Axis(width, ScreenWidth, scaler.ColumnFrom, scaler.ColumnWeight);
+  Axis(height, ScreenHeight, scaler.RowFrom, scaler.RowWeight);
+}
+
+void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target, int targetPitch) {
+  scaler.RowIn[0] = scaler.RowIn[1] = -1;  // every call brings a new picture
+  const size_t rowBytes = size_t(scaler.Width) * sizeof(uint32_t);
+  for (int y = 0; y < scaler.Height; ++y) {
+    const int row = scaler.RowFrom[y];
+    const uint32_t w = scaler.RowWeight[y];
+    const uint32_t* upper = Across(scaler, picture, pitch, row);
+    uint32_t* out = target + size_t(y) * targetPitch;
+    if (w == 0) {
+      std::memcpy(out, upper, rowBytes);
+      continue;
+    }
+    const uint32_t* lower = Across(scaler, picture, pitch, row + 1);
+    for (int x = 0; x < scaler.Width; ++x) out[x] = Blend(upper[x], lower[x], w);
+  }
+}
