@@ -173,14 +173,27 @@ TEST(ScaleTest, TheSmoothFitWeighsThePixelsByWhatTheyCover) {
 TEST(ScaleTest, TheSmoothFitKeepsThePixelsSharp) {
   static TSmoothScaler scaler;
   PrepareSmooth(scaler, 1440, 1080);
-  int blended = 0;
-  for (int x = 0; x < 1440; ++x) blended += scaler.ColumnWeight[x] != 0;
-  // 1440 / 800 is 9 / 5: every fifth seam between picture columns falls on a seam
-  // between output columns, and each of the others blends one output column.
-  EXPECT_EQ(blended, (ScreenWidth - 1) - (ScreenWidth - 1) / 5);
-  for (int i = 0; i + 1 < ScreenWidth; ++i) {
-    bool own = false;
-    for (int x = 0; x < 1440; ++x) own = own || (scaler.ColumnFrom[x] == i && scaler.ColumnWeight[x] == 0);
-    ASSERT_TRUE(own) << "picture column " << i << " has no output column of its own";
+  // An output pixel of one picture pixel: wholly the left one, or wholly the right one.
+  const auto pixelOf = [](int at, uint32_t weight) { return weight == 0 ? at : weight == 256 ? at + 1 : -1; };
+  const struct {
+    int count, pixels;
+    bool across;
+  } axes[] = {{1440, ScreenWidth, true}, {1080, ScreenHeight, false}};
+  for (const auto& [count, pixels, across] : axes) {
+    int blended = 0;
+    bool own[ScreenWidth] = {};
+    for (int i = 0; i < count; ++i) {
+      const int pixel = across ? pixelOf(int(scaler.BlockFrom[i / SmoothLanes] + scaler.ColumnAt[i]),
+                                         scaler.ColumnWeight[i])
+                               : pixelOf(int(scaler.RowFrom[i]), scaler.RowWeight[i]);
+      if (pixel < 0)
+        ++blended;
+      else
+        own[pixel] = true;
+    }
+    // 1440 / 800 and 1080 / 600 are 9 / 5: every fifth seam between picture pixels falls
+    // on a seam between output pixels, and each of the others blends one output pixel.
+    EXPECT_EQ(blended, (pixels - 1) - (pixels - 1) / 5) << count;
+    for (int i = 0; i < pixels; ++i) EXPECT_TRUE(own[i]) << "picture pixel " << i << " of " << count;
   }
 }

@@ -6,16 +6,36 @@
 
 #include "platform/settings.h"
 
+// The smooth scaler is built twice on x86-64, once for the processor every such machine
+// has and once for one with 256-bit vectors, and the loader picks the one that runs
+// here: with those, a block of columns is picked out of the picture's row by two
+// permutes instead of pixel by pixel.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SMOOTH_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SMOOTH_CLONES
+#endif
+
 namespace {
 
-// The two pixels mixed, `weight` 0..256 parts of b, rounded: red and blue, then green
-// and the top byte, each pair in one multiplication with 16 bits a channel. Weight 0 is
-// a itself.
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t redBlue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
-  const uint32_t greenTop = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + 0x800080) & 0xFF00FF00;
+// SmoothLanes pixels, or their columns' places and weights, in one vector.
+using TLanes = uint32_t __attribute__((vector_size(4 * SmoothLanes)));
+
+// The two pixels (or vectors of them) mixed, `weight` 0..256 parts of b, rounded: red
+// and blue, then green and the top byte, each pair in one multiplication with 16 bits
+// a channel, so that none carries into the next. Weight 0 is a itself, 256 is b.
+template <typename T>
+[[gnu::always_inline]] inline T Blend(T a, T b, T weight) {
+  const T keep = 256 - weight;
+  const T redBlue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
+  const T greenTop = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + 0x800080) & 0xFF00FF00;
   return redBlue | greenTop;
+}
+
+TLanes LoadLanes(const uint32_t* p) {
+  TLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
 // `Fixed` names the factor at compile time for the common ones, so that the inner loop
@@ -35,25 +55,29 @@ void Blocks(const uint32_t* picture, int pitch, uint32_t* target, int targetPitc
 
 // One axis of the smooth scaler: output pixel x spans [x * in / out, (x + 1) * in / out)
 // of the picture, less than one pixel wide, so it covers pixel `from` and perhaps a part
-// of the next one.
-void Axis(int out, int in, uint16_t* from, uint16_t* weight) {
+// of the next one. The last pixel has no next: a pixel wholly on it reads it as all of
+// the pair that ends there.
+void Axis(int out, int in, uint32_t* from, uint32_t* weight) {
   for (int x = 0; x < out; ++x) {
     const int a = x * in / out;
     const int past = (x + 1) * in - (a + 1) * out;  // the part past pixel a, in 1/out of a pixel
-    from[x] = uint16_t(a);
-    weight[x] = uint16_t(past > 0 ? (past * 256 + in / 2) / in : 0);
+    from[x] = uint32_t(a);
+    weight[x] = uint32_t(past > 0 ? (past * 256 + in / 2) / in : 0);
+    if (a == in - 1) from[x] = uint32_t(a - 1), weight[x] = 256;
   }
 }
 
 // Picture row `row` scaled across, kept until a row of the same parity replaces it.
-const uint32_t* Across(TSmoothScaler& s, const uint32_t* picture, int pitch, int row) {
+[[gnu::always_inline]] inline const uint32_t* Across(TSmoothScaler& s, const uint32_t* picture, int pitch, int row) {
   uint32_t* out = s.Rows[row & 1];
   if (s.RowIn[row & 1] == row) return out;
   const uint32_t* from = picture + size_t(row) * pitch;
-  for (int x = 0; x < s.Width; ++x) {
-    const uint32_t w = s.ColumnWeight[x];
-    const uint32_t* p = from + s.ColumnFrom[x];
-    out[x] = w ? Blend(p[0], p[1], w) : p[0];
+  for (int b = 0; b * SmoothLanes < s.Width; ++b) {
+    const TLanes low = LoadLanes(from + s.BlockFrom[b]), high = LoadLanes(from + s.BlockFrom[b] + SmoothLanes);
+    const TLanes at = LoadLanes(s.ColumnAt + b * SmoothLanes);
+    const TLanes mixed = Blend(__builtin_shuffle(low, high, at), __builtin_shuffle(low, high, at + 1),
+                               LoadLanes(s.ColumnWeight + b * SmoothLanes));
+    std::memcpy(out + b * SmoothLanes, &mixed, sizeof mixed);
   }
   s.RowIn[row & 1] = row;
   return out;
@@ -107,15 +131,28 @@ void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int target
 void PrepareSmooth(TSmoothScaler& scaler, int width, int height) {
   scaler.Width = width;
   scaler.Height = height;
-  Axis(width, ScreenWidth, scaler.ColumnFrom, scaler.ColumnWeight);
+  Axis(width, ScreenWidth, scaler.ColumnAt, scaler.ColumnWeight);
   Axis(height, ScreenHeight, scaler.RowFrom, scaler.RowWeight);
+  // A block of columns spans at most SmoothLanes + 1 pixels, as the picture is only
+  // stretched; one near the right edge reads the last 16 pixels of the row. The columns
+  // past the width in the last block read the block's first pixel.
+  for (int b = 0; b * SmoothLanes < width; ++b) {
+    const uint32_t first = std::min<uint32_t>(scaler.ColumnAt[b * SmoothLanes], ScreenWidth - 2 * SmoothLanes);
+    scaler.BlockFrom[b] = first;
+    for (int x = b * SmoothLanes; x < (b + 1) * SmoothLanes; ++x)
+      if (x < width)
+        scaler.ColumnAt[x] -= first;
+      else
+        scaler.ColumnAt[x] = scaler.ColumnWeight[x] = 0;
+  }
 }
 
-void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target, int targetPitch) {
+SMOOTH_CLONES void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target,
+                               int targetPitch) {
   scaler.RowIn[0] = scaler.RowIn[1] = -1;  // every call brings a new picture
   const size_t rowBytes = size_t(scaler.Width) * sizeof(uint32_t);
   for (int y = 0; y < scaler.Height; ++y) {
-    const int row = scaler.RowFrom[y];
+    const int row = int(scaler.RowFrom[y]);
     const uint32_t w = scaler.RowWeight[y];
     const uint32_t* upper = Across(scaler, picture, pitch, row);
     uint32_t* out = target + size_t(y) * targetPitch;
@@ -124,6 +161,11 @@ void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint
       continue;
     }
     const uint32_t* lower = Across(scaler, picture, pitch, row + 1);
-    for (int x = 0; x < scaler.Width; ++x) out[x] = Blend(upper[x], lower[x], w);
+    int x = 0;
+    for (; x + SmoothLanes <= scaler.Width; x += SmoothLanes) {
+      const TLanes mixed = Blend(LoadLanes(upper + x), LoadLanes(lower + x), TLanes{} + w);
+      std::memcpy(out + x, &mixed, sizeof mixed);
+    }
+    for (; x < scaler.Width; ++x) out[x] = Blend(upper[x], lower[x], w);
   }
 }

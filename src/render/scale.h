@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int ScreenWidth = 800;   // the picture the game draws, at every scale
+constexpr int ScreenWidth = 800;  // the picture the game draws, at every scale
 constexpr int ScreenHeight = 600;
 // What a window leaves of the desktop for its frame, its title bar and the desktop's panels.
 constexpr int WindowRoomX = 32;
@@ -20,14 +20,20 @@ struct TPlacement {
   int X, Y, Width, Height;
 };
 
-// The smooth scaler's tables for one output size: for every output column (and row),
-// the picture pixel that covers its left (top) part and the weight 0..256 of the next
-// pixel, which covers the rest; and the last two picture rows scaled across, one for
-// odd and one for even rows, since an output row blends a row with the one below.
+// The smooth scaler works on this many output pixels at once.
+constexpr int SmoothLanes = 8;
+
+// The smooth scaler's tables for one output size. Every output column (and row) reads a
+// picture pixel, which covers its left (top) part, and the next one, which covers the
+// rest by its weight 0..256. Across, the columns go by blocks of SmoothLanes, each
+// reading 2 * SmoothLanes pixels from its BlockFrom, a column's left pixel at ColumnAt among them.
+// Then the last two picture rows scaled across, one for odd and one for even rows,
+// since an output row blends a row with the one below.
 struct TSmoothScaler {
   int Width = 0, Height = 0;
-  uint16_t ColumnFrom[MaxSmoothSize], RowFrom[MaxSmoothSize];
-  uint16_t ColumnWeight[MaxSmoothSize], RowWeight[MaxSmoothSize];
+  uint32_t BlockFrom[MaxSmoothSize / SmoothLanes];
+  uint32_t ColumnAt[MaxSmoothSize], ColumnWeight[MaxSmoothSize];
+  uint32_t RowFrom[MaxSmoothSize], RowWeight[MaxSmoothSize];
   uint32_t Rows[2][MaxSmoothSize];
   int RowIn[2] = {-1, -1};
 };
