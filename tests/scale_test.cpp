@@ -53,8 +53,9 @@ TEST(ScaleTest, ThePictureLiesCentredByTheWholeFactorOrFitted) {
       {1600, 1200, {0, 0, 1600, 1200}, {0, 0, 1600, 1200}},
       // Smaller than the picture: its middle, never stretched down.
       {640, 480, {-80, -60, 800, 600}, {-80, -60, 800, 600}},
-      // Past the smooth scaler's tables: the whole factor alone.
+      // Past the smooth scaler's tables: the whole factor alone, at most MaxWholeFactor.
       {9000, 6000, {500, 0, 8000, 6000}, {500, 0, 8000, 6000}},
+      {15360, 8640, {3680, 1320, 8000, 6000}, {3680, 1320, 8000, 6000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -102,21 +103,23 @@ TEST(ScaleTest, APointMapsBackToThePicturePixelShownThere) {
 }
 
 // Every picture pixel becomes a factor x factor block, and nothing is written beside
-// the scaled picture in the rows of its target.
+// the scaled picture in the rows of its target, which start at every alignment as they
+// do where a full screen centres the picture.
 TEST(ScaleTest, TheWholeFactorMakesEveryPixelABlock) {
   const std::vector<uint32_t> picture = RandomPicture();
   for (int factor : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(factor);
     const int width = ScreenWidth * factor, height = ScreenHeight * factor;
-    const int pitch = width + 16;
+    const int pitch = width + 13;
     constexpr uint32_t Untouched = 0x12345678;
-    std::vector<uint32_t> target(size_t(pitch) * height, Untouched);
-    ScaleWhole(picture.data(), PicturePitch, target.data(), pitch, factor);
+    std::vector<uint32_t> target(size_t(pitch) * height + 1, Untouched);
+    ScaleWhole(picture.data(), PicturePitch, target.data() + 1, pitch, factor);
+    EXPECT_EQ(target[0], Untouched);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < pitch; ++x) {
         const uint32_t want = x < width ? PictureAt(picture, x / factor, y / factor) : Untouched;
-        if (target[size_t(y) * pitch + x] != want && ++wrong <= 3) ADD_FAILURE() << "at " << x << ", " << y;
+        if (target[1 + size_t(y) * pitch + x] != want && ++wrong <= 3) ADD_FAILURE() << "at " << x << ", " << y;
       }
     EXPECT_EQ(wrong, 0);
   }

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/settings.h"
 
 // The smooth scaler is built twice on x86-64, once for the processor every such machine
@@ -38,19 +42,42 @@ TLanes LoadLanes(const uint32_t* p) {
   return v;
 }
 
+// Pixels copied past the caches, where the processor can: what is scaled is read next by
+// the display (the X server, through the memory it shares with us), not by the game, and
+// plain stores would first fetch each line of it back from there.
+void Stream(uint32_t* to, const uint32_t* from, int pixels) {
+#if defined(__SSE2__)
+  int i = 0;
+  for (; i < pixels && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+  for (; i + 4 <= pixels; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  for (; i < pixels; ++i) to[i] = from[i];
+#else
+  std::memcpy(to, from, size_t(pixels) * sizeof(uint32_t));
+#endif
+}
+
+// What was streamed is seen by the display before anything that follows.
+void StreamDone() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 // `Fixed` names the factor at compile time for the common ones, so that the inner loop
-// is unrolled; 0 takes `factor` as it comes.
+// is unrolled; 0 takes `factor` as it comes. Each picture row is widened in the caches,
+// then streamed out once for each of its factor rows.
 template <int Fixed>
 void Blocks(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor) {
   const int f = Fixed ? Fixed : factor;
-  const size_t rowBytes = size_t(ScreenWidth) * f * sizeof(uint32_t);
+  uint32_t wide[ScreenWidth * MaxWholeFactor];
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint32_t* from = picture + size_t(y) * pitch;
-    uint32_t* row = target + size_t(y) * f * targetPitch;
     for (int x = 0; x < ScreenWidth; ++x)
-      for (int i = 0; i < f; ++i) row[x * f + i] = from[x];
-    for (int j = 1; j < f; ++j) std::memcpy(row + size_t(j) * targetPitch, row, rowBytes);
+      for (int i = 0; i < f; ++i) wide[x * f + i] = from[x];
+    for (int j = 0; j < f; ++j) Stream(target + (size_t(y) * f + j) * targetPitch, wide, ScreenWidth * f);
   }
+  StreamDone();
 }
 
 // One axis of the smooth scaler: output pixel x spans [x * in / out, (x + 1) * in / out)
@@ -91,7 +118,9 @@ int LargestWindowScale(int desktopWidth, int desktopHeight) {
   return 1;
 }
 
-int WholeFactor(int width, int height) { return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight)); }
+int WholeFactor(int width, int height) {
+  return std::clamp(std::min(width / ScreenWidth, height / ScreenHeight), 1, MaxWholeFactor);
+}
 
 TPlacement PlacePicture(int width, int height, bool fit) {
   const int factor = WholeFactor(width, height);

@@ -14,6 +14,8 @@ constexpr int WindowRoomY = 80;
 // The widest and tallest output the smooth scaler has tables for; a larger screen shows
 // the picture by the whole factor alone.
 constexpr int MaxSmoothSize = 8192;
+// The largest whole factor: a screen that holds more shows the picture at this, centred.
+constexpr int MaxWholeFactor = 10;
 
 // The picture's rectangle on the output.
 struct TPlacement {
@@ -41,7 +43,7 @@ struct TSmoothScaler {
 // The largest scale 1..MaxScale (the settings' bound) whose window fits the desktop with room for its frame;
 // 1 when the desktop is unknown (0 x 0) or too small for more.
 int LargestWindowScale(int desktopWidth, int desktopHeight);
-// The largest whole factor of the picture that fits an output of that size, at least 1.
+// The largest whole factor of the picture that fits an output of that size, 1 to MaxWholeFactor.
 int WholeFactor(int width, int height);
 // Where the picture lies on an output of that size, centred: scaled by the whole factor,
 // or with `fit` the largest 4:3 rectangle that fits (never smaller than the whole factor
