@@ -2,11 +2,14 @@
 # The game's own CPU time in a 12-seat match (the local player and eleven computers,
 # the lobby's first setup) in a real window at scale 1 and at scale 2, one after the
 # other on the same X server of its own (2560 x 1440), and the ratio of the two; the
-# goal is at most 1.5. A measure for this machine, never a test.
-# usage: bench/scale_cpu.sh BUILD_DIR [SECONDS]
+# goal is at most 1.5. With --scrolling the pointer goes from one side of the view to
+# the other every second, so that the view scrolls all the time and every row of the
+# picture changes in every frame. A measure for this machine, never a test.
+# usage: bench/scale_cpu.sh BUILD_DIR [SECONDS] [--scrolling]
 set -euo pipefail
 build=$(realpath "$1")
 seconds=${2:-10}
+scrolling=${3:-}
 tests=$(dirname "$(realpath "$0")")/../tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +31,14 @@ measure() {
   sleep 2  # past the first frames of the match
   local before after
   before=$(cpu_ns "$pid")
-  sleep "$seconds"
+  if [ "$scrolling" = --scrolling ]; then
+    for second in $(seq "$seconds"); do
+      xdotool mousemove --window "$window" $(((second % 2 ? 799 : 0) * $1)) $((300 * $1))
+      sleep 1
+    done
+  else
+    sleep "$seconds"
+  fi
   after=$(cpu_ns "$pid")
   quit_game
   echo $((after - before))

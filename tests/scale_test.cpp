@@ -171,6 +171,52 @@ TEST(ScaleTest, TheSmoothFitWeighsThePixelsByWhatTheyCover) {
   }
 }
 
+// Given the picture rows that changed, each scaler writes the output rows that show
+// them, as a whole scaling would, and leaves every other row as it was; RowsShowing
+// holds every row written.
+TEST(ScaleTest, OnlyTheRowsShowingAChangeAreScaledAgain) {
+  static TSmoothScaler scaler;
+  const std::vector<uint32_t> picture = RandomPicture();
+  const struct {
+    int first, end;
+  } bands[] = {{0, 1}, {10, 11}, {100, 140}, {333, 334}, {598, 600}, {599, 600}, {0, 600}};
+  for (const bool smooth : {false, true}) {
+    const int width = smooth ? 1440 : 1600, height = smooth ? 1080 : 1200;
+    if (smooth) PrepareSmooth(scaler, width, height);
+    const auto scale = [&](uint32_t* target, const bool* rows) {
+      if (smooth)
+        ScaleSmooth(scaler, picture.data(), PicturePitch, target, width, rows);
+      else
+        ScaleWhole(picture.data(), PicturePitch, target, width, 2, rows);
+    };
+    std::vector<uint32_t> whole(size_t(width) * height);
+    scale(whole.data(), nullptr);
+    for (const auto& band : bands) {
+      SCOPED_TRACE(testing::Message() << (smooth ? "smooth " : "whole ") << band.first << ".." << band.end);
+      bool rows[ScreenHeight] = {};
+      for (int y = band.first; y < band.end; ++y) rows[y] = true;
+      constexpr uint32_t Untouched = 0x12345678;
+      std::vector<uint32_t> target(size_t(width) * height, Untouched);
+      scale(target.data(), rows);
+      int from = 0, to = 0;
+      RowsShowing(height, band.first, band.end, from, to);
+      int written = 0, wrong = 0;
+      for (int y = 0; y < height; ++y) {
+        const uint32_t* row = target.data() + size_t(y) * width;
+        const bool shown = row[0] != Untouched;
+        written += shown;
+        if (shown && (y < from || y >= to)) ADD_FAILURE() << "row " << y << " is outside " << from << ".." << to;
+        for (int x = 0; x < width; ++x)
+          if (row[x] != (shown ? whole[size_t(y) * width + x] : Untouched) && ++wrong <= 3)
+            ADD_FAILURE() << "at " << x << ", " << y;
+      }
+      // Each picture row shows in at least one output row of its own.
+      EXPECT_GE(written, band.end - band.first);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // Where the stretch is less than twice, a picture pixel keeps at least one output pixel
 // of its own colour along each axis: the pixels stay sharp and only the seams blend.
 TEST(ScaleTest, TheSmoothFitKeepsThePixelsSharp) {

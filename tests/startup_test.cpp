@@ -129,13 +129,24 @@ TEST_F(StartupTest, AScaledWindowShowsEveryPixelOfTheFrameAsABlock) {
   EXPECT_EQ(VideoSurface->h, 1200);
   EXPECT_EQ(ScreenSurface->w, 800);
   EXPECT_EQ(ScreenSurface->h, 600);
+  // The first frame, then frames that change a few rows, the edges included, which
+  // are scaled again alone.
+  const auto blocksShown = [] {
+    int wrong = 0;
+    for (int y = 0; y < 1200; ++y)
+      for (int x = 0; x < 1600; ++x)
+        if (PixelOf(VideoSurface, x, y) != PixelOf(ScreenSurface, x / 2, y / 2) && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << ", " << y;
+    return wrong == 0;
+  };
   DrawFrame();
-  int wrong = 0;
-  for (int y = 0; y < 1200; ++y)
-    for (int x = 0; x < 1600; ++x)
-      if (PixelOf(VideoSurface, x, y) != PixelOf(ScreenSurface, x / 2, y / 2) && ++wrong <= 3)
-        ADD_FAILURE() << "at " << x << ", " << y;
-  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(blocksShown());
+  for (const SDL_Rect& change : {SDL_Rect{300, 0, 20, 1}, SDL_Rect{0, 250, 800, 7}, SDL_Rect{799, 599, 1, 1}}) {
+    SDL_Rect r = change;
+    SDL_FillRect(ScreenSurface, &r, SDL_MapRGB(ScreenSurface->format, 255, 0, 255));
+    PresentScreen();
+    EXPECT_TRUE(blocksShown()) << change.x << ", " << change.y;
+  }
   TakeScreenshot();
   SDL_Surface* shot = SDL_LoadBMP("KRScr1.bmp");
   ASSERT_NE(shot, nullptr);

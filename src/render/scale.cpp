@@ -68,10 +68,11 @@ void StreamDone() {
 // is unrolled; 0 takes `factor` as it comes. Each picture row is widened in the caches,
 // then streamed out once for each of its factor rows.
 template <int Fixed>
-void Blocks(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor) {
+void Blocks(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor, const bool* rows) {
   const int f = Fixed ? Fixed : factor;
   uint32_t wide[ScreenWidth * MaxWholeFactor];
   for (int y = 0; y < ScreenHeight; ++y) {
+    if (rows && !rows[y]) continue;
     const uint32_t* from = picture + size_t(y) * pitch;
     for (int x = 0; x < ScreenWidth; ++x)
       for (int i = 0; i < f; ++i) wide[x * f + i] = from[x];
@@ -142,18 +143,18 @@ bool PointOnPicture(const TPlacement& placement, int x, int y, int& px, int& py)
   return dx >= 0 && dx < placement.Width && dy >= 0 && dy < placement.Height;
 }
 
-void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor) {
+void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor, const bool* rows) {
   switch (factor) {
     case 1:
-      return Blocks<1>(picture, pitch, target, targetPitch, factor);
+      return Blocks<1>(picture, pitch, target, targetPitch, factor, rows);
     case 2:
-      return Blocks<2>(picture, pitch, target, targetPitch, factor);
+      return Blocks<2>(picture, pitch, target, targetPitch, factor, rows);
     case 3:
-      return Blocks<3>(picture, pitch, target, targetPitch, factor);
+      return Blocks<3>(picture, pitch, target, targetPitch, factor, rows);
     case 4:
-      return Blocks<4>(picture, pitch, target, targetPitch, factor);
+      return Blocks<4>(picture, pitch, target, targetPitch, factor, rows);
     default:
-      return Blocks<0>(picture, pitch, target, targetPitch, factor);
+      return Blocks<0>(picture, pitch, target, targetPitch, factor, rows);
   }
 }
 
@@ -177,12 +178,13 @@ void PrepareSmooth(TSmoothScaler& scaler, int width, int height) {
 }
 
 SMOOTH_CLONES void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target,
-                               int targetPitch) {
+                               int targetPitch, const bool* rows) {
   scaler.RowIn[0] = scaler.RowIn[1] = -1;  // every call brings a new picture
   const size_t rowBytes = size_t(scaler.Width) * sizeof(uint32_t);
   for (int y = 0; y < scaler.Height; ++y) {
     const int row = int(scaler.RowFrom[y]);
     const uint32_t w = scaler.RowWeight[y];
+    if (rows && !rows[row] && !(w && rows[row + 1])) continue;
     const uint32_t* upper = Across(scaler, picture, pitch, row);
     uint32_t* out = target + size_t(y) * targetPitch;
     if (w == 0) {
@@ -197,4 +199,10 @@ SMOOTH_CLONES void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, i
     }
     for (; x < scaler.Width; ++x) out[x] = Blend(upper[x], lower[x], w);
   }
+}
+
+void RowsShowing(int height, int first, int end, int& from, int& to) {
+  // Output row y shows picture rows y * 600 / height and perhaps the one below it.
+  from = std::max(0, (first - 1) * height / ScreenHeight);
+  to = std::min(height, ((end + 1) * height + ScreenHeight - 1) / ScreenHeight);
 }

@@ -54,7 +54,10 @@ TPlacement PlacePicture(int width, int height, bool fit);
 bool PointOnPicture(const TPlacement& placement, int x, int y, int& px, int& py);
 // Each pixel of the picture (`pitch` pixels a row) as a factor x factor block at
 // `target` (`targetPitch` pixels a row), which holds 800 * factor x 600 * factor pixels.
-void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor);
+// With `rows`, the picture rows that changed are marked there, and only the output rows
+// that show them are written; so too for ScaleSmooth.
+void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor,
+                const bool* rows = nullptr);
 // Readies `scaler` for a width x height output, at least 800 x 600 and at most
 // MaxSmoothSize each way.
 void PrepareSmooth(TSmoothScaler& scaler, int width, int height);
@@ -62,4 +65,8 @@ void PrepareSmooth(TSmoothScaler& scaler, int width, int height);
 // the picture's pixels it covers, weighed by how much of it each covers, so that the
 // result is the whole-factor picture stretched with its pixels kept sharp and only the
 // seams between them blended.
-void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target, int targetPitch);
+void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, int pitch, uint32_t* target, int targetPitch,
+                 const bool* rows = nullptr);
+// Output rows from..to-1 of a picture scaled to `height` rows, by either scaler, hold
+// every output row that shows any of the picture rows first..end-1.
+void RowsShowing(int height, int first, int end, int& from, int& to);

@@ -32,6 +32,13 @@ static SDL_Surface* CreateSurface(int width, int height) {
 // smooth scaler's tables for the full screen's size.
 static SDL_Surface* PictureSurface = nullptr;
 static TSmoothScaler Smooth;
+// The picture as it was last presented, whether the video surface shows it (not after
+// a mode switch), and the rows of this frame that differ from it, with the bands of the
+// video surface that show them.
+static uint32_t ShownPicture[ScreenHeight][ScreenWidth];
+static bool ShownValid = false;
+static bool RowChanged[ScreenHeight];
+static SDL_Rect Bands[ScreenHeight];
 
 int ShownScale() { return WindowScale ? WindowScale : LargestWindowScale(DesktopWidth, DesktopHeight); }
 
@@ -50,6 +57,7 @@ static void SetMode() {
   else
     VideoSurface = SetVideoMode(ScreenWidth * ShownScale(), ScreenHeight * ShownScale(), ScreenDepth, 0);
   ScreenSurface = VideoSurface;
+  ShownValid = false;
   if (!VideoSurface) return;
   Placement = PlacePicture(VideoSurface->w, VideoSurface->h, Fullscreen && FullscreenFit);
   // At 800 x 600 the game draws straight on what SDL shows, as it always has.
@@ -79,18 +87,41 @@ void ToggleVideoMode() {
 
 void PresentScreen() {
   if (!ScreenSurface) return;
-  if (ScreenSurface != VideoSurface) {
-    if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) return;
-    const int pitch = VideoSurface->pitch / 4;
-    uint32_t* target = static_cast<uint32_t*>(VideoSurface->pixels) + Placement.Y * pitch + Placement.X;
-    const uint32_t* picture = static_cast<const uint32_t*>(ScreenSurface->pixels);
-    if (Stretched())
-      ScaleSmooth(Smooth, picture, ScreenSurface->pitch / 4, target, pitch);
-    else
-      ScaleWhole(picture, ScreenSurface->pitch / 4, target, pitch, WholeFactor(VideoSurface->w, VideoSurface->h));
-    if (SDL_MUSTLOCK(VideoSurface)) SDL_UnlockSurface(VideoSurface);
+  if (ScreenSurface == VideoSurface) {
+    SDL_Flip(VideoSurface);
+    return;
   }
-  SDL_Flip(VideoSurface);
+  // Only the rows that changed since the last present are scaled and sent: most of a
+  // frame is the frame before, and the scaled picture is many times its bytes.
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch;
+    RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
+    if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
+  }
+  if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) return;
+  const int pitch = VideoSurface->pitch / 4;
+  uint32_t* target = static_cast<uint32_t*>(VideoSurface->pixels) + Placement.Y * pitch + Placement.X;
+  const uint32_t* picture = static_cast<const uint32_t*>(ScreenSurface->pixels);
+  if (Stretched())
+    ScaleSmooth(Smooth, picture, ScreenSurface->pitch / 4, target, pitch, RowChanged);
+  else
+    ScaleWhole(picture, ScreenSurface->pitch / 4, target, pitch, WholeFactor(VideoSurface->w, VideoSurface->h),
+               RowChanged);
+  if (SDL_MUSTLOCK(VideoSurface)) SDL_UnlockSurface(VideoSurface);
+  if (!ShownValid) {
+    SDL_Flip(VideoSurface);  // the borders too, once
+    ShownValid = true;
+    return;
+  }
+  int bands = 0;
+  for (int first = 0, end = 0; first < ScreenHeight; first = end) {
+    for (end = first + 1; end < ScreenHeight && RowChanged[end] == RowChanged[first];) ++end;
+    if (!RowChanged[first]) continue;
+    int from = 0, to = 0;
+    RowsShowing(Placement.Height, first, end, from, to);
+    Bands[bands++] = {Sint16(Placement.X), Sint16(Placement.Y + from), Uint16(Placement.Width), Uint16(to - from)};
+  }
+  if (bands > 0) SDL_UpdateRects(VideoSurface, bands, Bands);
 }
 
 bool MapMouseEvent(SDL_Event& event) {
