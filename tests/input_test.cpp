@@ -291,19 +291,11 @@ TEST_F(InputTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
 // Every position is the picture's, in a window twice its size and on a full screen that
 // fits it; the black borders beside the picture count as outside the window.
 TEST_F(InputTest, ThePointerIsMappedBackToThePicture) {
-  const auto button = [](uint8_t which, bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = which;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = Uint16(x), e.button.y = Uint16(y);
-    SDL_PushEvent(&e);
-  };
   const auto clickAt = [&](int x, int y) {
     PushMotion(x, y);
-    button(SDL_BUTTON_LEFT, true, x, y);
+    PushButtonAt(SDL_BUTTON_LEFT, true, x, y);
     Frame();
-    button(SDL_BUTTON_LEFT, false, x, y);
+    PushButtonAt(SDL_BUTTON_LEFT, false, x, y);
     Frame();
   };
 
@@ -337,17 +329,17 @@ TEST_F(InputTest, ThePointerIsMappedBackToThePicture) {
   EXPECT_FALSE(PointerInWindow);
   EXPECT_EQ(MouseX, 799);
   EXPECT_EQ(CameraX, 1030);
-  button(SDL_BUTTON_LEFT, true, 1700, 540);  // a press there is one outside the window
-  button(SDL_BUTTON_WHEELDOWN, true, 1700, 540);
+  PushButtonAt(SDL_BUTTON_LEFT, true, 1700, 540);  // a press there is one outside the window
+  PushButtonAt(SDL_BUTTON_WHEELDOWN, true, 1700, 540);
   Frame();
   EXPECT_EQ(LeftButton, 0);
   EXPECT_EQ(LobbyScroll, 0);
   PushMotion(960, 540);
-  button(SDL_BUTTON_LEFT, true, 960, 540);  // a drag begun on the picture at (400, 300)...
+  PushButtonAt(SDL_BUTTON_LEFT, true, 960, 540);  // a drag begun on the picture at (400, 300)...
   Frame();
   EXPECT_EQ(DragStartX, 400 + CameraX);
   PushMotion(1900, 900);
-  button(SDL_BUTTON_LEFT, false, 1900, 900);  // ...ends on the border, at the picture's edge
+  PushButtonAt(SDL_BUTTON_LEFT, false, 1900, 900);  // ...ends on the border, at the picture's edge
   Frame();
   EXPECT_EQ(LeftButton, 1);
   EXPECT_EQ(DragStartX, -1);
