@@ -18,7 +18,6 @@ bool DisplayMode(TCommandLine& line, const std::string&, std::string& fault) {
   return true;
 }
 
-// The name field's own rule: its characters, at most PlayerNameLength of them.
 bool Scale(TCommandLine& line, const std::string& value, std::string& fault) {
   uint32_t scale = 0;
   if (!DecimalInRange(value, 1, MaxScale, scale)) return fault = "the scale is 1.." + std::to_string(MaxScale), false;
@@ -26,6 +25,7 @@ bool Scale(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+// The name field's own rule: its characters, at most PlayerNameLength of them.
 bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
   if (value.size() > PlayerNameLength)
     return fault = "a name has at most " + std::to_string(PlayerNameLength) + " characters", false;

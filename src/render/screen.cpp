@@ -98,7 +98,10 @@ void PresentScreen() {
     RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
     if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
   }
-  if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) return;
+  if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) {
+    ShownValid = false;  // the rows just taken were never shown
+    return;
+  }
   const int pitch = VideoSurface->pitch / 4;
   uint32_t* target = static_cast<uint32_t*>(VideoSurface->pixels) + Placement.Y * pitch + Placement.X;
   const uint32_t* picture = static_cast<const uint32_t*>(ScreenSurface->pixels);

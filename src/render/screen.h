@@ -47,9 +47,10 @@ constexpr uint32_t StateColors[2] = {ColorGrey, ColorWhite};
 // in characters on the terminal. So with no choice made: no DISPLAY is a fault before
 // SDL's video starts (`picked` null), and a text-mode driver SDL `picked` is one after.
 std::string VideoFault(const char* chosen, const char* display, const char* picked);
-// SDL's video, the desktop's size, the window in the mode after Fullscreen (the settings hold the opposite
-// of the saved mode), the off-screen surfaces and the scratch records; false when
-// there is nothing to show anything on (SDL_GetError then says why, a VideoFault too).
+// SDL's video, the desktop's size, the window in the mode after Fullscreen (the
+// settings hold the opposite of the saved mode), the off-screen surfaces and the scratch
+// records; false when there is nothing to show anything on (SDL_GetError then says why,
+// a VideoFault too).
 bool OpenVideo();
 // Frees the screen, panel and minimap surfaces; the bitmaps may still share the
 // placeholder, so CloseVideo frees that once they are gone.
@@ -63,7 +64,9 @@ void CloseVideo();
 void ToggleVideoMode();
 // The window's scale: WindowScale, or when that is 0 the largest the desktop holds.
 int ShownScale();
-// Shows the picture: scaled onto the video surface unless it is that surface, then flipped.
+// Shows the picture: flipped when it is the video surface; else its rows that changed
+// since the last present are scaled onto the video surface and sent (all of them after a
+// mode switch).
 void PresentScreen();
 // A mouse event's position mapped in place from the video surface to the picture; false
 // when it lies off the picture (on a border of the full screen), the position then the
