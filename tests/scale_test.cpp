@@ -131,7 +131,7 @@ TEST(ScaleTest, TheWholeFactorMakesEveryPixelABlock) {
 TEST(ScaleTest, TheSmoothFitWeighsThePixelsByWhatTheyCover) {
   static TSmoothScaler scaler;
   const std::vector<uint32_t> picture = RandomPicture();
-  for (const auto [width, height] : {std::pair{1440, 1080}, {1024, 768}, {1080, 810}, {800, 600}}) {
+  for (const auto& [width, height] : {std::pair{1440, 1080}, {1024, 768}, {1080, 810}, {800, 600}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const int pitch = width + 8;
     std::vector<uint32_t> target(size_t(pitch) * height, 0);

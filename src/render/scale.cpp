@@ -25,22 +25,23 @@ namespace {
 // SmoothLanes pixels, or their columns' places and weights, in one vector.
 using TLanes = uint32_t __attribute__((vector_size(4 * SmoothLanes)));
 
-// The two pixels (or vectors of them) mixed, `weight` 0..256 parts of b, rounded: red
-// and blue, then green and the top byte, each pair in one multiplication with 16 bits
-// a channel, so that none carries into the next. Weight 0 is a itself, 256 is b.
+// Vectors go in and out by reference: a function that passes a vector this wide by
+// value is called differently with and without AVX.
+
+// The two pixels (or vectors of them) mixed into `out`, `weight` 0..256 parts of b,
+// rounded: red and blue, then green and the top byte, each pair in one multiplication
+// with 16 bits a channel, so that none carries into the next. Weight 0 is a itself, 256
+// is b.
 template <typename T>
-[[gnu::always_inline]] inline T Blend(T a, T b, T weight) {
+[[gnu::always_inline]] inline void Blend(T& out, const T& a, const T& b, const T& weight) {
   const T keep = 256 - weight;
   const T redBlue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
   const T greenTop = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + 0x800080) & 0xFF00FF00;
-  return redBlue | greenTop;
+  out = redBlue | greenTop;
 }
 
-TLanes LoadLanes(const uint32_t* p) {
-  TLanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+// A vector's worth of pixels from anywhere.
+[[gnu::always_inline]] inline void Load(TLanes& v, const uint32_t* p) { std::memcpy(&v, p, sizeof v); }
 
 // Pixels copied past the caches, where the processor can: what is scaled is read next by
 // the display (the X server, through the memory it shares with us), not by the game, and
@@ -101,10 +102,14 @@ void Axis(int out, int in, uint32_t* from, uint32_t* weight) {
   if (s.RowIn[row & 1] == row) return out;
   const uint32_t* from = picture + size_t(row) * pitch;
   for (int b = 0; b * SmoothLanes < s.Width; ++b) {
-    const TLanes low = LoadLanes(from + s.BlockFrom[b]), high = LoadLanes(from + s.BlockFrom[b] + SmoothLanes);
-    const TLanes at = LoadLanes(s.ColumnAt + b * SmoothLanes);
-    const TLanes mixed = Blend(__builtin_shuffle(low, high, at), __builtin_shuffle(low, high, at + 1),
-                               LoadLanes(s.ColumnWeight + b * SmoothLanes));
+    TLanes low, high, at, weight;
+    Load(low, from + s.BlockFrom[b]);
+    Load(high, from + s.BlockFrom[b] + SmoothLanes);
+    Load(at, s.ColumnAt + b * SmoothLanes);
+    Load(weight, s.ColumnWeight + b * SmoothLanes);
+    const TLanes left = __builtin_shuffle(low, high, at), right = __builtin_shuffle(low, high, at + 1);
+    TLanes mixed;
+    Blend(mixed, left, right, weight);
     std::memcpy(out + b * SmoothLanes, &mixed, sizeof mixed);
   }
   s.RowIn[row & 1] = row;
@@ -194,10 +199,15 @@ SMOOTH_CLONES void ScaleSmooth(TSmoothScaler& scaler, const uint32_t* picture, i
     const uint32_t* lower = Across(scaler, picture, pitch, row + 1);
     int x = 0;
     for (; x + SmoothLanes <= scaler.Width; x += SmoothLanes) {
-      const TLanes mixed = Blend(LoadLanes(upper + x), LoadLanes(lower + x), TLanes{} + w);
+      TLanes a, b;
+      Load(a, upper + x);
+      Load(b, lower + x);
+      const TLanes weight = TLanes{} + w;
+      TLanes mixed;
+      Blend(mixed, a, b, weight);
       std::memcpy(out + x, &mixed, sizeof mixed);
     }
-    for (; x < scaler.Width; ++x) out[x] = Blend(upper[x], lower[x], w);
+    for (; x < scaler.Width; ++x) Blend(out[x], upper[x], lower[x], w);
   }
 }
 
