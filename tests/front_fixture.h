@@ -45,6 +45,8 @@ inline void Start(TSetVideoMode setMode = SDL_SetVideoMode, const TCommandLine& 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SetVideoMode = setMode;
   Fullscreen = true;  // no settings file: the first switch opens a window
+  WindowScale = 0;    // the largest the desktop holds, which SDL's dummy driver does not tell: 1
+  FullscreenFit = true;
   StartUp(line);
 }
 

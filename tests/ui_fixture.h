@@ -94,14 +94,16 @@ class UiTest : public FrontTest {
     e.key.keysym.unicode = down ? unicode : 0;  // SDL sends no character on a release
     SDL_PushEvent(&e);
   }
-  static void PushButton(uint8_t button, bool down) {
+  // A button at a point of the window, which is the picture's own point at scale 1.
+  static void PushButtonAt(uint8_t button, bool down, int x, int y) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = Uint16(MouseX), e.button.y = Uint16(MouseY);
+    e.button.x = Uint16(x), e.button.y = Uint16(y);
     SDL_PushEvent(&e);
   }
+  static void PushButton(uint8_t button, bool down) { PushButtonAt(button, down, MouseX, MouseY); }
   static void PushMotion(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

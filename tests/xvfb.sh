@@ -1,13 +1,14 @@
 # Sourced by the tests that run the real program in a real window: an X server of its
 # own for the rest of the script, DISPLAY and SDL set to use it, `fail`, and the steps
 # that drive the game's window by hand. On exit the game (its process id in $pid, when
-# set) and the server are ended.
+# set) and the server are ended. The screen is 1024 x 768 unless XVFB_SCREEN, set before
+# this is sourced, names another (WIDTHxHEIGHT).
 
 # Xvfb picks a free display itself and names it once it accepts clients. -noreset: by
 # default the server resets whenever its last client leaves (each xwininfo or xdotool
 # call) and refuses connections meanwhile, which the game could hit at start-up.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1024x768}x24" -nolisten tcp 3>"$display_file" 2>/dev/null &
 server=$!
 pid=""
 finish() {

@@ -7,6 +7,7 @@
 #include "net/lookup.h"
 #include "net/transport.h"
 #include "options/options.h"
+#include "platform/settings.h"
 #include "ui/chat.h"
 
 namespace {
@@ -27,6 +28,13 @@ template <bool FullScreen>
 bool DisplayMode(TCommandLine& line, const std::string&, std::string& fault) {
   if (line.Fullscreen) return fault = "--windowed and --fullscreen exclude each other", false;
   line.Fullscreen = FullScreen;
+  return true;
+}
+
+bool Scale(TCommandLine& line, const std::string& value, std::string& fault) {
+  uint32_t scale = 0;
+  if (!DecimalInRange(value, 1, MaxScale, scale)) return fault = "the scale is 1.." + std::to_string(MaxScale), false;
+  line.Scale = uint8_t(scale);
   return true;
 }
 
@@ -121,6 +129,7 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--version", nullptr, "show the version", nullptr},
     {"--windowed", nullptr, "play in a window this time; the saved mode is kept", DisplayMode<false>},
     {"--fullscreen", nullptr, "play full screen this time; the saved mode is kept", DisplayMode<true>},
+    {"--scale", "N", "a window N times 800 x 600 this time; the saved scale is kept", Scale},
     {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
     {"--server", "PORT", "host a match, the port open at once", Server},

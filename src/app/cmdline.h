@@ -10,6 +10,7 @@
 
 struct TCommandLine {
   std::optional<bool> Fullscreen;      // --windowed / --fullscreen; the saved mode is kept
+  std::optional<uint8_t> Scale;        // --scale 1..MaxScale, the window's; the saved scale is kept
   std::optional<std::string> Name;     // --name, a name the name field would take
   std::optional<std::string> Connect;  // --connect HOST:PORT, checked, not yet rewritten
   std::optional<uint32_t> ConnectHost; // where --connect's host name was found, for a name

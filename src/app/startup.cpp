@@ -31,6 +31,7 @@ namespace {
 bool SavedFullscreen = false;
 bool KeepSavedMode = false;
 std::optional<bool> RunFullscreen;
+uint8_t SavedScale = 0;  // the settings file's scale, kept whatever --scale says
 
 void ReportVideoFailure() {
   const char* reason = SDL_GetError();
@@ -104,6 +105,8 @@ bool StartUp(const TCommandLine& line) {
   RunFullscreen = line.Fullscreen;
   KeepSavedMode = false;
   if (RunFullscreen) Fullscreen = !*RunFullscreen;  // start-up's one switch reaches it
+  SavedScale = WindowScale;
+  if (line.Scale) WindowScale = *line.Scale;
   if (!OpenVideo()) {
     ReportVideoFailure();
     KeepSavedMode = true;
@@ -128,6 +131,7 @@ bool StartUp(const TCommandLine& line) {
 void ShutDown() {
   EndInputs();  // a match still under way ends with the program, and its replay with it
   if (KeepSavedMode || (RunFullscreen && Fullscreen == *RunFullscreen)) Fullscreen = SavedFullscreen;
+  WindowScale = SavedScale;
   SaveSettings();
   ReleaseScreens();
   ReleaseGraphics();

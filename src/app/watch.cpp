@@ -95,7 +95,7 @@ void WatchFrame() {
   if (ScreenSurface) {
     ComposeFrame();
     DrawReplayLegend();
-    SDL_Flip(ScreenSurface);
+    PresentScreen();
   }
 }
 
@@ -106,8 +106,9 @@ int WatchReplay(const char* path, const TCommandLine& line) {
     return 1;
   }
   if (!AssetsReadable()) return 1;
-  TCommandLine view;  // the window's mode alone
+  TCommandLine view;  // the window's mode and scale alone
   view.Fullscreen = line.Fullscreen;
+  view.Scale = line.Scale;
   const bool shown = StartUp(view);
   if (Running) {
     StartWatching();

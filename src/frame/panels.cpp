@@ -220,5 +220,5 @@ void TakeScreenshot() {
 void ShowLoadingScreen() {
   SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
   DrawText(ScreenSurface, 400, 300, "LOADING...", AlignCenter, ColorWhite, 0);
-  SDL_Flip(ScreenSurface);
+  PresentScreen();
 }

@@ -26,7 +26,7 @@ bool ViewAllDark();
 void DrawFrame() {
   if (!ScreenSurface) return;
   ComposeFrame();
-  SDL_Flip(ScreenSurface);
+  PresentScreen();
 }
 
 void ComposeFrame() {

@@ -15,6 +15,8 @@
 #include "replay/record.h"
 
 bool Fullscreen = true;
+uint8_t WindowScale = 0;
+bool FullscreenFit = true;
 uint8_t ScrollSpeed = DefaultScrollSpeed;
 bool MouseScroll = true;
 uint8_t LevelChoice = LevelNormal;
@@ -67,6 +69,11 @@ void ApplySetting(const std::string& key, const std::string& value) {
     SinglesPlayed = uint8_t(std::min<uint16_t>(TextToWord(value), 255));  // a count, never wrapped back to a beginner
   else if (key == "singlewon")
     SingleWon = value == "Y";
+  else if (key == "scale")
+    // "auto", or anything this version cannot show, is the largest the desktop holds.
+    WindowScale = value.size() == 1 && value[0] >= '1' && value[0] <= char('0' + MaxScale) ? uint8_t(value[0] - '0') : 0;
+  else if (key == "fit")
+    FullscreenFit = value != "N";
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -120,6 +127,8 @@ void SaveSettings() {
       "seats=" + SeatLetters(),                    "teams=" + SeatTeams(),
       "hint=" + std::string(YesNo(HintsWanted)),   "singles=" + Decimal(SinglesPlayed),
       "singlewon=" + std::string(YesNo(SingleWon)),
+      "scale=" + (WindowScale ? Decimal(WindowScale) : std::string("auto")),
+      "fit=" + std::string(YesNo(FullscreenFit)),
   };
   bool written = true;
   for (const std::string& line : lines)

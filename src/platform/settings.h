@@ -10,6 +10,12 @@
 // The display mode: the one in use once start-up has run. The loader stores the
 // opposite of the saved mode, since start-up reaches the first mode by one switch.
 extern bool Fullscreen;
+// The window's scale, 1..MaxScale times the picture, or 0 for the largest the desktop
+// holds ("scale", auto by default); and whether full screen stretches the picture
+// smoothly to fit after its whole factor ("fit", on unless N).
+constexpr uint8_t MaxScale = 4;
+extern uint8_t WindowScale;
+extern bool FullscreenFit;
 constexpr uint8_t DefaultScrollSpeed = 30;
 extern uint8_t ScrollSpeed;  // camera step in pixels per frame
 extern bool MouseScroll;     // the camera scrolls when the pointer touches a screen edge

@@ -1,4 +1,4 @@
-// The window: the video set-up, the display-mode switch and the surfaces.
+// The window: the video set-up, the display-mode switch, the surfaces and the picture shown.
 #include "render/screen.h"
 
 #include <cstdlib>
@@ -8,6 +8,10 @@
 #include "platform/settings.h"
 
 SDL_Surface* ScreenSurface = nullptr;
+SDL_Surface* VideoSurface = nullptr;
+TPlacement Placement = {0, 0, ScreenWidth, ScreenHeight};
+int DesktopWidth = 0;
+int DesktopHeight = 0;
 SDL_Surface* PanelSurface = nullptr;
 SDL_Surface* MinimapSurface = nullptr;
 SDL_Surface* PlaceholderSurface = nullptr;
@@ -26,23 +30,119 @@ SDL_Surface* CreateSurface(int width, int height) {
   return SDL_CreateRGBSurface(0, width, height, ScreenDepth, 0, 0, 0, 0);
 }
 
-SDL_Surface* SetMode() {
-  return SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, Fullscreen ? SDL_FULLSCREEN : 0);
+// The picture of its own, made at the first scaled mode and kept to the end; and the
+// smooth scaler's tables for the full screen's size.
+SDL_Surface* PictureSurface = nullptr;
+TSmoothScaler Smooth;
+// The picture as it was last presented, whether the video surface shows it (not after
+// a mode switch), and the rows of this frame that differ from it, with the bands of the
+// video surface that show them.
+uint32_t ShownPicture[ScreenHeight][ScreenWidth];
+bool ShownValid = false;
+bool RowChanged[ScreenHeight];
+SDL_Rect Bands[ScreenHeight];
+
+bool DesktopHoldsPicture() { return DesktopWidth >= ScreenWidth && DesktopHeight >= ScreenHeight; }
+
+// The picture is stretched past its whole factor: full screen, fit, a screen not 4:3.
+bool Stretched() { return Placement.Width != ScreenWidth * WholeFactor(VideoSurface->w, VideoSurface->h); }
+
+// Sets the mode Fullscreen asks for and the picture that goes with it; ScreenSurface is
+// null when either cannot be had.
+void SetMode() {
+  if (Fullscreen && DesktopHoldsPicture())
+    VideoSurface = SetVideoMode(DesktopWidth, DesktopHeight, ScreenDepth, SDL_FULLSCREEN);
+  else if (Fullscreen)
+    VideoSurface = SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, SDL_FULLSCREEN);
+  else
+    VideoSurface = SetVideoMode(ScreenWidth * ShownScale(), ScreenHeight * ShownScale(), ScreenDepth, 0);
+  ScreenSurface = VideoSurface;
+  ShownValid = false;
+  if (!VideoSurface) return;
+  Placement = PlacePicture(VideoSurface->w, VideoSurface->h, Fullscreen && FullscreenFit);
+  // At 800 x 600 the game draws straight on what SDL shows, as it always has.
+  if (VideoSurface->w == ScreenWidth && VideoSurface->h == ScreenHeight) return;
+  const SDL_PixelFormat& f = *VideoSurface->format;
+  if (!PictureSurface)
+    PictureSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, ScreenWidth, ScreenHeight, ScreenDepth, f.Rmask, f.Gmask,
+                                          f.Bmask, f.Amask);
+  ScreenSurface = PictureSurface;
+  if (!PictureSurface) return;
+  if (Stretched()) PrepareSmooth(Smooth, Placement.Width, Placement.Height);
+  SDL_FillRect(VideoSurface, nullptr, 0);  // the borders: black once, no frame draws there
 }
 
 }  // namespace
 
+int ShownScale() { return WindowScale ? WindowScale : LargestWindowScale(DesktopWidth, DesktopHeight); }
+
 void ToggleVideoMode() {
   bool hadScreen = ScreenSurface != nullptr;
   Fullscreen = !Fullscreen;
-  ScreenSurface = SetMode();
+  SetMode();
   // At start-up there is no previous mode and the failure is fatal there. During play
   // the old screen is already gone, so go back to the mode that worked; if even that
   // is refused there is nothing left to draw on and the loop must end.
   if (ScreenSurface || !hadScreen) return;
   Fullscreen = !Fullscreen;
-  ScreenSurface = SetMode();
+  SetMode();
   if (!ScreenSurface) Running = false;
+}
+
+void PresentScreen() {
+  if (!ScreenSurface) return;
+  if (ScreenSurface == VideoSurface) {
+    SDL_Flip(VideoSurface);
+    return;
+  }
+  // Only the rows that changed since the last present are scaled and sent: most of a
+  // frame is the frame before, and the scaled picture is many times its bytes.
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch;
+    RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
+    if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
+  }
+  if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) {
+    ShownValid = false;  // the rows just taken were never shown
+    return;
+  }
+  const int pitch = VideoSurface->pitch / 4;
+  uint32_t* target = static_cast<uint32_t*>(VideoSurface->pixels) + Placement.Y * pitch + Placement.X;
+  const uint32_t* picture = static_cast<const uint32_t*>(ScreenSurface->pixels);
+  if (Stretched())
+    ScaleSmooth(Smooth, picture, ScreenSurface->pitch / 4, target, pitch, RowChanged);
+  else
+    ScaleWhole(picture, ScreenSurface->pitch / 4, target, pitch, WholeFactor(VideoSurface->w, VideoSurface->h),
+               RowChanged);
+  if (SDL_MUSTLOCK(VideoSurface)) SDL_UnlockSurface(VideoSurface);
+  if (!ShownValid) {
+    SDL_Flip(VideoSurface);  // the borders too, once
+    ShownValid = true;
+    return;
+  }
+  int bands = 0;
+  for (int first = 0, end = 0; first < ScreenHeight; first = end) {
+    for (end = first + 1; end < ScreenHeight && RowChanged[end] == RowChanged[first];) ++end;
+    if (!RowChanged[first]) continue;
+    int from = 0, to = 0;
+    RowsShowing(Placement.Height, first, end, from, to);
+    Bands[bands++] = {Sint16(Placement.X), Sint16(Placement.Y + from), Uint16(Placement.Width), Uint16(to - from)};
+  }
+  if (bands > 0) SDL_UpdateRects(VideoSurface, bands, Bands);
+}
+
+bool MapMouseEvent(SDL_Event& event) {
+  if (ScreenSurface == VideoSurface) return true;
+  Uint16* x = nullptr;
+  Uint16* y = nullptr;
+  if (event.type == SDL_MOUSEMOTION) x = &event.motion.x, y = &event.motion.y;
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) x = &event.button.x, y = &event.button.y;
+  if (!x) return true;
+  int px = 0, py = 0;
+  const bool on = PointOnPicture(Placement, *x, *y, px, py);
+  *x = Uint16(px);
+  *y = Uint16(py);
+  return on;
 }
 
 void ReleaseSurface(SDL_Surface* surface) {
@@ -78,6 +178,10 @@ bool OpenVideo() {
     SDL_SetError("%s", fault.c_str());
     return false;
   }
+  // Once a mode is set SDL reports that mode instead of the desktop.
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  DesktopWidth = info ? info->current_w : 0;
+  DesktopHeight = info ? info->current_h : 0;
   SDL_putenv(WindowPosUnset);
   SDL_putenv(WindowCentred);
   ToggleVideoMode();
@@ -96,10 +200,11 @@ bool OpenVideo() {
 }
 
 void ReleaseScreens() {
-  ReleaseSurface(ScreenSurface);
+  ReleaseSurface(VideoSurface);  // SDL_FreeSurface leaves the video surface to SDL_Quit
+  ReleaseSurface(PictureSurface);
   ReleaseSurface(MinimapSurface);
   ReleaseSurface(PanelSurface);
-  ScreenSurface = MinimapSurface = PanelSurface = nullptr;
+  ScreenSurface = VideoSurface = PictureSurface = MinimapSurface = PanelSurface = nullptr;
 }
 
 void CloseVideo() {

@@ -1,6 +1,7 @@
-// The window: the video set-up, the display-mode switch, the surfaces and scratch
-// records that live from start-up to shutdown, and the colour tables drawn with.
-// This module owns the surfaces below; the graphics loader owns the bitmaps.
+// The window: the video set-up, the display-mode switch with the picture's scale, the
+// surfaces and scratch records that live from start-up to shutdown, the picture shown
+// and the pointer mapped back to it, and the colour tables drawn with. This module owns
+// the surfaces below; the graphics loader owns the bitmaps.
 #pragma once
 
 #include <SDL.h>
@@ -10,12 +11,20 @@
 
 #include "core/palette.h"
 #include "core/state.h"
+#include "render/scale.h"
 
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
 constexpr int ScreenDepth = 32;
 
-extern SDL_Surface* ScreenSurface;       // 800 x 600 x 32, replaced by every mode switch
+// The picture the game draws on, 800 x 600 x 32: the video surface itself where that
+// shows it unscaled, else a surface of its own that PresentScreen scales onto it. Null
+// when the last mode switch failed.
+extern SDL_Surface* ScreenSurface;
+extern SDL_Surface* VideoSurface;        // what SDL shows, replaced by every mode switch
+extern TPlacement Placement;             // where the picture lies on the video surface
+// The desktop's size as SDL told it before the first mode was set; 0 x 0 when the
+// driver does not know it. Full screen uses it as it stands, with no mode change.
+extern int DesktopWidth;
+extern int DesktopHeight;
 extern SDL_Surface* PanelSurface;        // 161 x 600, the side panel
 extern SDL_Surface* MinimapSurface;      // 159 x 159
 extern SDL_Surface* PlaceholderSurface;  // 1 x 1, stands in for every surface that failed
@@ -38,17 +47,30 @@ constexpr uint32_t StateColors[2] = {ColorGrey, ColorWhite};
 // in characters on the terminal. So with no choice made: no DISPLAY is a fault before
 // SDL's video starts (`picked` null), and a text-mode driver SDL `picked` is one after.
 std::string VideoFault(const char* chosen, const char* display, const char* picked);
-// SDL's video, the window in the mode after Fullscreen (the settings hold the opposite
-// of the saved mode), the off-screen surfaces and the scratch records; false when
-// there is nothing to show anything on (SDL_GetError then says why, a VideoFault too).
+// SDL's video, the desktop's size, the window in the mode after Fullscreen (the
+// settings hold the opposite of the saved mode), the off-screen surfaces and the scratch
+// records; false when there is nothing to show anything on (SDL_GetError then says why,
+// a VideoFault too).
 bool OpenVideo();
 // Frees the screen, panel and minimap surfaces; the bitmaps may still share the
 // placeholder, so CloseVideo frees that once they are gone.
 void ReleaseScreens();
 void CloseVideo();
-// Flips Fullscreen (kept with the settings) and sets that mode. When a switch at run
-// time fails, the previous mode is set again; if that fails too, Running is cleared
-// and the loop ends.
+// Flips Fullscreen (kept with the settings) and sets that mode: a window of ShownScale
+// times the picture, or full screen at the desktop's size with the picture scaled by the
+// whole factor and, when FullscreenFit asks, smoothly to fit (at 800 x 600, as ever,
+// when the desktop is unknown or smaller). When a switch at run time fails, the previous
+// mode is set again; if that fails too, Running is cleared and the loop ends.
 void ToggleVideoMode();
+// The window's scale: WindowScale, or when that is 0 the largest the desktop holds.
+int ShownScale();
+// Shows the picture: flipped when it is the video surface; else its rows that changed
+// since the last present are scaled onto the video surface and sent (all of them after a
+// mode switch).
+void PresentScreen();
+// A mouse event's position mapped in place from the video surface to the picture; false
+// when it lies off the picture (on a border of the full screen), the position then the
+// nearest point of the picture's edge. Other events are left as they are.
+bool MapMouseEvent(SDL_Event& event);
 // Frees the surface unless it is null or the placeholder.
 void ReleaseSurface(SDL_Surface* surface);

@@ -164,7 +164,9 @@ bool ClosesHelp(const SDL_Event& e) {
   return e.type == SDL_MOUSEBUTTONDOWN && ButtonStateOf(e.button.button);
 }
 
-void HandleEvent(const SDL_Event& e) {
+// `onPicture`: the pointer of a mouse event lies on the picture, not on a border of the
+// full screen, which counts as outside the window.
+void HandleEvent(const SDL_Event& e, bool onPicture) {
   if (ClosesHelp(e)) {
     HelpShown = false;
     return;
@@ -179,7 +181,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       MouseX = int16_t(e.motion.x);
       MouseY = int16_t(e.motion.y);
-      PointerInWindow = true;
+      PointerInWindow = onPicture;
       break;
     case SDL_ACTIVEEVENT:
       // The last position stays where the pointer left the window, often on an edge.
@@ -265,7 +267,10 @@ void PollEvents() {
   SDL_PumpEvents();
   while (SDL_PeepEvents(EventBuffer, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 && !WaitsForNextFrame(*EventBuffer)) {
     SDL_PeepEvents(EventBuffer, 1, SDL_GETEVENT, SDL_ALLEVENTS);
-    HandleEvent(*EventBuffer);
+    // From here on a position is the picture's. A press off the picture is one outside
+    // the window, which never arrives; its release may, and ends what a press began.
+    const bool onPicture = MapMouseEvent(*EventBuffer);
+    if (onPicture || EventBuffer->type != SDL_MOUSEBUTTONDOWN) HandleEvent(*EventBuffer, onPicture);
   }
 }
 

@@ -109,9 +109,12 @@ void SpectatorInput() {
   AgeKeyStates();
   while (SDL_PollEvent(EventBuffer)) {
     const SDL_Event& e = *EventBuffer;
+    // A press off the picture, on a border of the full screen, is one outside the window.
+    const bool onPicture = MapMouseEvent(*EventBuffer);
     if (e.type == SDL_QUIT) Running = false;
     if (e.type == SDL_MOUSEMOTION) {
       MouseX = int16_t(e.motion.x), MouseY = int16_t(e.motion.y);
+      PointerInWindow = onPicture;
       if (TimeBarHeld) Seek(TimeBarTick(MouseX));  // a drag seeks wherever it goes, on the bar or beside it
     }
     if (e.type == SDL_KEYDOWN) {
@@ -120,7 +123,7 @@ void SpectatorInput() {
     }
     if (e.type == SDL_KEYUP)
       if (TKeyState* state = KeyStateOf(e.key.keysym.sym)) *state = 1;
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && onPicture) {
       ScrollSeatList(e.button.button);
       if (e.button.button == SDL_BUTTON_LEFT && MouseX <= PanelRight && MouseY < MinimapBottom)
         CentreCamera(MinimapToWorld(MouseX), MinimapToWorld(MouseY));
@@ -132,7 +135,7 @@ void SpectatorInput() {
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) TimeBarHeld = false;
   }
   // The camera stays while the bar is dragged or Ctrl steps the time.
-  if (MouseScroll && !TimeBarHeld) ScrollByMouse();
+  if (MouseScroll && PointerInWindow && !TimeBarHeld) ScrollByMouse();
   if (CtrlKey < 2) ScrollByKeys();  // not held
   ClampCamera();
 }

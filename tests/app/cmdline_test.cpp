@@ -54,6 +54,11 @@ const TCase Cases[] = {
     {{"--connect", "nowhere..invalid:0"}, OptionsFault, "the port must be 1..65535\n"},
     {{"--server", "5", "--connect", "10.0.0.7:5"}, OptionsFault, "--connect and --server exclude each other\n"},
     {{"--mode", "duel"}, OptionsFault, "kestrune: --mode duel: the mode is melee or coop\n"},
+    {{"--scale", "4", "--fullscreen"}, OptionsRun, ""},
+    {{"--scale", "0"}, OptionsFault, "kestrune: --scale 0: the scale is 1..4\n"},
+    {{"--scale", "5"}, OptionsFault, "kestrune: --scale 5: the scale is 1..4\n"},
+    {{"--scale", "2x"}, OptionsFault, "kestrune: --scale 2x: the scale is 1..4\n"},
+    {{"--scale"}, OptionsFault, "kestrune: --scale needs a value: N\n"},
     {{"--connect", "10.0.0.7:5", "--mode", "melee"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
     {{"--windowed", "--replay", "replays/a.krr"}, OptionsRun, ""},
     {{"--replay"}, OptionsFault, "kestrune: --replay needs a value: FILE\n"},
@@ -115,9 +120,11 @@ TEST(CommandLineTest, FindAtKeepsTheAddressAndThePortOrTheFindPort) {
 TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
   TCommandLine line;
   std::string text;
-  ASSERT_EQ(ReadCommandLine({"--windowed", "--name", "Kes", "--server", "10777", "--mode", "coop"}, line, text),
+  ASSERT_EQ(ReadCommandLine({"--windowed", "--scale", "3", "--name", "Kes", "--server", "10777", "--mode", "coop"},
+                            line, text),
             OptionsRun);
   EXPECT_EQ(line.Fullscreen, false);
+  EXPECT_EQ(line.Scale, 3);
   EXPECT_EQ(line.Name, "Kes");
   EXPECT_EQ(line.Server, "10777");
   EXPECT_FALSE(line.Connect);
@@ -126,6 +133,7 @@ TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
   TCommandLine client;
   ASSERT_EQ(ReadCommandLine({"--fullscreen", "--connect", "192.168.1.5:10666"}, client, text), OptionsRun);
   EXPECT_EQ(client.Fullscreen, true);
+  EXPECT_FALSE(client.Scale);
   EXPECT_EQ(client.Connect, "192.168.1.5:10666");
   EXPECT_FALSE(client.ConnectHost);  // a numeric address needs no lookup
   EXPECT_FALSE(client.Name);

@@ -7,6 +7,7 @@
 #include "core/digest.h"
 #include "core/setup.h"
 #include "core/tick.h"
+#include "frame/panels.h"
 #include "frame/world.h"
 #include "front_fixture.h"
 #include "net/client.h"
@@ -113,6 +114,97 @@ TEST_F(StartupTest, SwitchWithNoModeLeftEndsTheLoopCleanly) {
   EXPECT_EQ(Phase30, phase);
 }
 
+// The picture's pixel at (x, y) as SDL stores it, and the video surface's.
+uint32_t PixelOf(SDL_Surface* surface, int x, int y) {
+  return static_cast<const uint32_t*>(surface->pixels)[size_t(y) * surface->pitch / 4 + x];
+}
+
+// At scale 1 the game draws on the window itself, as it always has; at 2 the window is
+// twice the picture and shows each pixel of the frame as a 2 x 2 block, and F12 still
+// saves the 800 x 600 picture.
+TEST_F(StartupTest, AScaledWindowShowsEveryPixelOfTheFrameAsABlock) {
+  EXPECT_EQ(ScreenSurface, VideoSurface);
+  WindowScale = 2;
+  ToggleVideoMode();
+  ToggleVideoMode();
+  ASSERT_FALSE(Fullscreen);
+  ASSERT_NE(ScreenSurface, nullptr);
+  ASSERT_NE(ScreenSurface, VideoSurface);
+  EXPECT_EQ(VideoSurface->w, 1600);
+  EXPECT_EQ(VideoSurface->h, 1200);
+  EXPECT_EQ(ScreenSurface->w, 800);
+  EXPECT_EQ(ScreenSurface->h, 600);
+  // The first frame, then frames that change a few rows, the edges included, which
+  // are scaled again alone.
+  const auto blocksShown = [] {
+    int wrong = 0;
+    for (int y = 0; y < 1200; ++y)
+      for (int x = 0; x < 1600; ++x)
+        if (PixelOf(VideoSurface, x, y) != PixelOf(ScreenSurface, x / 2, y / 2) && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << ", " << y;
+    return wrong == 0;
+  };
+  DrawFrame();
+  EXPECT_TRUE(blocksShown());
+  for (const SDL_Rect& change : {SDL_Rect{300, 0, 20, 1}, SDL_Rect{0, 250, 800, 7}, SDL_Rect{799, 599, 1, 1}}) {
+    SDL_Rect r = change;
+    SDL_FillRect(ScreenSurface, &r, SDL_MapRGB(ScreenSurface->format, 255, 0, 255));
+    PresentScreen();
+    EXPECT_TRUE(blocksShown()) << change.x << ", " << change.y;
+  }
+  TakeScreenshot();
+  SDL_Surface* shot = SDL_LoadBMP("KRScr1.bmp");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 800);
+  EXPECT_EQ(shot->h, 600);
+  for (int y = 0; y < 600; y += 5)
+    for (int x = 0; x < 800; x += 5) ASSERT_EQ(front::ColorAt(shot, x, y), ScreenColor(x, y)) << x << "," << y;
+  SDL_FreeSurface(shot);
+}
+
+// On a desktop SDL knows, full screen takes its size as it is, the picture centred on
+// black: fitted, or by the whole factor alone; F4 then brings the window's scale back.
+TEST_F(StartupTest, FullScreenFillsTheDesktopAndTheWindowComesBackAtItsScale) {
+  DesktopWidth = 1920, DesktopHeight = 1080;
+  WindowScale = 2;
+  const struct {
+    bool fit;
+    TPlacement placement;
+  } cases[] = {{true, {240, 0, 1440, 1080}}, {false, {560, 240, 800, 600}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fit ? "fit" : "whole factor");
+    FullscreenFit = c.fit;
+    ToggleVideoMode();
+    ASSERT_TRUE(Fullscreen);
+    ASSERT_NE(ScreenSurface, nullptr);
+    EXPECT_TRUE(VideoSurface->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(VideoSurface->w, 1920);
+    EXPECT_EQ(VideoSurface->h, 1080);
+    EXPECT_EQ(ScreenSurface->w, 800);
+    EXPECT_EQ(Placement.X, c.placement.X);
+    EXPECT_EQ(Placement.Width, c.placement.Width);
+    EXPECT_EQ(Placement.Y, c.placement.Y);
+    EXPECT_EQ(Placement.Height, c.placement.Height);
+    // A frame of one colour shows that colour on the picture and black all round it.
+    front::FillScreen(ColorYellow);
+    const uint32_t yellow = PixelOf(ScreenSurface, 0, 0);
+    PresentScreen();
+    int wrong = 0;
+    for (int y = 0; y < 1080; ++y)
+      for (int x = 0; x < 1920; ++x) {
+        const bool on = x >= Placement.X && x < Placement.X + Placement.Width && y >= Placement.Y &&
+                        y < Placement.Y + Placement.Height;
+        if (PixelOf(VideoSurface, x, y) != (on ? yellow : 0u) && ++wrong <= 3) ADD_FAILURE() << "at " << x << ", " << y;
+      }
+    EXPECT_EQ(wrong, 0);
+    ToggleVideoMode();
+    ASSERT_FALSE(Fullscreen);
+    EXPECT_FALSE(VideoSurface->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(VideoSurface->w, 1600);
+    EXPECT_EQ(VideoSurface->h, 1200);
+  }
+}
+
 // Left to itself, SDL falls back from a missing display to drivers that draw in
 // characters on the terminal; a driver the player chose is tried whatever it is.
 TEST(VideoFaultTest, NoDisplayOrATextModeDriverStopsTheStartUnlessADriverWasChosen) {
@@ -213,6 +305,29 @@ TEST_F(StartupFailureTest, TheCommandLinesModeIsForThisRunOnly) {
   EXPECT_TRUE(Fullscreen);
   ShutDown();
   EXPECT_NE(front::ReadFile("cfg").find("fscr=Y\r\n"), std::string::npos);
+  std::filesystem::remove("cfg");
+}
+
+// --scale sets this run's window, whatever the settings file says, and the file keeps
+// its own scale; at --scale 1 the game draws on the window itself, as it always has.
+TEST_F(StartupFailureTest, TheCommandLinesScaleIsForThisRunOnly) {
+  const struct {
+    std::optional<uint8_t> scale;
+    int width;
+  } cases[] = {{2, 1600}, {1, 800}, {std::nullopt, 2400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    std::ofstream("cfg", std::ios::binary) << "scale=3\r\n";
+    TCommandLine line;
+    line.Scale = c.scale;
+    front::Start(SDL_SetVideoMode, line);
+    ASSERT_TRUE(Running);
+    EXPECT_EQ(VideoSurface->w, c.width);
+    EXPECT_EQ(VideoSurface->h, c.width * 3 / 4);
+    EXPECT_EQ(ScreenSurface == VideoSurface, c.width == 800);
+    ShutDown();
+    EXPECT_NE(front::ReadFile("cfg").find("\r\nscale=3\r\n"), std::string::npos);
+  }
   std::filesystem::remove("cfg");
 }
 

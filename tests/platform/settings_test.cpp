@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "front_fixture.h"
 #include "net/session.h"
@@ -40,6 +41,8 @@ class SettingsTest : public ::testing::Test {
     HintsWanted = true;
     SinglesPlayed = 0;
     SingleWon = false;
+    WindowScale = 0;
+    FullscreenFit = true;
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -48,7 +51,7 @@ class SettingsTest : public ::testing::Test {
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
     "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\nhint=Y\r\nsingles=0\r\n"
-    "singlewon=N\r\n";
+    "singlewon=N\r\nscale=auto\r\nfit=Y\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -104,6 +107,39 @@ TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
     EXPECT_EQ(PlayerName, c.name);
     EXPECT_EQ(PortText, c.port);
     EXPECT_EQ(AddressText, c.address);
+  }
+}
+
+// The window's scale is a digit 1..4 or the largest the desktop holds; a scale this
+// version cannot show is that too. Full screen fits the picture unless told N.
+TEST_F(SettingsTest, TheScaleAndTheFitAreReadAndSaved) {
+  const struct {
+    const char* line;
+    uint8_t scale;
+    bool fit;
+  } cases[] = {{"scale=1", 1, true},    {"scale=4", 4, true},  {"scale=auto", 0, true}, {"scale=5", 0, true},
+               {"scale=0", 0, true},    {"scale=22", 0, true}, {"scale=", 0, true},     {"scale=-2", 0, true},
+               {"fit=N", 0, false},     {"fit=Y", 0, true},    {"fit=no", 0, true},     {"scale=3\r\nfit=N", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetVariables();
+    WindowScale = 2, FullscreenFit = false;  // what a missing key leaves alone
+    WriteCfg(std::string(c.line) + "\r\n");
+    LoadSettings();
+    const bool scaleGiven = std::string(c.line).find("scale=") != std::string::npos;
+    const bool fitGiven = std::string(c.line).find("fit=") != std::string::npos;
+    EXPECT_EQ(WindowScale, scaleGiven ? c.scale : 2);
+    EXPECT_EQ(FullscreenFit, fitGiven ? c.fit : false);
+  }
+  for (const auto& [scale, fit, saved] : {std::tuple{uint8_t(3), false, "\r\nscale=3\r\nfit=N\r\n"},
+                                          std::tuple{uint8_t(0), true, "\r\nscale=auto\r\nfit=Y\r\n"}}) {
+    WindowScale = scale, FullscreenFit = fit;
+    SaveSettings();
+    EXPECT_NE(front::ReadFile("cfg").find(saved), std::string::npos) << saved;
+    WindowScale = 1, FullscreenFit = !fit;
+    LoadSettings();
+    EXPECT_EQ(WindowScale, scale);
+    EXPECT_EQ(FullscreenFit, fit);
   }
 }
 

@@ -288,6 +288,67 @@ TEST_F(InputTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
   EXPECT_EQ(CameraX, 1090);
 }
 
+// Every position is the picture's, in a window twice its size and on a full screen that
+// fits it; the black borders beside the picture count as outside the window.
+TEST_F(InputTest, ThePointerIsMappedBackToThePicture) {
+  const auto clickAt = [&](int x, int y) {
+    PushMotion(x, y);
+    PushButtonAt(SDL_BUTTON_LEFT, true, x, y);
+    Frame();
+    PushButtonAt(SDL_BUTTON_LEFT, false, x, y);
+    Frame();
+  };
+
+  WindowScale = 2;
+  ToggleVideoMode();  // full screen, 800 x 600 where the desktop is unknown
+  ToggleVideoMode();  // and back: a window twice the picture
+  ASSERT_EQ(VideoSurface->w, 1600);
+  PushMotion(1599, 1199);
+  Frame();
+  EXPECT_EQ(MouseX, 799);
+  EXPECT_EQ(MouseY, 599);
+  clickAt(241, 1141);  // where Start is drawn
+  EXPECT_TRUE(MatchRunning);
+  clickAt(241, 1141);  // and Reset
+  ASSERT_FALSE(MatchRunning);
+
+  // A 1920 x 1080 display: the picture fitted to 1440 x 1080 from x 240.
+  DesktopWidth = 1920, DesktopHeight = 1080;
+  ToggleVideoMode();
+  ASSERT_TRUE(Fullscreen);
+  ASSERT_EQ(VideoSurface->w, 1920);
+  CameraX = 1000, CameraY = 1000;
+  PushMotion(1679, 540);  // on the right edge of the picture: the view scrolls
+  Frame();
+  EXPECT_EQ(MouseX, 799);
+  EXPECT_EQ(MouseY, 300);
+  EXPECT_TRUE(PointerInWindow);
+  EXPECT_EQ(CameraX, 1030);
+  PushMotion(1700, 540);  // on the border beside it: it stops, the pointer kept at the edge
+  Frames(3);
+  EXPECT_FALSE(PointerInWindow);
+  EXPECT_EQ(MouseX, 799);
+  EXPECT_EQ(CameraX, 1030);
+  PushButtonAt(SDL_BUTTON_LEFT, true, 1700, 540);  // a press there is one outside the window
+  PushButtonAt(SDL_BUTTON_WHEELDOWN, true, 1700, 540);
+  Frame();
+  EXPECT_EQ(LeftButton, 0);
+  EXPECT_EQ(LobbyScroll, 0);
+  PushMotion(960, 540);
+  PushButtonAt(SDL_BUTTON_LEFT, true, 960, 540);  // a drag begun on the picture at (400, 300)...
+  Frame();
+  EXPECT_EQ(DragStartX, 400 + CameraX);
+  PushMotion(1900, 900);
+  PushButtonAt(SDL_BUTTON_LEFT, false, 1900, 900);  // ...ends on the border, at the picture's edge
+  Frame();
+  EXPECT_EQ(LeftButton, 1);
+  EXPECT_EQ(DragStartX, -1);
+  EXPECT_EQ(WorldMouseX, 799 + CameraX);
+  EXPECT_EQ(WorldMouseY, 500 + CameraY);
+  clickAt(456, 1026);  // where Start is drawn
+  EXPECT_TRUE(MatchRunning);
+}
+
 // The help is read in the lobby, in play and while paused; the key or click that closes
 // it acts on nothing else, so reading it changes nothing in the match.
 TEST_F(InputTest, F1ShowsTheHelpAndAnyKeyOrClickClosesItAndDoesNothingElse) {
