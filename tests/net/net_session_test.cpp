@@ -74,6 +74,10 @@ TEST_F(SessionServerTest, ANewerMachineIsAnsweredInItsProtocolAndAVersion16OneIn
   Deliver(b, join);
   EXPECT_EQ(Next(b).at(0), MsgRoster);
   EXPECT_EQ(Players[3].Controller, ControllerHuman);
+  // The machine that took its seat in the design's protocol has chosen it: its session
+  // join, come late, neither moves it nor seats it twice.
+  Deliver(b, SessionJoin(0x5678, "Bob"));
+  EXPECT_EQ(Players[4].Controller, ControllerComputer);
 
   MatchRunning = true;
   Step(0);
@@ -113,11 +117,19 @@ TEST_F(SessionServerTest, NumberedOrdersRunOnceAndInOrderWhateverTheNetworkDoes)
   deliver(Orders(99, 9, {four}));              // numbers 5 to 8 given up by the machine
   deliver(Orders(99, 7, {one, two, three}));   // from before those were given up
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 3, 4}));
+  // Until the tick has run the order handed on, the next one waits behind it.
+  Deliver(a, Orders(99, 10, {one, two}));
+  Step(1);
+  EXPECT_EQ(Players[2].CmdX1, 1);
+  Players[2].Command = 0;
+  Step(1);
+  EXPECT_EQ(Players[2].CmdX1, 2);
+  Players[2].Command = 0;
 
   Step(0);
-  EXPECT_EQ(LastLong(Next(a)), 9u) << "the state acknowledges the last number taken";
+  EXPECT_EQ(LastLong(Next(a)), 11u) << "the state acknowledges the last number taken";
   MatchRunning = false;
-  deliver(Orders(99, 10, {one}));
+  deliver(Orders(99, 12, {one}));
   EXPECT_EQ(ran.size(), 5u) << "no orders in the lobby";
 }
 
@@ -159,6 +171,26 @@ TEST_F(SessionServerTest, ASeatFollowsItsSessionWhateverTheMachinesPortAndName) 
   EXPECT_EQ(Players[2].Controller, ControllerHuman);
   EXPECT_EQ(Players[2].PeerPort, b.Port());
   EXPECT_EQ(Players[2].Name, "Player");
+}
+
+// The session that takes its seat back keeps its count of orders: a late copy of one
+// taken before the seat was lost runs nothing again.
+TEST_F(SessionServerTest, ASeatTakenBackBySessionKnowsTheOrdersItTookBefore) {
+  ASSERT_EQ(SeatOf(a, 3, "Ann"), 2);
+  MatchRunning = true;
+  const TBytes order = Orders(3, 1, {{CmdSelectRect, 1}});
+  Deliver(a, order);
+  ASSERT_EQ(Players[2].Command, CmdSelectRect);
+  Players[2].Command = 0;
+  Players[2].Silence = 299;
+  SimTick();
+  ASSERT_EQ(Players[2].Controller, ControllerComputer);
+  Step(1);
+  Deliver(a, SessionSync(3));
+  ASSERT_EQ(Players[2].Controller, ControllerHuman);
+  Deliver(a, order);
+  Step(1);
+  EXPECT_EQ(Players[2].Command, 0);
 }
 
 TEST_F(SessionServerTest, AMachineSentAwayIsKnownByItsSessionWhateverItsPortAndName) {
@@ -291,12 +323,48 @@ TEST_F(SessionClientTest, OrdersGoOutNumberedUntilAcknowledged) {
 
   SendOrder(0, 0, 0, 0, CmdProduceTank);
   EXPECT_EQ(ReadOrders(Next(server), session).first, 4u);
+  Heard(1, 2);  // an older acknowledgement, overtaken on the way, takes nothing back
+  Heard(7, 2);
+  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{4u, std::vector<int>{CmdProduceTank}}));
+  Heard(1, 4);
   Deliver(TBytes{MsgStopped});
   ASSERT_FALSE(MatchRunning);
   for (int i = 0; i < 20; ++i) Step(1);
   ExpectNothingSentTo(server);
   SendOrder(0, 0, 0, 0, CmdProduceTank);
   ExpectNothingSentTo(server);  // no orders outside a match
+}
+
+// An outbox as full as one message holds: the orders beyond it are given up, since the
+// server has taken none of those before.
+TEST_F(SessionClientTest, OrdersBeyondWhatOneMessageHoldsAreGivenUp) {
+  Deliver(Roster(MsgSeated));
+  Deliver(TBytes{MsgStarted});
+  Step(0);
+  const uint32_t session = SessionOf(Next(server));
+  for (int i = 0; i < OrdersPerMessage; ++i) {
+    SendOrder(0, 0, 0, 0, CmdBuyUpgrade);
+    EXPECT_EQ(ReadOrders(Next(server), session).second.size(), size_t(i + 1));
+  }
+  SendOrder(0, 0, 0, 0, CmdBuyUpgrade);
+  ExpectNothingSentTo(server);
+}
+
+// Once a server has answered in one protocol, a late answer of the other changes nothing;
+// a server silent for the limit in the lobby is asked anew, newer join first.
+TEST_F(SessionClientTest, TheProtocolStandsUntilTheServerFallsSilent) {
+  Deliver(Roster(MsgSeated));
+  Deliver(Roster(MsgRoster));
+  Step(0);
+  EXPECT_EQ(Next(server).at(0), MsgSessionJoin);
+  ExpectNothingSentTo(server);
+
+  ResetClientSession();
+  Deliver(Roster(MsgRoster));
+  for (int i = 0; i < SilenceLimit; ++i) Step(1);
+  Step(0);
+  EXPECT_EQ(Next(server).at(0), MsgSessionJoin);
+  ExpectNothingSentTo(server);  // the design's join only after a second more
 }
 
 // Three state messages missing in a row may be a router that moved this machine's flow
