@@ -3,8 +3,11 @@
 
 #include <SDL_net.h>
 
+#include <random>
+
 #include "core/state.h"
 #include "net/codec.h"
+#include "net/seats.h"
 #include "net/session.h"
 #include "net/transport.h"
 
@@ -14,6 +17,34 @@ bool FindLan = false;
 uint32_t FindRound = 0;
 
 namespace {
+
+// A finder's host is answered at most this often (about four times a second): enough
+// for a lobby and a --find of the same machine, and a flood of queries from one
+// address, forged or not, brings back four small answers a second.
+constexpr uint32_t FindAnswerTicks = 15;
+// Finders answered in one tick, whatever their hosts: a flood under forged addresses
+// brings back at most this many answers a tick.
+constexpr int FindAnswersPerTick = 4;
+// Finders answered lately, by host alone (port 0): a query's source may be forged, and
+// one host is answered at most once in FindAnswerTicks whatever ports it claims.
+TAnswer FindAnswers[AnswerMemory];
+uint32_t FindClock = 0;          // the server tick the count below is for...
+int FindAnswersThisTick = 0;     // ...and the finders answered in it
+uint32_t ServerInstance = 0;     // names this server to finders while its port is open; 0 until asked
+
+// Seats held by players (the server's own with them when a human plays it), and the
+// seats a machine that asks now would be given: none while a match runs.
+uint8_t PlayersSeated() {
+  uint8_t n = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) n += Players[s].Controller == ControllerHuman;
+  return n;
+}
+uint8_t SeatsOpen() {
+  if (MatchRunning) return 0;
+  uint8_t n = 0;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) n += s != LocalPlayer && Players[s].Controller != ControllerHuman;
+  return n;
+}
 
 // The answers the finder takes in one call; a flood of others waits for the next.
 constexpr int AnswersPerCall = 256;
@@ -83,3 +114,33 @@ void ForgetSilentServers(uint32_t rounds) {
 }
 
 std::string FoundAddress(const TFoundServer& s) { return FormatIPv4(s.Host) + ":" + std::to_string(s.Port); }
+
+void AnswerFind(uint32_t host, uint16_t port) {
+  if (NetLength < FindQuerySize) return;
+  if (FindClock != ServerClock) FindClock = ServerClock, FindAnswersThisTick = 0;
+  if (FindAnswersThisTick == FindAnswersPerTick || !AnswerDue(FindAnswers, host, 0, FindAnswerTicks)) return;
+  FindAnswersThisTick += 1;
+  NoteAnswer(FindAnswers, host, 0);
+  if (ServerInstance == 0) {
+    std::random_device random;
+    do ServerInstance = random();
+    while (ServerInstance == 0);
+  }
+  NetResetCursor();
+  NetPutByte(MsgFound);
+  NetPutByte(NewestProtocol);
+  NetPutLong(ServerInstance);
+  NetPutWord(NetBoundPort());
+  NetPutByte(GameMode);
+  NetPutByte(PlayersSeated());
+  NetPutByte(SeatsOpen());
+  NetPutBool(MatchRunning);
+  NetPutString(Players[LocalPlayer].Name.substr(0, PlayerNameLength));
+  NetSend(host, port);
+}
+
+void ForgetFinders() {
+  for (TAnswer& a : FindAnswers) a = TAnswer{};
+  FindAnswersThisTick = 0;
+  ServerInstance = 0;
+}

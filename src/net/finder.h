@@ -43,3 +43,10 @@ void TakeFoundAnswers();
 void ForgetSilentServers(uint32_t rounds);
 // "a.b.c.d:port", as the address field takes it.
 std::string FoundAddress(const TFoundServer& s);
+
+// The server's side. A finder's query: answered from the server's own port, within the
+// limits, and only when it is as long as a query is made, so that no answer is larger
+// than what asked.
+void AnswerFind(uint32_t host, uint16_t port);
+// Forgets the finders answered and the server's instance; the port is (re)opened.
+void ForgetFinders();

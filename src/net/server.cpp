@@ -2,7 +2,6 @@
 #include "net/server.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "core/messages.h"
@@ -10,12 +9,12 @@
 #include "core/setup.h"
 #include "core/state.h"
 #include "net/codec.h"
+#include "net/finder.h"
+#include "net/seats.h"
 #include "net/session.h"
 #include "net/transport.h"
 
 namespace {
-
-bool RemoteHuman(uint8_t s) { return s != LocalPlayer && Players[s].Controller == ControllerHuman; }
 
 // A network may deliver one datagram twice, the copies up to the spread of its delays
 // apart (tens of milliseconds on a LAN, 80 ms in our lossy tests): at most five frames,
@@ -23,26 +22,6 @@ bool RemoteHuman(uint8_t s) { return s != LocalPlayer && Players[s].Controller =
 // same button twice, so an equal order of a version-16 machine within this window is a
 // copy. A newer machine numbers its orders, and no window is needed.
 constexpr uint32_t OrderCopyTicks = 6;
-constexpr int OrderMemory = 4;  // orders remembered per seat, so that a copy is known after reordering
-// A machine's joins are answered at most this often (about a second): each answer is a
-// roster (and during a match a start), several times the join's size.
-constexpr uint32_t AnswerTicks = 62;
-// Machines answered within the last AnswerTicks that the server remembers: far more
-// than the seats, so that only a machine answered long ago is forgotten early.
-constexpr int AnswerMemory = 64;
-// A finder's host is answered at most this often (about four times a second): enough
-// for a lobby and a --find of the same machine, and a flood of queries from one
-// address, forged or not, brings back four small answers a second.
-constexpr uint32_t FindAnswerTicks = 15;
-// Finders answered in one tick, whatever their hosts: a flood under forged addresses
-// brings back at most this many answers a tick.
-constexpr int FindAnswersPerTick = 4;
-constexpr uint32_t RefusalTicks = 3750;  // a minute at the game's pace
-// A second of silence before a join of another port, with the seat's host and name,
-// takes a seat still held: a restarted game, or a router that gave its flow a new
-// port, waits that long; a second machine behind the same router, whose own seat
-// speaks every 30 ticks, never takes it.
-constexpr int16_t TakeOverSilence = 60;
 // Under a flood the socket is drained up to this bound each tick: 300,000 datagrams a
 // second leave about 4,800 waiting per 16 ms tick, and a stranger's datagram costs
 // about a third of a microsecond here, so a tick that meets the bound stays near 5 ms.
@@ -56,191 +35,10 @@ constexpr int FindDatagramsPerTick = 256;
 // further behind misses the oldest.
 constexpr uint32_t LineHistory = 256;
 
-struct TOrderCopy {
-  uint32_t Tick;
-  int16_t X1, Y1, X2, Y2;
-  uint8_t Code;
-};
-
-// An order of a newer machine, taken in its sequence and waiting for a tick to run it:
-// the tick runs one order per seat, and a resent message may bring several at once.
-struct TTakenOrder {
-  int16_t X1, Y1, X2, Y2;
-  uint8_t Code;
-};
-constexpr int OrderBacklog = OrdersPerMessage;
-
-// What the server remembers of a seat beyond the player table.
-struct TSeatMemory {
-  bool Held;          // a remote human held the seat in the running match...
-  uint32_t Host;      // ...from this host...
-  std::string Name;   // ...under this name: only that machine may take the seat back
-  // ...and this port; 0 once the seat was lost to a join we cannot speak with, so that
-  // only a seat lost to silence goes back to its machine's sync
-  uint16_t Port;
-  TOrderCopy Orders[OrderMemory];
-  int NextOrder;
-  std::string LastLine;    // the seat's last chat line that entered the list...
-  uint32_t LastLineCount;  // ...the line count it made...
-  uint32_t LastLineReset;  // ...in the list of this match reset
-  bool SaidNotReady;       // a join of its machine in the lobby said not ready since it took the seat
-  // The newer protocol's session that holds the seat, 0 for a version-16 machine. It
-  // names the machine whatever its host and port, and stays while the seat is lost.
-  uint32_t Session;
-  uint32_t LastOrder;  // the sequence number of the last order or pause request taken from it
-  TTakenOrder Backlog[OrderBacklog];  // its orders taken and not yet run, oldest first...
-  int BacklogCount;                   // ...this many
-};
-
-// A machine whose seat the server's player took away in the lobby. A restarted game
-// comes back on another port under the same name, so either one names it.
-struct TRefusal {
-  uint32_t Host;
-  uint16_t Port;
-  std::string Name;
-  uint32_t Session;  // 0 for a version-16 machine
-  uint32_t Until;    // server tick; 0 for a free entry
-};
-
-// A machine that was answered, when, and whether a match ran then.
-struct TAnswer {
-  uint32_t Host;
-  uint16_t Port;
-  uint32_t At;  // server tick; 0 for a free entry
-  bool InMatch;
-};
-
-TSeatMemory Memory[MaxSeat + 1];
-TRefusal Refusals[MaxSeat + 1];
-TAnswer Answers[AnswerMemory];
-// Finders answered lately, by host alone (port 0): a query's source may be forged, and
-// one host is answered at most once in FindAnswerTicks whatever ports it claims.
-TAnswer FindAnswers[AnswerMemory];
-uint32_t FindClock = 0;          // the server tick the count below is for...
-int FindAnswersThisTick = 0;     // ...and the finders answered in it
-uint32_t Instance = 0;           // names this server to finders while its port is open; 0 until asked
 // Every line of the list since the last match reset, as far back as LineHistory: line
 // number c (counting from 1) is History[(c - 1) % LineHistory].
 std::string History[LineHistory];
 uint32_t HistoryCount = 0;  // the lines taken into the history
-uint32_t ServerClock = 0;   // server ticks since the port opened
-
-// Keeps the memory in step with the table: who holds which seat in a match, and
-// nothing of it once no match runs. A seat that a human held and that is no longer
-// human was lost in this match, to silence or to a join we cannot speak with.
-void RememberSeats() {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    TSeatMemory& M = Memory[s];
-    if (!MatchRunning || !RemoteHuman(s)) M.BacklogCount = 0;  // the computer plays it, or nobody
-    if (!MatchRunning) {
-      M.Held = false;
-    } else if (RemoteHuman(s)) {
-      M.Held = true;
-      M.Host = Players[s].PeerHost;
-      M.Port = Players[s].PeerPort;
-      M.Name = Players[s].Name;
-    }
-  }
-}
-
-// The seat held by the machine at host:port (network order), 0 for none. Hearing from
-// a machine resets its seat's silence.
-uint8_t FindPeerSeat(uint32_t host, uint16_t port) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    TPlayer& P = Players[s];
-    if (RemoteHuman(s) && P.PeerHost == host && P.PeerPort == port) {
-      P.Silence = 0;
-      return s;
-    }
-  }
-  return 0;
-}
-
-// The seat held by the session, 0 for none. The seat follows its machine at once to the
-// host and port the datagram came from, as a router may give the machine's flow a new
-// port at any time; hearing from it resets the seat's silence.
-uint8_t SessionSeat(uint32_t session, uint32_t host, uint16_t port) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    TPlayer& P = Players[s];
-    if (!RemoteHuman(s) || Memory[s].Session != session) continue;
-    P.PeerHost = host;
-    P.PeerPort = port;
-    P.Silence = 0;
-    return s;
-  }
-  return 0;
-}
-
-// The seat that a version-16 machine at host:port lost to silence in this match, 0 for
-// none: its machine is still there (its network came back), so its next sync or join
-// takes the seat back.
-uint8_t LostSeat(uint32_t host, uint16_t port) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    const TSeatMemory& M = Memory[s];
-    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == 0 && M.Host == host && M.Port == port && port != 0)
-      return s;
-  }
-  return 0;
-}
-
-// The seat that the session lost to silence in this match, 0 for none, from whatever
-// host and port it comes back.
-uint8_t LostSessionSeat(uint32_t session) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    const TSeatMemory& M = Memory[s];
-    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == session) return s;
-  }
-  return 0;
-}
-
-// The seat that a machine of this host and name held in this match and that a join
-// from another port may take: a lost one first, else one still held that has been
-// silent for TakeOverSilence (its game was restarted, or its router changed the port).
-uint8_t HeldSeat(uint32_t host, const std::string& name) {
-  uint8_t live = 0;
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    const TSeatMemory& M = Memory[s];
-    if (s == LocalPlayer || !M.Held || M.Host != host || M.Name != name) continue;
-    if (!RemoteHuman(s)) return s;
-    if (live == 0 && Players[s].Silence >= TakeOverSilence) live = s;
-  }
-  return live;
-}
-
-// Whether host:port may be answered now: not answered within the last `ticks`, or
-// answered before the match began (or ended), so that a start reaches every machine at
-// its next join (and a finder learns of it), while a flood still brings back one answer
-// in that time.
-bool AnswerDue(const TAnswer (&log)[AnswerMemory], uint32_t host, uint16_t port, uint32_t ticks) {
-  for (const TAnswer& a : log)
-    if (a.At != 0 && a.Host == host && a.Port == port && ServerClock - a.At < ticks && a.InMatch == MatchRunning)
-      return false;
-  return true;
-}
-bool AnswerDue(uint32_t host, uint16_t port) { return AnswerDue(Answers, host, port, AnswerTicks); }
-
-// Notes the answer in the entry of that machine, or else in the one answered longest ago.
-void NoteAnswer(TAnswer (&log)[AnswerMemory], uint32_t host, uint16_t port) {
-  TAnswer* entry = &log[0];
-  for (TAnswer& a : log) {
-    if (a.Host == host && a.Port == port) {
-      entry = &a;
-      break;
-    }
-    if (a.At < entry->At) entry = &a;
-  }
-  *entry = TAnswer{host, port, ServerClock, MatchRunning};
-}
-void NoteAnswer(uint32_t host, uint16_t port) { NoteAnswer(Answers, host, port); }
-
-// A machine is known again by its host and its port or name, or by its session.
-bool Refused(uint32_t host, uint16_t port, const std::string& name, uint32_t session) {
-  for (const TRefusal& r : Refusals) {
-    const bool same = (r.Host == host && (r.Port == port || r.Name == name)) || (session != 0 && r.Session == session);
-    if (r.Until != 0 && same && int32_t(r.Until - ServerClock) > 0) return true;
-  }
-  return false;
-}
 
 // Takes lines added to the list since the last call into the history: the list holds
 // the sixteen newest, and fewer than that are added between two calls.
@@ -331,34 +129,6 @@ void TakeSync(uint8_t s, uint8_t batch, uint32_t t) {
   TPlayer& P = Players[s];
   P.SyncBatch = batch == 0 ? 1 : batch;
   Confirm(P, t);
-}
-
-// The seat is held from now on by the session (0 for a version-16 machine). Another
-// session numbers its orders afresh.
-void HoldBySession(uint8_t s, uint32_t session) {
-  TSeatMemory& M = Memory[s];
-  if (M.Session == session) return;
-  M.Session = session;
-  M.LastOrder = 0;
-  M.BacklogCount = 0;
-}
-
-// During a match, the machine that held seat s takes it back, under its new port or
-// its old one: a game restarted, a router that changed the port, or a player whose
-// network came back after the seat fell silent. What the computer did with the seat
-// meanwhile stays.
-void Rejoin(uint8_t s, uint32_t host, uint16_t port, uint32_t session) {
-  TPlayer& P = Players[s];
-  P.PeerHost = host;
-  P.PeerPort = port;
-  HoldBySession(s, session);
-  if (P.Controller != ControllerHuman) {
-    P.Controller = ControllerHuman;
-    SetSeatController(s);
-    P.Name = Memory[s].Name;  // a sync names no one; a join names the player again
-  }
-  P.Silence = 0;
-  P.MessagesAcked = 0;  // a restarted game holds no line; its join or sync says what it holds
 }
 
 // A datagram from a machine without a seat. Only a whole join of our version takes a
@@ -571,91 +341,13 @@ void SendLines(uint8_t s) {
   NetSend(P.PeerHost, P.PeerPort);
 }
 
-// Seats held by players (the server's own with them when a human plays it), and the
-// seats a machine that asks now would be given: none while a match runs.
-uint8_t PlayersSeated() {
-  uint8_t n = 0;
-  for (uint8_t s = 1; s <= MaxSeat; ++s) n += Players[s].Controller == ControllerHuman;
-  return n;
-}
-uint8_t SeatsOpen() {
-  if (MatchRunning) return 0;
-  uint8_t n = 0;
-  for (uint8_t s = 1; s <= MaxSeat; ++s) n += s != LocalPlayer && Players[s].Controller != ControllerHuman;
-  return n;
-}
-
-// A finder's query: answered from the server's own port, within the limits, and only
-// when it is as long as a query is made, so that no answer is larger than what asked.
-void AnswerFind(uint32_t host, uint16_t port) {
-  if (NetLength < FindQuerySize) return;
-  if (FindClock != ServerClock) FindClock = ServerClock, FindAnswersThisTick = 0;
-  if (FindAnswersThisTick == FindAnswersPerTick || !AnswerDue(FindAnswers, host, 0, FindAnswerTicks)) return;
-  FindAnswersThisTick += 1;
-  NoteAnswer(FindAnswers, host, 0);
-  if (Instance == 0) {
-    std::random_device random;
-    do Instance = random();
-    while (Instance == 0);
-  }
-  NetResetCursor();
-  NetPutByte(MsgFound);
-  NetPutByte(NewestProtocol);
-  NetPutLong(Instance);
-  NetPutWord(NetBoundPort());
-  NetPutByte(GameMode);
-  NetPutByte(PlayersSeated());
-  NetPutByte(SeatsOpen());
-  NetPutBool(MatchRunning);
-  NetPutString(Players[LocalPlayer].Name.substr(0, PlayerNameLength));
-  NetSend(host, port);
-}
-
 }  // namespace
 
-uint8_t AssignSeat(uint32_t host, uint16_t port) {
-  for (uint8_t s = 1; s <= MaxSeat; ++s) {
-    TPlayer& P = Players[s];
-    if (s == LocalPlayer || P.Controller == ControllerHuman) continue;
-    P.PeerHost = host;
-    P.PeerPort = port;
-    P.Controller = ControllerHuman;
-    SetSeatController(s);
-    P.MessagesAcked = 0;
-    P.SyncBatch = 0;
-    P.SyncCursor = 0;
-    Memory[s].SaidNotReady = false;
-    return s;
-  }
-  return 0;
-}
-
-bool SaidNotReady(uint8_t s) { return s >= 1 && s <= MaxSeat && Memory[s].SaidNotReady; }
-
-void RefuseMachine(uint8_t s) {
-  if (s < 1 || s > MaxSeat || !RemoteHuman(s)) return;
-  const TPlayer& P = Players[s];
-  TRefusal* entry = &Refusals[0];
-  for (TRefusal& r : Refusals) {
-    if (r.Host == P.PeerHost && (r.Port == P.PeerPort || r.Name == P.Name)) {
-      entry = &r;
-      break;
-    }
-    if (int32_t(r.Until - ServerClock) < int32_t(entry->Until - ServerClock)) entry = &r;  // the one ending first
-  }
-  *entry = TRefusal{P.PeerHost, P.PeerPort, P.Name, Memory[s].Session, ServerClock + RefusalTicks};
-}
-
 void ResetServerMemory() {
-  for (TSeatMemory& M : Memory) M = TSeatMemory{};
-  for (TRefusal& r : Refusals) r = TRefusal{};
-  for (TAnswer& a : Answers) a = TAnswer{};
-  for (TAnswer& a : FindAnswers) a = TAnswer{};
-  FindAnswersThisTick = 0;
-  Instance = 0;
+  ForgetSeats();
+  ForgetFinders();
   for (std::string& line : History) line.reserve(256);  // so that keeping a line never allocates
   HistoryCount = 0;
-  ServerClock = 0;
 }
 
 void TellMatchStart() {
