@@ -96,6 +96,20 @@ void Axis(int out, int in, uint32_t* from, uint32_t* weight) {
   }
 }
 
+// Lane i of `out` is lane at[i] of low and high taken as one row of twice the lanes:
+// GCC's vector shuffle, or the same lane by lane for a compiler without it (the
+// analyser's).
+[[gnu::always_inline]] inline void Pick(TLanes& out, const TLanes& low, const TLanes& high, const TLanes& at) {
+#if defined(__clang__)
+  for (int i = 0; i < SmoothLanes; ++i) {
+    const uint32_t k = at[i] % (2 * SmoothLanes);
+    out[i] = k < SmoothLanes ? low[k] : high[k - SmoothLanes];
+  }
+#else
+  out = __builtin_shuffle(low, high, at);
+#endif
+}
+
 // Picture row `row` scaled across, kept until a row of the same parity replaces it.
 [[gnu::always_inline]] inline const uint32_t* Across(TSmoothScaler& s, const uint32_t* picture, int pitch, int row) {
   uint32_t* out = s.Rows[row & 1];
@@ -107,8 +121,9 @@ void Axis(int out, int in, uint32_t* from, uint32_t* weight) {
     Load(high, from + s.BlockFrom[b] + SmoothLanes);
     Load(at, s.ColumnAt + b * SmoothLanes);
     Load(weight, s.ColumnWeight + b * SmoothLanes);
-    const TLanes left = __builtin_shuffle(low, high, at), right = __builtin_shuffle(low, high, at + 1);
-    TLanes mixed;
+    TLanes left, right, mixed;
+    Pick(left, low, high, at);
+    Pick(right, low, high, at + 1);
     Blend(mixed, left, right, weight);
     std::memcpy(out + b * SmoothLanes, &mixed, sizeof mixed);
   }
