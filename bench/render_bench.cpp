@@ -227,19 +227,26 @@ void BM_LobbyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond);
 
-// The replay viewer at 64x: 64 ticks of a twelve-seat match, all but the last frame
-// skipped, and the last one drawn. It plays on from the match it is given, so it runs
-// last, after the scene of the others.
-void BM_FrameWith64Ticks(benchmark::State& state) {
+// A twelve-seat Coop match (the horde keeps every seat fighting) played to tick 3000.
+void StartMidMatch() {
   TSimOptions options;
-  options.Mode = ModeCoop;  // the horde keeps every seat fighting
+  options.Mode = ModeCoop;
   options.Seats = MaxSeat;
   options.Seed = 7;
   SetUpSimMatch(options);
-  for (int t = 0; t < 6000; ++t) {
+  for (int t = 0; t < 3000; ++t) {
     SkipFrame();
     SimTick();
   }
+}
+
+// The replay viewer at 64x: 64 ticks of a twelve-seat match, all but the last frame
+// skipped, and the last one drawn. The match is played between ticks 3000 and 9000,
+// started again (unmeasured) when it passes them; it runs last, after the scene of the
+// others.
+void BM_FrameWith64Ticks(benchmark::State& state) {
+  StartMidMatch();
+  int live = 0, frames = 0;
   for (auto _ : state) {
     for (int t = 0; t < 63; ++t) {
       SkipFrame();
@@ -247,10 +254,15 @@ void BM_FrameWith64Ticks(benchmark::State& state) {
     }
     DrawFrame();
     SimTick();
+    for (int i = 1; i <= MaxUnits; ++i) live += Units[i].Hp > 0;
+    ++frames;
+    if (MatchTime > 9000) {
+      state.PauseTiming();
+      StartMidMatch();
+      state.ResumeTiming();
+    }
   }
-  int live = 0;
-  for (int i = 1; i <= MaxUnits; ++i) live += Units[i].Hp > 0;
-  state.counters["live_units"] = live;
+  state.counters["live_units"] = frames > 0 ? double(live) / frames : 0;
 }
 BENCHMARK(BM_FrameWith64Ticks)->Unit(benchmark::kMicrosecond);
 

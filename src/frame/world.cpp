@@ -5,6 +5,7 @@
 #include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "core/state.h"
 #include "frame/panels.h"
@@ -49,6 +50,13 @@ int HeadingDirection(int16_t heading) {
   return d >= 0 ? d : -1;
 }
 
+// A run of 32-bit pixels set to one value. The C library's wide-character fill does it
+// with the widest stores of the machine also for the short rows of a small disc.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a wide character is a pixel");
+static void FillPixels(uint32_t* first, int count, uint32_t value) {
+  std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
+}
+
 // filledCircleColor, by rows of the measured discs where they give the same pixels: an
 // opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's
 // own arithmetic wraps at.
@@ -68,7 +76,7 @@ static void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, 
     const int right = std::min(x + DiscRight[radius][radius + dy], clip.x + clip.w - 1);
     if (left > right) continue;
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + (y + dy) * screen->pitch);
-    std::fill(row + left, row + right + 1, mapped);
+    FillPixels(row + left, right + 1 - left, mapped);
   }
 }
 
@@ -290,7 +298,7 @@ static void FillDarkRows(SDL_Surface* screen, const TFogView& f, uint32_t black)
       const int right = std::min(f.X0 - FogCellSize / 2 + FogCellSize * i, clip.x + clip.w);
       for (int y = top; y < bottom && left < right; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
-        std::fill(row + left, row + right, black);
+        FillPixels(row + left, right - left, black);
       }
     }
   }
