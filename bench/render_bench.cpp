@@ -21,6 +21,7 @@
 #include "app/loop.h"
 #include "app/startup.h"
 #include "core/tick.h"
+#include "core/setup.h"
 #include "core/state.h"
 #include "frame/panels.h"
 #include "frame/world.h"
@@ -221,8 +222,12 @@ void BM_FlipOnly(benchmark::State& state) {
 BENCHMARK(BM_FlipOnly)->Unit(benchmark::kMicrosecond);
 
 // One frame of the game in its lobby, as the game loop runs it: the input, the tick
-// of a match not started, and the frame drawn and flipped.
+// of a match not started, and the frame drawn and flipped. The match is reset as the
+// game's start-up leaves it (the scene of the others gone, the fog dark all over).
 void BM_LobbyFrame(benchmark::State& state) {
+  ResetMatch();
+  DrawCount = 0;
+  std::memset(Effects, 0, sizeof Effects);
   for (auto _ : state) RunFrame();
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond);
