@@ -4,6 +4,7 @@
 #include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/state.h"
@@ -86,12 +87,14 @@ void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32
   for (; *text != 0; ++text, x += CharWidth) {
     const uint8_t* glyph = GlyphRows[uint8_t(*text)];
     const int left = std::max(x, int(clip.x)), right = std::min(x + CharWidth, clip.x + clip.w);
+    if (left >= right) continue;
+    const unsigned inside = (0xFFu >> (CharWidth - (right - x))) & (0xFFu << (left - x));  // the columns in the clip
     for (int py = top; py < bottom; ++py) {
-      const unsigned bits = glyph[py - y];
-      if (bits == 0) continue;
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination->pixels) + py * destination->pitch);
-      for (int px = left; px < right; ++px)
-        if (bits >> (px - x) & 1) row[px] = GlyphPixel(f, color, row[px]);
+      for (unsigned bits = glyph[py - y] & inside; bits != 0; bits &= bits - 1) {
+        uint32_t& p = row[x + std::countr_zero(bits)];
+        p = GlyphPixel(f, color, p);
+      }
     }
   }
 }
