@@ -292,10 +292,14 @@ int main(int argc, char** argv) {
   StartUp();
   if (!Running) return 1;
   BuildScene();
+  // Under the dummy driver a flip costs nothing, and the lobby's ratio holds no goal.
+  char driver[32] = "";
+  SDL_VideoDriverName(driver, sizeof driver);
+  const double lobbyGoal = std::strcmp(driver, "dummy") == 0 ? 0 : 2;
   RatioReporter report({{"BM_DrawFrame", "BM_FramePixels", 4},
                         {"BM_DrawUnit", "BM_UnitPixels", 5},
                         {"BM_DrawFogAllDark", "BM_ScreenMemcpy", 1.2},
-                        {"BM_LobbyFrame", "BM_FlipOnly", 2},
+                        {"BM_LobbyFrame", "BM_FlipOnly", lobbyGoal},
                         {"BM_FrameWith64Ticks", "", 0.25, 16e6},
                         {"BM_DrawFrame", "BM_ScreenMemcpy", 25},
                         {"BM_DrawFrameAllFading", "BM_ScreenMemcpy", 40},
