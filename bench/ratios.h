@@ -11,10 +11,12 @@
 #include <vector>
 
 // A measure, the floor it is set against, and the ratio it should stay within (0: none).
+// A measure held to a fixed budget (the 16 ms of a frame) names no floor and gives it.
 struct TRatio {
   const char* Measure;
   const char* Floor;
   double Goal;
+  double BudgetNanoseconds = 0;
 };
 
 // Google Benchmark hands its results only to a reporter object, so this one is a class.
@@ -38,11 +40,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\n%-26s %-22s %10s %8s\n", "measure", "floor", "ratio", "goal");
     for (const TRatio& r : Ratios) {
-      if (!Nanoseconds.count(r.Measure) || !Nanoseconds.count(r.Floor)) continue;
-      const double ratio = Nanoseconds[r.Measure] / Nanoseconds[r.Floor];
-      std::printf("%-26s %-22s %9.1fx", r.Measure, r.Floor, ratio);
+      const bool budget = r.BudgetNanoseconds > 0;
+      if (!Nanoseconds.count(r.Measure) || (!budget && !Nanoseconds.count(r.Floor))) continue;
+      const double ratio = Nanoseconds[r.Measure] / (budget ? r.BudgetNanoseconds : Nanoseconds[r.Floor]);
+      if (budget)
+        std::printf("%-26s %-19.0f ms %9.2fx", r.Measure, r.BudgetNanoseconds / 1e6, ratio);
+      else
+        std::printf("%-26s %-22s %9.2fx", r.Measure, r.Floor, ratio);
       if (r.Goal > 0)
-        std::printf(" %7.0fx %s", r.Goal, ratio <= r.Goal ? "met" : "MISSED");
+        std::printf(" %7.2fx %s", r.Goal, ratio <= r.Goal ? "met" : "MISSED");
       std::printf("\n");
     }
   }

@@ -1,8 +1,12 @@
 // The cost of one simulation tick on a full and on a mid-game table, and of one scan,
-// beside the floor of one pass over the unit table.
+// beside their floors: a copy of the unit table, and a bare scan that only measures the
+// same neighbours and keeps the nearest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/combat.h"
 #include "core/grid.h"
@@ -94,13 +98,18 @@ TSnapshot FullTable, MidGame;
 void BM_TickFullTable(benchmark::State& state) { RunTicks(state, FullTable); }
 void BM_TickMidGame(benchmark::State& state) { RunTicks(state, MidGame); }
 
-// One scan of a Tank in the middle of the full table (its seat made human so that
-// no computer decision changes the table).
-void BM_ScanFullTable(benchmark::State& state) {
+// The Tank in the middle of the full table that the scans measure (its seat made human
+// so that no computer decision changes the table).
+uint16_t ScannedTank() {
   Restore(FullTable);
   uint16_t u = 1;
   while (!(Units[u].Kind == KindTank && Units[u].Owner == 1)) ++u;
   Players[1].Controller = ControllerHuman;
+  return u;
+}
+
+void BM_ScanFullTable(benchmark::State& state) {
+  const uint16_t u = ScannedTank();
   const TUnit saved = Units[u];
   BeginScans();  // as in the unit pass, where the grid is already in step
   for (auto _ : state) {
@@ -112,14 +121,33 @@ void BM_ScanFullTable(benchmark::State& state) {
   EndScans();
 }
 
-// The floor: one pass over the full table that reads every record, as the unit pass
-// must at the least.
-void BM_UnitTableWalk(benchmark::State& state) {
-  Restore(FullTable);
+// The floor of a scan: the edge distance to every unit filed in the cells within the
+// Tank's reach, the nearest kept, from a list of their slots made beforehand.
+void BM_BareScan(benchmark::State& state) {
+  const uint16_t u = ScannedTank();
+  const TUnit& n = Units[u];
+  const int h = ((n.Range + n.Radius + GridMaxRadius) * 128 + 122) / 123;
+  std::vector<uint16_t> near;
+  for (int x = (n.X - h - GridOrigin) / GridCellSize; x <= (n.X + h - GridOrigin) / GridCellSize; ++x)
+    for (int y = (n.Y - h - GridOrigin) / GridCellSize; y <= (n.Y + h - GridOrigin) / GridCellSize; ++y)
+      for (uint16_t i = CellHead[x * GridCells + y]; i != 0; i = NextInCell[i])
+        if (i != u) near.push_back(i);
   for (auto _ : state) {
-    int live = 0;
-    for (int i = 1; i <= MaxUnits; ++i) live += Units[i].Hp > 0;
-    benchmark::DoNotOptimize(live);
+    int best = NoTarget;
+    for (const uint16_t i : near) best = std::min(best, int(EdgeDistance(n, Units[i])));
+    benchmark::DoNotOptimize(best);
+  }
+  state.counters["neighbours"] = double(near.size());
+}
+
+// The floor of a tick: one copy of the unit table, which the unit pass reads and writes
+// at the least.
+void BM_UnitTableCopy(benchmark::State& state) {
+  Restore(FullTable);
+  static TUnit copy[MaxUnits + 1];
+  for (auto _ : state) {
+    std::memcpy(copy, Units, sizeof Units);
+    benchmark::DoNotOptimize(copy);
   }
 }
 
@@ -128,7 +156,8 @@ void BM_UnitTableWalk(benchmark::State& state) {
 BENCHMARK(BM_TickFullTable);
 BENCHMARK(BM_TickMidGame);
 BENCHMARK(BM_ScanFullTable);
-BENCHMARK(BM_UnitTableWalk);
+BENCHMARK(BM_BareScan);
+BENCHMARK(BM_UnitTableCopy);
 
 int main(int argc, char** argv) {
   FillTable();
@@ -141,8 +170,9 @@ int main(int argc, char** argv) {
   Save(MidGame);
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter report({{"BM_TickFullTable", "BM_UnitTableWalk", 0}, {"BM_TickMidGame", "BM_UnitTableWalk", 0},
-                        {"BM_ScanFullTable", "BM_UnitTableWalk", 0}});
+  RatioReporter report({{"BM_TickFullTable", "BM_UnitTableCopy", 20},
+                        {"BM_TickMidGame", "BM_UnitTableCopy", 0},
+                        {"BM_ScanFullTable", "BM_BareScan", 2}});
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
   return 0;

@@ -58,14 +58,22 @@ struct TScanner {
 };
 
 // Bit o of entry p set when seats p and o are on different teams; teams stand still
-// while the scans run.
+// while the scans run, and seldom change between unit passes, so the masks are worked
+// out again only when a seat's team is not the one they were made from.
 uint32_t EnemySeats[MaxSeat + 1];
+uint8_t NotedTeam[MaxSeat + 1];
+bool TeamsNoted = false;
 
 void NoteTeams() {
+  bool same = TeamsNoted;
+  for (uint8_t p = 0; p <= MaxSeat; ++p) same = same && NotedTeam[p] == Players[p].Team;
+  if (same) return;
   for (uint8_t p = 0; p <= MaxSeat; ++p) {
+    NotedTeam[p] = Players[p].Team;
     EnemySeats[p] = 0;
     for (uint8_t o = 0; o <= MaxSeat; ++o) EnemySeats[p] |= uint32_t(!SameTeam(p, o)) << o;
   }
+  TeamsNoted = true;
 }
 
 TScanner ScannerOf(uint16_t u) {

@@ -181,12 +181,13 @@ extern std::mt19937 RandomGenerator;
 extern uint32_t MatchSeed;  // what the generator was last seeded with; a replay starts from it
 
 // Octagonal distance (123 * larger + 51 * smaller) / 128; every range is tuned to it.
-// Inline, since the scan computes it for every neighbour.
+// Inline, since the scan computes it for every neighbour. The sum is never negative, so
+// it is divided as an unsigned number: a shift, where a signed division needs a fix-up.
 inline int16_t Distance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  const int dx = std::abs(int16_t(x2 - x1));
-  const int dy = std::abs(int16_t(y2 - y1));
-  const int big = dx > dy ? dx : dy;
-  const int small = dx > dy ? dy : dx;
+  const unsigned dx = unsigned(std::abs(int16_t(x2 - x1)));
+  const unsigned dy = unsigned(std::abs(int16_t(y2 - y1)));
+  const unsigned big = dx > dy ? dx : dy;
+  const unsigned small = dx > dy ? dy : dx;
   return int16_t((123 * big + 51 * small) / 128);
 }
 // Distance between two units' bodies; negative when they overlap.

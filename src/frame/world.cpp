@@ -5,6 +5,7 @@
 #include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "core/state.h"
 #include "frame/panels.h"
@@ -55,6 +56,13 @@ int HeadingDirection(int16_t heading) {
 
 namespace {
 
+// A run of 32-bit pixels set to one value. The C library's wide-character fill does it
+// with the widest stores of the machine also for the short rows of a small disc.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a wide character is a pixel");
+void FillPixels(uint32_t* first, int count, uint32_t value) {
+  std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
+}
+
 // filledCircleColor, by rows of the measured discs where they give the same pixels: an
 // opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's
 // own arithmetic wraps at.
@@ -74,7 +82,7 @@ void DrawDisc(SDL_Surface* screen, int16_t x, int16_t y, int16_t radius, uint32_
     const int right = std::min(x + DiscRight[radius][radius + dy], clip.x + clip.w - 1);
     if (left > right) continue;
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + (y + dy) * screen->pitch);
-    std::fill(row + left, row + right + 1, mapped);
+    FillPixels(row + left, right + 1 - left, mapped);
   }
 }
 
@@ -283,6 +291,31 @@ bool ViewAllDark() {
   return true;
 }
 
+// Every dark cell of the view filled black, a row of cells at a time and each run of
+// dark cells in it as one span of every pixel row: the same bytes as a fill of each cell,
+// with one call where a fill would have a rectangle clipped and a lock taken for each.
+void FillDarkRows(SDL_Surface* screen, const TFogView& f, uint32_t black) {
+  const SDL_Rect& clip = screen->clip_rect;
+  for (int j = 0; j < FogRows; ++j) {
+    const int top = std::max(f.Y0 - FogCellSize / 2 + FogCellSize * j, int(clip.y));
+    const int bottom = std::min(f.Y0 - FogCellSize / 2 + FogCellSize * (j + 1), clip.y + clip.h);
+    for (int i = 0; i < FogColumns && top < bottom;) {
+      if (!DarkHere(f, i, j)) {
+        ++i;
+        continue;
+      }
+      const int first = i;
+      while (i < FogColumns && DarkHere(f, i, j)) ++i;
+      const int left = std::max(f.X0 - FogCellSize / 2 + FogCellSize * first, int(clip.x));
+      const int right = std::min(f.X0 - FogCellSize / 2 + FogCellSize * i, clip.x + clip.w);
+      for (int y = top; y < bottom && left < right; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+        FillPixels(row + left, right - left, black);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void DrawFog() {
@@ -290,6 +323,9 @@ void DrawFog() {
   const int c0 = f.C0, r0 = f.R0, x0 = f.X0, y0 = f.Y0;
   SDL_Surface* screen = ScreenSurface;
   const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
+  // Nothing else of the fog draws into a dark cell, so its fill may come first.
+  const bool byRows = screen->format->Amask == 0 && screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen);
+  if (byRows) FillDarkRows(screen, f, black);
   for (int i = 0; i < FogColumns; ++i) {
     int column = c0 + i;
     if (column < 0 || column >= FogCells) continue;
@@ -309,8 +345,10 @@ void DrawFog() {
         // completely, a plain fill, and its disc spills into its neighbours, which
         // rounds the fog's edge. Black is black whatever the order, over shade or not,
         // so the spill is drawn only into neighbours that are not dark themselves.
-        SDL_Rect cell{Sint16(x - 40), Sint16(y - 40), Uint16(FogCellSize), Uint16(FogCellSize)};
-        SDL_FillRect(screen, &cell, black);
+        if (!byRows) {
+          SDL_Rect cell{Sint16(x - 40), Sint16(y - 40), Uint16(FogCellSize), Uint16(FogCellSize)};
+          SDL_FillRect(screen, &cell, black);
+        }
         for (int di = -1; di <= 1; ++di)
           for (int dj = -1; dj <= 1; ++dj)
             if ((di != 0 || dj != 0) && !DarkHere(f, i + di, j + dj))

@@ -154,6 +154,7 @@ void LoadGraphics() {
   for (SDL_Surface*& image : ButtonImages) image = LoadGraphic(file);
   BuildBackground();  // the table's last file
   MeasureDiscs();
+  MeasureGlyphs();
   // PlayerColors is left as it stands: the game state owns the seat colours, already
   // filled, because headless tools need them without any graphics.
 }

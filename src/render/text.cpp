@@ -3,6 +3,8 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/state.h"
@@ -54,6 +56,98 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
     std::memcpy(to, from, size_t(w) * bytes);
 }
 
+uint8_t GlyphRows[256][CharHeight];
+bool GlyphsMeasured = false;
+
+namespace {
+
+uint32_t GlyphRmask, GlyphGmask, GlyphBmask;  // the layout the glyphs were checked on
+
+// What SDL's blit of an opaque glyph pixel of channel value s makes of the value d
+// under it: its alpha blend at 255, in unsigned 32-bit arithmetic, whose wrap below
+// zero spills into the neighbouring bytes once the channels are put together again.
+uint32_t GlyphBlend(uint32_t s, uint32_t d) { return (((s - d) * 255u + 255u) >> 8) + d; }
+
+// A glyph pixel of `color` (0xRRGGBBAA) over the pixel `under`, on a layout of whole bytes.
+uint32_t GlyphPixel(const SDL_PixelFormat& f, uint32_t color, uint32_t under) {
+  const uint32_t r = GlyphBlend(color >> 24, (under & f.Rmask) >> f.Rshift);
+  const uint32_t g = GlyphBlend((color >> 16) & 0xFF, (under & f.Gmask) >> f.Gshift);
+  const uint32_t b = GlyphBlend((color >> 8) & 0xFF, (under & f.Bmask) >> f.Bshift);
+  return r << f.Rshift | g << f.Gshift | b << f.Bshift;
+}
+
+// 32-bit pixels of three whole bytes and no alpha, nothing to lock, the layout checked.
+bool GlyphSurface(const SDL_Surface* surface) {
+  const SDL_PixelFormat& f = *surface->format;
+  return GlyphsMeasured && f.BytesPerPixel == 4 && f.Amask == 0 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 &&
+         f.Rmask == GlyphRmask && f.Gmask == GlyphGmask && f.Bmask == GlyphBmask && !SDL_MUSTLOCK(surface);
+}
+
+// stringColor for an opaque colour on such a surface: each character 8 pixels on from
+// the last, up to the first zero byte, clipped pixel by pixel as SDL's blit clips.
+void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32_t color) {
+  const SDL_Rect& clip = destination->clip_rect;
+  const SDL_PixelFormat& f = *destination->format;
+  const int top = std::max(y, int(clip.y)), bottom = std::min(y + CharHeight, clip.y + clip.h);
+  for (; *text != 0; ++text, x += CharWidth) {
+    const uint8_t* glyph = GlyphRows[uint8_t(*text)];
+    const int left = std::max(x, int(clip.x)), right = std::min(x + CharWidth, clip.x + clip.w);
+    if (left >= right) continue;
+    const unsigned inside = (0xFFu >> (CharWidth - (right - x))) & (0xFFu << (left - x));  // the columns in the clip
+    for (int py = top; py < bottom; ++py) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination->pixels) + py * destination->pitch);
+      for (unsigned bits = glyph[py - y] & inside; bits != 0; bits &= bits - 1) {
+        uint32_t& p = row[x + std::countr_zero(bits)];
+        p = GlyphPixel(f, color, p);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool MeasureGlyphs() {
+  GlyphsMeasured = false;
+  if (!ScreenSurface) return false;
+  const SDL_PixelFormat& screen = *ScreenSurface->format;
+  SDL_Surface* scratch =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, CharWidth, CharHeight, 32, screen.Rmask, screen.Gmask, screen.Bmask, 0);
+  if (!scratch) return false;
+  const auto pixel = [scratch](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(scratch->pixels) + y * scratch->pitch)[x];
+  };
+  int fullest = 0, most = -1;  // the glyph with the most pixels checks the blend
+  for (int c = 0; c < 256; ++c) {
+    SDL_FillRect(scratch, nullptr, 0);
+    characterColor(scratch, 0, 0, char(c), 0xFFFFFFFF);
+    int count = 0;
+    for (int y = 0; y < CharHeight; ++y) {
+      GlyphRows[c][y] = 0;
+      for (int x = 0; x < CharWidth; ++x)
+        if (pixel(x, y) != 0) GlyphRows[c][y] = uint8_t(GlyphRows[c][y] | 1u << x), ++count;
+    }
+    if (count > most) most = count, fullest = c;
+  }
+  // Colours and grounds from a plain generator, the extremes among them.
+  bool same = true;
+  uint32_t seed = 1;
+  for (int i = 0; i < 2048 && same; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t color = (i < 4 ? (i & 1 ? 0xFFFFFF00u : 0u) : seed & 0xFFFFFF00u) | 0xFF;
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t ground = (i < 4 ? (i & 2 ? 0xFFFFFFu : 0u) : seed >> 8) & (screen.Rmask | screen.Gmask | screen.Bmask);
+    SDL_FillRect(scratch, nullptr, ground);
+    characterColor(scratch, 0, 0, char(fullest), color);
+    for (int y = 0; y < CharHeight; ++y)
+      for (int x = 0; x < CharWidth; ++x)
+        same = same && pixel(x, y) == (GlyphRows[fullest][y] >> x & 1 ? GlyphPixel(*scratch->format, color, ground) : ground);
+  }
+  SDL_FreeSurface(scratch);
+  GlyphRmask = screen.Rmask, GlyphGmask = screen.Gmask, GlyphBmask = screen.Bmask;
+  GlyphsMeasured = same && most > 0;
+  return GlyphsMeasured;
+}
+
 void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string& text, uint8_t alignment,
               uint32_t color, uint32_t background) {
   int16_t n = int16_t(text.size());
@@ -65,7 +159,10 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
     x = int16_t(x - width);
   // SDL_gfx boxes include both corners: one pixel wider and taller than the cells.
   if (background != 0) boxColor(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
-  stringColor(destination, x, y, text.c_str(), color);
+  if ((color & 0xFF) == 0xFF && GlyphSurface(destination))
+    DrawGlyphs(destination, x, y, text.c_str(), color);
+  else
+    stringColor(destination, x, y, text.c_str(), color);
 }
 
 namespace {

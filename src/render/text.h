@@ -1,7 +1,7 @@
 // Text and number drawing: whole-surface blits, aligned text in the 8 x 8 font of
 // SDL_gfx with an optional box, message-list lines, and decimal number texts.
-// The only state used is the shared BlitRect of the window module and the one
-// buffer that JoinText reuses.
+// The state used is the shared BlitRect of the window module, the one buffer that
+// JoinText reuses, and the font's glyphs as this module measured them.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +17,16 @@ constexpr int16_t CharHeight = 8;
 constexpr uint8_t AlignLeft = 0;
 constexpr uint8_t AlignCenter = 1;
 constexpr uint8_t AlignRight = 2;
+
+// The 8 x 8 glyphs of SDL_gfx's font, measured from SDL_gfx itself: bit x of row y of
+// GlyphRows[c] set where character c has a pixel. Drawn from these with SDL's blend of
+// an opaque glyph pixel, text is SDL_gfx's, pixel for pixel, on a surface of the layout
+// they were checked on.
+extern uint8_t GlyphRows[256][CharHeight];
+extern bool GlyphsMeasured;
+// Measures the glyphs and checks the blend on the screen's layout over many colours;
+// false (and GlyphsMeasured false, so that text is drawn by SDL_gfx) when it differs.
+bool MeasureGlyphs();
 
 // Copies all of `source` with its top-left corner at (x, y); its colour key applies.
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source);

@@ -28,7 +28,7 @@ fail() {
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/kestrune bin/kestrune-server bin/kestrune-sim; do
+for f in bin/kestrune bin/kestrune-server bin/kestrune-sim bin/kestrune-sim-shot; do
   [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
 [ "$(ls "$prefix"/share/kestrune/graphics/*.bmp | wc -l)" = 49 ] || fail "not the 49 bitmaps in share/kestrune/graphics"
@@ -37,6 +37,10 @@ grep -qx 'Exec=kestrune' "$prefix/share/applications/kestrune.desktop" || fail "
 grep -qx 'Icon=kestrune' "$prefix/share/applications/kestrune.desktop" || fail "the desktop entry names no icon"
 [ "$(head -c 4 "$prefix/share/icons/hicolor/64x64/apps/kestrune.png" | tail -c 3)" = PNG ] || fail "no PNG icon"
 "$prefix/bin/kestrune-server" --version | grep -qx 'Kestrune 3.55' || fail "the installed server does not run"
+# the installed tool hands a shot over to the drawing program installed beside it
+(cd "$work" && "$prefix/bin/kestrune-sim" --seats 2 --at 10 --shot "$work/installed.bmp" --quiet >/dev/null 2>&1) ||
+  fail "the installed kestrune-sim took no shot"
+[ "$(head -c 2 "$work/installed.bmp")" = BM ] || fail "the installed kestrune-sim's shot is no BMP file"
 
 # The unit file $1 as systemd would take it for the instance of port 10666, its program
 # at $2; nothing to do where systemd-analyze is not present.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/palette.h"
 #include "front_fixture.h"
@@ -202,6 +204,41 @@ TEST_F(TextTest, BlitPlacesTheCornerAndHonoursTheKey) {
   EXPECT_EQ(ScreenColor(0, 0), ColorRed);
   EXPECT_EQ(ScreenColor(1, 1), Backdrop);
   SDL_FreeSurface(sprite);
+}
+
+// Text drawn from the measured glyphs is SDL_gfx's own, byte for byte, over a ground
+// whose every pixel differs (SDL's blend of a glyph depends on what lies under it), for
+// every character, and clipped at the screen's and at a narrower clip's edges.
+TEST_F(TextTest, MeasuredGlyphsDrawWhatSdlGfxDraws) {
+  ASSERT_TRUE(MeasureGlyphs());
+  std::string every;
+  for (int c = 1; c < 256; ++c) every += char(c);
+  struct Case {
+    int16_t x, y;
+    uint32_t color;
+    SDL_Rect clip;  // w 0: the whole screen
+  };
+  const Case cases[] = {
+      {0, 0, 0xFFFFFFFF, {}},          {-3, 5, PackColor(255, 255, 0, 255), {}},
+      {-2000, 40, 0x000000FF, {}},     {700, 595, PackColor(1, 128, 254, 255), {}},
+      {-4, 100, PackColor(200, 7, 90, 255), {Sint16(13), Sint16(102), Uint16(301), Uint16(5)}},
+  };
+  const size_t bytes = size_t(ScreenSurface->pitch) * ScreenSurface->h;
+  std::vector<uint8_t> ours(bytes);
+  for (const Case& c : cases) {
+    for (const bool measured : {true, false}) {
+      auto* pixels = static_cast<uint32_t*>(ScreenSurface->pixels);
+      for (size_t i = 0; i < bytes / 4; ++i) pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+      SDL_SetClipRect(ScreenSurface, c.clip.w > 0 ? &c.clip : nullptr);
+      if (measured)
+        DrawText(ScreenSurface, c.x, c.y, every, AlignLeft, c.color, 0);
+      else
+        stringColor(ScreenSurface, c.x, c.y, every.c_str(), c.color);
+      SDL_SetClipRect(ScreenSurface, nullptr);
+      if (measured) std::memcpy(ours.data(), pixels, bytes);
+    }
+    EXPECT_EQ(std::memcmp(ours.data(), ScreenSurface->pixels, bytes), 0) << "at " << c.x << "," << c.y;
+  }
 }
 
 TEST(NumberText, ShortestDecimalAtTheExtremes) {

@@ -12,7 +12,6 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "core/version.h"
-#include "frame/world.h"
 #include "match.h"
 #include "options/options.h"
 #include "replay/playback.h"
@@ -251,14 +250,7 @@ int main(int argc, char** argv) {
   uint32_t ticks = 0, outcomeTick = 0;
   while (ticks < options.Ticks) {
     if (replaying) PlaybackStep();
-    // The frame of the previous tick goes undrawn, except the last one that rebuilds the
-    // side panel: the shot, composed after the last tick, shows that panel as the game would.
-    if (shooting) {
-      if (Phase4 == 0 && options.Ticks - ticks < 4)
-        ComposeFrame();
-      else
-        SkipFrame();
-    }
+    if (shooting) FrameBeforeTick(options.Ticks - ticks);
     SimTick();
     ++ticks;
     if (Outcome != 0 && outcomeTick == 0) outcomeTick = ticks;

@@ -45,6 +45,13 @@ void AimShot(const TShotOptions& shot) {
     CentreCamera(MapSize / 2, MapSize / 2);
 }
 
+void FrameBeforeTick(uint32_t ticksLeft) {
+  if (Phase4 == 0 && ticksLeft < 4)
+    ComposeFrame();
+  else
+    SkipFrame();
+}
+
 bool TakeShot(const TShotOptions& shot) {
   ComposeFrame();
   const bool written = SDL_SaveBMP(ScreenSurface, shot.Path.c_str()) == 0;
