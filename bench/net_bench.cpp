@@ -282,8 +282,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (Traffic[ProtocolVersion] > 0 && Traffic[SessionVersion] > 0)
-    std::printf("\ntraffic per client: version 16 %.0f bytes/s, version 17 %.0f bytes/s, ratio %.3f (goal: at most 1.25)\n",
-                Traffic[ProtocolVersion], Traffic[SessionVersion], Traffic[SessionVersion] / Traffic[ProtocolVersion]);
+    std::printf(
+        "\ntraffic per client: version 16 %.0f bytes/s, version 17 %.0f bytes/s, ratio %.3f (goal: at most 1.25)\n",
+        Traffic[ProtocolVersion], Traffic[SessionVersion], Traffic[SessionVersion] / Traffic[ProtocolVersion]);
   NetClose();
   SDLNet_Quit();
   return 0;

@@ -47,8 +47,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("%-26s %-19.0f ms %9.2fx", r.Measure, r.BudgetNanoseconds / 1e6, ratio);
       else
         std::printf("%-26s %-22s %9.2fx", r.Measure, r.Floor, ratio);
-      if (r.Goal > 0)
-        std::printf(" %7.2fx %s", r.Goal, ratio <= r.Goal ? "met" : "MISSED");
+      if (r.Goal > 0) std::printf(" %7.2fx %s", r.Goal, ratio <= r.Goal ? "met" : "MISSED");
       std::printf("\n");
     }
   }

@@ -20,9 +20,9 @@
 
 #include "app/loop.h"
 #include "app/startup.h"
-#include "core/tick.h"
 #include "core/setup.h"
 #include "core/state.h"
+#include "core/tick.h"
 #include "frame/panels.h"
 #include "frame/world.h"
 #include "match.h"

@@ -117,7 +117,8 @@ void Seek(benchmark::State& state, const TReplay& replay) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     SeekTo(SeekTarget(n++));
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    worst =
+        std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["worst_ms"] = worst;
   state.counters["spacing"] = SnapshotSpacing;

@@ -84,12 +84,11 @@ class GameTest : public ::testing::Test {
         if (Units[i].Hp > 0 && Units[i].Owner == p) count[Units[i].Kind]++;
       for (int k = 1; k <= 5; ++k)
         if (Players[p].Count[k] != count[k])
-          return ::testing::AssertionFailure() << "seat " << p << " kind " << k << ": Count "
-                                               << int(Players[p].Count[k]) << ", table " << count[k];
+          return ::testing::AssertionFailure()
+                 << "seat " << p << " kind " << k << ": Count " << int(Players[p].Count[k]) << ", table " << count[k];
       const int army = count[1] + count[2] + count[3] + count[4];
       if (Players[p].Army != army)
-        return ::testing::AssertionFailure() << "seat " << p << ": Army " << int(Players[p].Army)
-                                             << ", table " << army;
+        return ::testing::AssertionFailure() << "seat " << p << ": Army " << int(Players[p].Army) << ", table " << army;
     }
     return ::testing::AssertionSuccess();
   }
@@ -101,17 +100,17 @@ class GameTest : public ::testing::Test {
       const TUnit& n = Units[i];
       const uint16_t cell = n.Hp > 0 ? uint16_t(GridCellOf(n) + 1) : 0;
       if (FiledCell[i] != cell || (cell != 0 && FiledOwner[i] != n.Owner))
-        return ::testing::AssertionFailure() << "slot " << i << " at (" << n.X << ", " << n.Y << ") of seat "
-                                             << int(n.Owner) << " is filed in cell " << FiledCell[i] - 1
-                                             << " for seat " << int(FiledOwner[i]) << ", not in " << cell - 1;
+        return ::testing::AssertionFailure()
+               << "slot " << i << " at (" << n.X << ", " << n.Y << ") of seat " << int(n.Owner) << " is filed in cell "
+               << FiledCell[i] - 1 << " for seat " << int(FiledOwner[i]) << ", not in " << cell - 1;
     }
     uint16_t owners[OutsideCell + 1] = {};
     for (uint16_t i = 1; i <= MaxUnits; ++i)
       if (FiledCell[i] != 0) owners[FiledCell[i] - 1] = uint16_t(owners[FiledCell[i] - 1] | 1u << Units[i].Owner);
     for (uint16_t c = 0; c <= OutsideCell; ++c)
       if (CellOwners[c] != owners[c])
-        return ::testing::AssertionFailure() << "cell " << c << " has owner bits " << CellOwners[c] << ", its units "
-                                             << owners[c];
+        return ::testing::AssertionFailure()
+               << "cell " << c << " has owner bits " << CellOwners[c] << ", its units " << owners[c];
     return ::testing::AssertionSuccess();
   }
 };

@@ -13,10 +13,10 @@
 #include "core/messages.h"
 #include "frame/buildpanel.h"
 #include "front_fixture.h"
-#include "net_peer.h"
 #include "net/finder.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net_peer.h"
 #include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -69,7 +69,7 @@ class UiTest : public FrontTest {
     ClockSeconds = 0;
     RecordMatches = false;  // its frame would stand round the match time; tests that need it set it
     ForgetSeatSetup();
-    HintsWanted = true;     // a beginner's settings, as with no settings file
+    HintsWanted = true;  // a beginner's settings, as with no settings file
     SinglesPlayed = 0;
     SingleWon = false;
     HintsOn = HintMatchSeen = false;
@@ -90,7 +90,7 @@ class UiTest : public FrontTest {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;  // the modifiers held, as SDL sets them on every key event
+    e.key.keysym.mod = mod;                     // the modifiers held, as SDL sets them on every key event
     e.key.keysym.unicode = down ? unicode : 0;  // SDL sends no character on a release
     SDL_PushEvent(&e);
   }

@@ -43,7 +43,8 @@ bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
   if (value.size() > PlayerNameLength)
     return fault = "a name has at most " + std::to_string(PlayerNameLength) + " characters", false;
   for (char c : value)
-    if (!NameChars.Allowed[uint8_t(c)]) return fault = "a name cannot hold the character '" + std::string(1, c) + "'", false;
+    if (!NameChars.Allowed[uint8_t(c)])
+      return fault = "a name cannot hold the character '" + std::string(1, c) + "'", false;
   line.Name = value;
   return true;
 }

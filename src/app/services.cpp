@@ -40,8 +40,6 @@ void ServerNetworkStep() {
   if (ServerOpen) ServerTick();
 }
 
-void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
-  SendOrder(x1, y1, x2, y2, code);
-}
+void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) { SendOrder(x1, y1, x2, y2, code); }
 
 void TakeInput(const TInput& input) { RecordMatchInput(input); }

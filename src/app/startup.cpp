@@ -121,7 +121,7 @@ bool StartUp(const TCommandLine& line) {
   LoadGraphics();
   if (line.Name) PlayerName = *line.Name;
   if (line.Mode) GameMode = *line.Mode;
-  ResetMatch();  // seats the local player under that name, with the mode's teams
+  ResetMatch();                            // seats the local player under that name, with the mode's teams
   if (!line.Connect) RestoreLobbySeats();  // the lobby as the player left it; a client's follows its server
   if (Running) OpenEndpoint(line);
   ShowLoadingScreen();

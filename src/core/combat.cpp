@@ -39,8 +39,7 @@ void CheckTarget(uint16_t u) {
   const TUnit& t = Units[n.Target];
   const int16_t d = EdgeDistance(n, t);
   n.TargetDist = d;
-  if (d >= n.Range || t.Hp <= 0 || SameTeam(n.Owner, t.Owner) ||
-      (n.Kind == KindTick && IsMobile(t) && d > TickReach))
+  if (d >= n.Range || t.Hp <= 0 || SameTeam(n.Owner, t.Owner) || (n.Kind == KindTick && IsMobile(t) && d > TickReach))
     DropTarget(n);
 }
 

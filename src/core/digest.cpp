@@ -24,9 +24,10 @@ void Mix16(THash& h, int v) { Mix(h, uint16_t(v), 2); }
 void Mix32(THash& h, uint32_t v) { Mix(h, v, 4); }
 
 void MixUnit(THash& h, const TUnit& n) {
-  for (int v : {int(n.Hp), int(n.MaxHp), int(n.Target), int(n.TargetDist), int(n.Heading), int(n.Range),
-                int(n.CellX), int(n.CellY), int(n.MiniX), int(n.MiniY), int(n.NearestDist), int(n.Timer), int(n.X),
-                int(n.Y), int(n.DrawX), int(n.DrawY), int(n.DestX), int(n.DestY), int(n.Steps), int(n.Radius)})
+  for (int v :
+       {int(n.Hp),    int(n.MaxHp), int(n.Target), int(n.TargetDist),  int(n.Heading), int(n.Range), int(n.CellX),
+        int(n.CellY), int(n.MiniX), int(n.MiniY),  int(n.NearestDist), int(n.Timer),   int(n.X),     int(n.Y),
+        int(n.DrawX), int(n.DrawY), int(n.DestX),  int(n.DestY),       int(n.Steps),   int(n.Radius)})
     Mix16(h, v);
   for (uint8_t v : {n.Group, n.Sight, n.Level, n.SelectRadius, n.Damage, n.Owner, n.Kind, n.Speed, n.Product, n.Flash,
                     n.Forced, n.Phase, n.Selected})
@@ -67,8 +68,8 @@ uint64_t StateDigest() {
     for (const TSighting& s : Sightings[p])
       for (int v : {int(s.MiniX), int(s.MiniY), int(s.X), int(s.Y), int(s.Timer)}) Mix16(h, v);
   }
-  for (uint8_t v : {GameMode, PausedBy, LocalPlayer, Phase4, Phase30, Outcome, FogColumn,
-                    uint8_t(TickOrderBusy), uint8_t(TankOrderBusy)})
+  for (uint8_t v : {GameMode, PausedBy, LocalPlayer, Phase4, Phase30, Outcome, FogColumn, uint8_t(TickOrderBusy),
+                    uint8_t(TankOrderBusy)})
     Mix8(h, v);
   Mix32(h, MatchTime);
   Mix16(h, AlarmCooldown);

@@ -34,8 +34,7 @@ void Unfile(uint16_t u) {
   if (NextInCell[u] != 0) PrevInCell[NextInCell[u]] = PrevInCell[u];
   FiledCell[u] = 0;
   uint16_t owners = 0;  // of those that stay
-  for (uint16_t i = CellHead[cell]; i != 0; i = NextInCell[i])
-    owners = uint16_t(owners | 1u << FiledOwner[i]);
+  for (uint16_t i = CellHead[cell]; i != 0; i = NextInCell[i]) owners = uint16_t(owners | 1u << FiledOwner[i]);
   CellOwners[cell] = owners;
   if (CellHead[cell] == 0) MarkCell(cell, false);
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr int16_t BuildCooldownTicks = 120;
 
 bool InRect(const TUnit& n, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return x1 - n.Radius <= n.DrawX && n.DrawX <= x2 + n.Radius && y1 - n.Radius <= n.DrawY &&
-         n.DrawY <= y2 + n.Radius;
+  return x1 - n.Radius <= n.DrawX && n.DrawX <= x2 + n.Radius && y1 - n.Radius <= n.DrawY && n.DrawY <= y2 + n.Radius;
 }
 
 bool NothingSelected(const TPlayer& p) {
@@ -43,9 +42,7 @@ void ConvertTick(uint16_t t, uint8_t kind) {
 }
 
 // Refund for a building, in proportion to its remaining health.
-uint32_t HealthShare(const TUnit& n, int price) {
-  return uint32_t(std::trunc(double(price) * n.Hp / n.MaxHp));
-}
+uint32_t HealthShare(const TUnit& n, int price) { return uint32_t(std::trunc(double(price) * n.Hp / n.MaxHp)); }
 
 int16_t BuildTime(uint8_t kind) { return kind == KindTick ? TickBuildTime : TankBuildTime; }
 
@@ -83,7 +80,7 @@ void FactoryOrder(uint16_t f, uint8_t c) {
 }  // namespace
 
 void IssueCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code, uint8_t player) {
-  if (PausedBy != 0) return;  // no orders while the game is paused
+  if (PausedBy != 0) return;                           // no orders while the game is paused
   if (GameType == GameSingle && Outcome != 0) return;  // nor once the match is decided: it stands until Reset
   if (GameType != GameClient) {
     TPlayer& p = Players[player];

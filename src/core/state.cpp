@@ -15,7 +15,7 @@ int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];
 
 // A seat's colour belongs to the seat number.
 uint32_t PlayerColors[MaxSeat + 1] = {
-    ColorGrey,    ColorRed,  ColorOrange, ColorYellow,  ColorLightGreen, ColorCyan, ColorBlue,
+    ColorGrey,    ColorRed,   ColorOrange, ColorYellow,  ColorLightGreen, ColorCyan, ColorBlue,
     ColorMagenta, ColorWhite, ColorViolet, ColorSkyBlue, ColorOlive,      ColorSand,
 };
 

@@ -11,7 +11,7 @@
 
 // World geometry.
 constexpr int16_t MapSize = 5000;
-constexpr int FogCells = 64;          // the grid is 64 x 64 cells of 80 x 80 pixels
+constexpr int FogCells = 64;  // the grid is 64 x 64 cells of 80 x 80 pixels
 constexpr int16_t FogCellSize = 80;
 constexpr long double MiniScale = 0.0318L;  // world to minimap, an 80-bit constant on purpose
 
@@ -77,15 +77,15 @@ struct TPlayer {
   uint8_t SyncBatch;
   uint32_t Color;
   uint32_t Energy;
-  uint32_t PeerHost;       // network byte order
+  uint32_t PeerHost;  // network byte order
   uint32_t MessagesAcked;
   int16_t CmdX1, CmdY1, CmdX2, CmdY2;
   uint16_t SyncCursor;
   int16_t Silence;
   int16_t BuildCooldown;
   uint8_t Ready;
-  uint8_t Count[6];        // by kind 1..5
-  uint8_t SelCount[6];     // by kind 1..5
+  uint8_t Count[6];     // by kind 1..5
+  uint8_t SelCount[6];  // by kind 1..5
   uint16_t PeerPort;
 };
 
@@ -120,7 +120,7 @@ struct TBeam {
 
 extern TUnit Units[MaxUnits + 1];
 extern TPlayer Players[MaxSeat + 1];
-extern uint8_t Fog[FogCells * FogCells];  // [column * 64 + row]: 2 lit, 1 fading, 0 dark
+extern uint8_t Fog[FogCells * FogCells];               // [column * 64 + row]: 2 lit, 1 fading, 0 dark
 extern TSighting Sightings[MaxSeat + 1][MaxSeat + 1];  // [observing team][enemy seat]
 extern int16_t StartX[MaxSeat + 1], StartY[MaxSeat + 1];
 extern uint32_t PlayerColors[MaxSeat + 1];

@@ -9,9 +9,9 @@
 #include "core/state.h"
 
 struct TSeatRecord {
-  uint32_t UnitsMade;       // Ticks and Tanks its Factories turned out
-  uint32_t UnitsLost;       // its army units destroyed; a building turned back into a Tick is not lost
-  uint8_t MostGenerators;   // the most generators it held at once
+  uint32_t UnitsMade;      // Ticks and Tanks its Factories turned out
+  uint32_t UnitsLost;      // its army units destroyed; a building turned back into a Tick is not lost
+  uint8_t MostGenerators;  // the most generators it held at once
 };
 
 extern TSeatRecord SeatRecords[MaxSeat + 1];

@@ -112,9 +112,7 @@ void KillUnit(uint16_t u) {
   p.Count[n.Kind] -= 1;
 }
 
-uint32_t ProductPrice(const TUnit& f) {
-  return f.Product == KindTick || f.Product == KindTank ? Costs[f.Product] : 0;
-}
+uint32_t ProductPrice(const TUnit& f) { return f.Product == KindTick || f.Product == KindTank ? Costs[f.Product] : 0; }
 
 uint32_t TakeBackQueue(uint16_t f) {
   TQueue& q = Queues[f];

@@ -49,8 +49,9 @@ void DrawTimeBar() {
 
 void DrawReplayLegend() {
   boxColor(ScreenSurface, 1, LegendTop, 159, LegendTop + 58, ColorBlack);
-  const std::string state =
-      ReplayOver ? "Replay over" : ReplayHeld ? "Replay held" : "Replay " + U8ToText(ReplaySpeed) + "x";
+  const std::string state = ReplayOver   ? "Replay over"
+                            : ReplayHeld ? "Replay held"
+                                         : "Replay " + U8ToText(ReplaySpeed) + "x";
   Legend(LegendTop + 2, state, ColorYellow);
   Legend(LegendTop + 14, ViewSeat == 0 ? "View: all" : "View: seat " + U8ToText(ViewSeat), ColorWhite);
   Legend(LegendTop + 26, "0 all, 1-9 seat", ColorGrey);

@@ -14,8 +14,8 @@
 #include "render/text.h"
 #include "ui/input.h"
 
-constexpr int ViewLeft = 160;  // the side panel covers the screen left of this
-constexpr int16_t DarkRadius = 58;  // of the black disc over a dark fog cell
+constexpr int ViewLeft = 160;                // the side panel covers the screen left of this
+constexpr int16_t DarkRadius = 58;           // of the black disc over a dark fog cell
 constexpr int FogColumns = 12, FogRows = 9;  // the fog cells drawn over the view
 
 namespace {

@@ -95,7 +95,10 @@ void BeginMessage(uint8_t code, bool newer) {
     NetPutByte(code);
     return;
   }
-  NetPutByte(code == MsgJoin ? uint8_t(MsgSessionJoin) : code == MsgSync ? uint8_t(MsgSessionSync) : code == MsgChat ? uint8_t(MsgSessionChat) : code);
+  NetPutByte(code == MsgJoin   ? uint8_t(MsgSessionJoin)
+             : code == MsgSync ? uint8_t(MsgSessionSync)
+             : code == MsgChat ? uint8_t(MsgSessionChat)
+                               : code);
   NetPutLong(OwnSession());
 }
 
@@ -260,7 +263,8 @@ void ApplyRecord(uint16_t slot, const TUnitRecord& r) {
     // A record of this seat's unit may have left the server before the server ran the
     // player's last choice of units, which shows here already: until a round trip has
     // passed, the flags shown stay. A unit that was not ours here was not chosen.
-    const bool chosenHere = SinceOwnSelection < RoundTripTicks && PreviousUnit.Hp > 0 && PreviousUnit.Owner == LocalPlayer;
+    const bool chosenHere = SinceOwnSelection < RoundTripTicks && PreviousUnit.Hp > 0 &&
+                            PreviousUnit.Owner == LocalPlayer;
     if (own && !chosenHere) {
       n.Group = r.Group;
       n.Selected = r.Selected;
@@ -404,12 +408,8 @@ void ClientTick() {
         if (ServerVersion != ProtocolVersion && NewestProtocol >= SessionVersion && TakeRoster())
           ServerVersion = SessionVersion;
         break;
-      case MsgLines:
-        TakeLines();
-        break;
-      case MsgState:
-        TakeState(false);
-        break;
+      case MsgLines: TakeLines(); break;
+      case MsgState: TakeState(false); break;
       case MsgSessionState:
         if (SpeaksNewer()) TakeState(true);
         break;
@@ -421,8 +421,7 @@ void ClientTick() {
         StartHeard = false;
         if (MatchRunning) EndShownMatch();
         break;
-      default:
-        break;  // not a message a client handles
+      default: break;  // not a message a client handles
     }
   }
   if (Phase30 == ChatResendPhase && ChatQueued > 0) SendChat(ChatQueue[0]);

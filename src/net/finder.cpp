@@ -28,9 +28,9 @@ constexpr int FindAnswersPerTick = 4;
 // Finders answered lately, by host alone (port 0): a query's source may be forged, and
 // one host is answered at most once in FindAnswerTicks whatever ports it claims.
 TAnswer FindAnswers[AnswerMemory];
-uint32_t FindClock = 0;          // the server tick the count below is for...
-int FindAnswersThisTick = 0;     // ...and the finders answered in it
-uint32_t ServerInstance = 0;     // names this server to finders while its port is open; 0 until asked
+uint32_t FindClock = 0;       // the server tick the count below is for...
+int FindAnswersThisTick = 0;  // ...and the finders answered in it
+uint32_t ServerInstance = 0;  // names this server to finders while its port is open; 0 until asked
 
 // Seats held by players (the server's own with them when a human plays it), and the
 // seats a machine that asks now would be given: none while a match runs.

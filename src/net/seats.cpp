@@ -53,7 +53,8 @@ uint8_t SessionSeat(uint32_t session, uint32_t host, uint16_t port) {
 uint8_t LostSeat(uint32_t host, uint16_t port) {
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     const TSeatMemory& M = Memory[s];
-    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == 0 && M.Host == host && M.Port == port && port != 0)
+    if (s != LocalPlayer && M.Held && !RemoteHuman(s) && M.Session == 0 && M.Host == host && M.Port == port &&
+        port != 0)
       return s;
   }
   return 0;

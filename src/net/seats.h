@@ -40,9 +40,9 @@ constexpr int OrderBacklog = OrdersPerMessage;
 
 // What the server remembers of a seat beyond the player table.
 struct TSeatMemory {
-  bool Held;          // a remote human held the seat in the running match...
-  uint32_t Host;      // ...from this host...
-  std::string Name;   // ...under this name: only that machine may take the seat back
+  bool Held;         // a remote human held the seat in the running match...
+  uint32_t Host;     // ...from this host...
+  std::string Name;  // ...under this name: only that machine may take the seat back
   // ...and this port; 0 once the seat was lost to a join we cannot speak with, so that
   // only a seat lost to silence goes back to its machine's sync
   uint16_t Port;
@@ -55,7 +55,7 @@ struct TSeatMemory {
   // The newer protocol's session that holds the seat, 0 for a version-16 machine. It
   // names the machine whatever its host and port, and stays while the seat is lost.
   uint32_t Session;
-  uint32_t LastOrder;  // the sequence number of the last order or pause request taken from it
+  uint32_t LastOrder;                 // the sequence number of the last order or pause request taken from it
   TTakenOrder Backlog[OrderBacklog];  // its orders taken and not yet run, oldest first...
   int BacklogCount;                   // ...this many
 };

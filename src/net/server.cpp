@@ -44,7 +44,8 @@ uint32_t HistoryCount = 0;  // the lines taken into the history
 // the sixteen newest, and fewer than that are added between two calls.
 void KeepLines() {
   if (MessageCount < HistoryCount) HistoryCount = 0;  // a match reset starts the count again
-  const uint32_t first = std::max(HistoryCount + 1, MessageCount < MessageLineCount ? 1 : MessageCount - MessageLineCount + 1);
+  const uint32_t first =
+      std::max(HistoryCount + 1, MessageCount < MessageLineCount ? 1 : MessageCount - MessageLineCount + 1);
   for (uint32_t c = first; c <= MessageCount; ++c) History[(c - 1) % LineHistory] = MessageLines[MessageCount - c];
   HistoryCount = MessageCount;
 }
@@ -280,9 +281,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
       P.Command = command;
       break;
     }
-    case MsgOrders:
-      TakeOrders(s);
-      break;
+    case MsgOrders: TakeOrders(s); break;
     case MsgSync:
     case MsgSessionSync: {
       const uint8_t batch = NetGetByte();
@@ -298,8 +297,7 @@ void TakeMessage(uint8_t s, uint8_t code, uint32_t host, uint16_t port) {
     case MsgPause:
       if (MatchRunning && NetReadExactly()) TogglePause(s);
       break;
-    default:
-      break;  // not a message a server handles
+    default: break;  // not a message a server handles
   }
 }
 

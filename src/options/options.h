@@ -80,8 +80,8 @@ std::string FaultText(const TProgram& program, const TOption<T> (&table)[N], con
 // lists them as lines of its usage where its usage shows them). An unknown option, a
 // missing or refused value, or an option given twice that is not repeatable is a fault.
 template <typename T, size_t N>
-int ReadOptions(const TProgram& program, const TOption<T> (&table)[N], const std::vector<std::string>& args,
-                T& options, std::string& text) {
+int ReadOptions(const TProgram& program, const TOption<T> (&table)[N], const std::vector<std::string>& args, T& options,
+                std::string& text) {
   const auto fault = [&](const std::string& what) {
     text = FaultText(program, table, what);
     return OptionsFault;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-uint8_t KeptControllers[MaxSeat + 1] = {ControllerComputer, ControllerHuman, ControllerComputer, ControllerComputer,
+uint8_t KeptControllers[MaxSeat + 1] = {ControllerComputer, ControllerHuman,    ControllerComputer, ControllerComputer,
                                         ControllerComputer, ControllerComputer, ControllerComputer, ControllerComputer,
                                         ControllerComputer, ControllerComputer, ControllerComputer, ControllerComputer,
                                         ControllerComputer};
@@ -24,8 +24,7 @@ uint8_t KeptLocalSeat() {
 
 std::string SeatLetters() {
   std::string text;
-  for (uint8_t p = 1; p <= MaxSeat; ++p)
-    text += ControllerChars[KeptControllers[p]];
+  for (uint8_t p = 1; p <= MaxSeat; ++p) text += ControllerChars[KeptControllers[p]];
   return text;
 }
 

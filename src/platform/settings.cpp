@@ -71,7 +71,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     SingleWon = value == "Y";
   else if (key == "scale")
     // "auto", or anything this version cannot show, is the largest the desktop holds.
-    WindowScale = value.size() == 1 && value[0] >= '1' && value[0] <= char('0' + MaxScale) ? uint8_t(value[0] - '0') : 0;
+    WindowScale = value.size() == 1 && value[0] >= '1' && value[0] <= char('0' + MaxScale) ? uint8_t(value[0] - '0')
+                                                                                           : 0;
   else if (key == "fit")
     FullscreenFit = value != "N";
 }
@@ -118,6 +119,7 @@ void LoadSettings() {
 void SaveSettings() {
   std::FILE* f = std::fopen(SettingsFile, "wb");
   if (!f) Fail();
+  // clang-format off
   const std::string lines[] = {
       "fscr=" + std::string(YesNo(Fullscreen)),    "vspd=" + Decimal(ScrollSpeed),
       "vmm=" + std::string(YesNo(MouseScroll)),    "name=" + PlayerName,
@@ -130,6 +132,7 @@ void SaveSettings() {
       "scale=" + (WindowScale ? Decimal(WindowScale) : std::string("auto")),
       "fit=" + std::string(YesNo(FullscreenFit)),
   };
+  // clang-format on
   bool written = true;
   for (const std::string& line : lines)
     written = written && std::fputs(line.c_str(), f) >= 0 && std::fputs("\r\n", f) >= 0;

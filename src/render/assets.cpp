@@ -60,9 +60,7 @@ uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y) {
   const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
   uint32_t value = 0;
   switch (surface->format->BytesPerPixel) {
-    case 1:
-      value = row[x];
-      break;
+    case 1: value = row[x]; break;
     case 2: {
       uint16_t v;
       std::memcpy(&v, row + 2 * x, sizeof v);
@@ -74,9 +72,7 @@ uint32_t ReadPixel(SDL_Surface* surface, uint16_t x, uint16_t y) {
       value = p[0] | (p[1] << 8) | (p[2] << 16);
       break;
     }
-    case 4:
-      std::memcpy(&value, row + 4 * x, sizeof value);
-      break;
+    case 4: std::memcpy(&value, row + 4 * x, sizeof value); break;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return value;
@@ -95,18 +91,13 @@ void KeyImage(SDL_Surface* image, uint16_t keyX, uint16_t keyY) {
 }  // namespace
 
 const char* const GraphicsFiles[GraphicsCount] = {
-    "panel.bmp",   "cursor.bmp",
-    "ef0.bmp",     "efb0.bmp",    "ef1.bmp",     "efb1.bmp",    "ef2.bmp",     "efb2.bmp",
-    "ef3.bmp",     "efb3.bmp",
-    "fab0.bmp",    "fab1.bmp",    "fab2.bmp",    "fab3.bmp",    "fab4.bmp",    "fab5.bmp",
-    "factory.bmp", "icou1.bmp",   "icou2.bmp",   "turel.bmp",
-    "tank0_0.bmp", "tank0_1.bmp", "tank0_2.bmp", "tank0_3.bmp",
-    "tank1_0.bmp", "tank1_1.bmp", "tank1_2.bmp", "tank1_3.bmp",
-    "tick0_0.bmp", "tick0_1.bmp", "tick0_2.bmp", "tick0_3.bmp", "tick0_4.bmp", "tick0_5.bmp",
-    "tick0_6.bmp", "tick0_7.bmp",
-    "tick1_0.bmp", "tick1_1.bmp", "tick1_2.bmp", "tick1_3.bmp", "tick1_4.bmp", "tick1_5.bmp",
-    "tick1_6.bmp", "tick1_7.bmp",
-    "mnrl.bmp",    "b0.bmp",      "b1.bmp",      "b2.bmp",      "back.bmp",
+    "panel.bmp",   "cursor.bmp",  "ef0.bmp",     "efb0.bmp",    "ef1.bmp",     "efb1.bmp",    "ef2.bmp",
+    "efb2.bmp",    "ef3.bmp",     "efb3.bmp",    "fab0.bmp",    "fab1.bmp",    "fab2.bmp",    "fab3.bmp",
+    "fab4.bmp",    "fab5.bmp",    "factory.bmp", "icou1.bmp",   "icou2.bmp",   "turel.bmp",   "tank0_0.bmp",
+    "tank0_1.bmp", "tank0_2.bmp", "tank0_3.bmp", "tank1_0.bmp", "tank1_1.bmp", "tank1_2.bmp", "tank1_3.bmp",
+    "tick0_0.bmp", "tick0_1.bmp", "tick0_2.bmp", "tick0_3.bmp", "tick0_4.bmp", "tick0_5.bmp", "tick0_6.bmp",
+    "tick0_7.bmp", "tick1_0.bmp", "tick1_1.bmp", "tick1_2.bmp", "tick1_3.bmp", "tick1_4.bmp", "tick1_5.bmp",
+    "tick1_6.bmp", "tick1_7.bmp", "mnrl.bmp",    "b0.bmp",      "b1.bmp",      "b2.bmp",      "back.bmp",
 };
 
 namespace {
@@ -203,8 +194,8 @@ void BuildBackground() {
   BackgroundTileH = uint16_t(tile->h);
   int columns = ViewWidth / BackgroundTileW + 2;
   int rows = ViewHeight / BackgroundTileH + 2;
-  BackgroundSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, columns * BackgroundTileW, rows * BackgroundTileH,
-                                           ScreenDepth, 0, 0, 0, 0);
+  BackgroundSurface =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, columns * BackgroundTileW, rows * BackgroundTileH, ScreenDepth, 0, 0, 0, 0);
   if (BackgroundSurface)
     for (int c = 0; c < columns; ++c)
       for (int r = 0; r < rows; ++r)

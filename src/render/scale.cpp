@@ -165,16 +165,11 @@ bool PointOnPicture(const TPlacement& placement, int x, int y, int& px, int& py)
 
 void ScaleWhole(const uint32_t* picture, int pitch, uint32_t* target, int targetPitch, int factor, const bool* rows) {
   switch (factor) {
-    case 1:
-      return Blocks<1>(picture, pitch, target, targetPitch, factor, rows);
-    case 2:
-      return Blocks<2>(picture, pitch, target, targetPitch, factor, rows);
-    case 3:
-      return Blocks<3>(picture, pitch, target, targetPitch, factor, rows);
-    case 4:
-      return Blocks<4>(picture, pitch, target, targetPitch, factor, rows);
-    default:
-      return Blocks<0>(picture, pitch, target, targetPitch, factor, rows);
+    case 1: return Blocks<1>(picture, pitch, target, targetPitch, factor, rows);
+    case 2: return Blocks<2>(picture, pitch, target, targetPitch, factor, rows);
+    case 3: return Blocks<3>(picture, pitch, target, targetPitch, factor, rows);
+    case 4: return Blocks<4>(picture, pitch, target, targetPitch, factor, rows);
+    default: return Blocks<0>(picture, pitch, target, targetPitch, factor, rows);
   }
 }
 

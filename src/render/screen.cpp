@@ -64,8 +64,8 @@ void SetMode() {
   if (VideoSurface->w == ScreenWidth && VideoSurface->h == ScreenHeight) return;
   const SDL_PixelFormat& f = *VideoSurface->format;
   if (!PictureSurface)
-    PictureSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, ScreenWidth, ScreenHeight, ScreenDepth, f.Rmask, f.Gmask,
-                                          f.Bmask, f.Amask);
+    PictureSurface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, ScreenWidth, ScreenHeight, ScreenDepth, f.Rmask, f.Gmask, f.Bmask, f.Amask);
   ScreenSurface = PictureSurface;
   if (!PictureSurface) return;
   if (Stretched()) PrepareSmooth(Smooth, Placement.Width, Placement.Height);

@@ -19,8 +19,8 @@ constexpr int ScreenDepth = 32;
 // shows it unscaled, else a surface of its own that PresentScreen scales onto it. Null
 // when the last mode switch failed.
 extern SDL_Surface* ScreenSurface;
-extern SDL_Surface* VideoSurface;        // what SDL shows, replaced by every mode switch
-extern TPlacement Placement;             // where the picture lies on the video surface
+extern SDL_Surface* VideoSurface;  // what SDL shows, replaced by every mode switch
+extern TPlacement Placement;       // where the picture lies on the video surface
 // The desktop's size as SDL told it before the first mode was set; 0 x 0 when the
 // driver does not know it. Full screen uses it as it stands, with no mode change.
 extern int DesktopWidth;

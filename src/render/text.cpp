@@ -135,12 +135,14 @@ bool MeasureGlyphs() {
     seed = seed * 1664525u + 1013904223u;
     const uint32_t color = (i < 4 ? (i & 1 ? 0xFFFFFF00u : 0u) : seed & 0xFFFFFF00u) | 0xFF;
     seed = seed * 1664525u + 1013904223u;
-    const uint32_t ground = (i < 4 ? (i & 2 ? 0xFFFFFFu : 0u) : seed >> 8) & (screen.Rmask | screen.Gmask | screen.Bmask);
+    const uint32_t ground = (i < 4 ? (i & 2 ? 0xFFFFFFu : 0u) : seed >> 8) &
+                            (screen.Rmask | screen.Gmask | screen.Bmask);
     SDL_FillRect(scratch, nullptr, ground);
     characterColor(scratch, 0, 0, char(fullest), color);
     for (int y = 0; y < CharHeight; ++y)
       for (int x = 0; x < CharWidth; ++x)
-        same = same && pixel(x, y) == (GlyphRows[fullest][y] >> x & 1 ? GlyphPixel(*scratch->format, color, ground) : ground);
+        same = same &&
+               pixel(x, y) == (GlyphRows[fullest][y] >> x & 1 ? GlyphPixel(*scratch->format, color, ground) : ground);
   }
   SDL_FreeSurface(scratch);
   GlyphRmask = screen.Rmask, GlyphGmask = screen.Gmask, GlyphBmask = screen.Bmask;

@@ -140,11 +140,8 @@ bool DecodeRecord(TReader& r, TReplayRecord& rec, std::string& reason) {
       bad = bad || tooLong;
       break;
     }
-    case InputClock:
-      break;
-    case InputEnd:
-      rec.Digest = r.Get(8);
-      break;
+    case InputClock: break;
+    case InputEnd: rec.Digest = r.Get(8); break;
     default:
       if (!r.Short) return Refuse(reason, "has a record of unknown kind " + std::to_string(in.Kind) + At(start));
   }
@@ -203,17 +200,10 @@ void EncodeRecord(const TInput& in, const std::string& name, uint64_t digest, TR
       Put(out, in.Value, 1);
       for (int16_t v : {in.X1, in.Y1, in.X2, in.Y2}) Put(out, uint16_t(v), 2);
       break;
-    case InputName:
-      PutText(out, name);
-      break;
-    case InputEnd:
-      Put(out, digest, 8);
-      break;
-    case InputClock:
-      break;
-    default:
-      Put(out, in.Value, 1);
-      break;
+    case InputName: PutText(out, name); break;
+    case InputEnd: Put(out, digest, 8); break;
+    case InputClock: break;
+    default: Put(out, in.Value, 1); break;
   }
 }
 

@@ -23,26 +23,15 @@ void Apply(const TReplayRecord& rec) {
       P.CmdX1 = in.X1, P.CmdY1 = in.Y1, P.CmdX2 = in.X2, P.CmdY2 = in.Y2;
       P.Command = in.Value;
       break;
-    case InputController:
-      P.Controller = in.Value;
-      break;
-    case InputTeam:
-      P.Team = in.Value;
-      break;
-    case InputLevel:
-      P.Level = in.Value;
-      break;
-    case InputName:
-      P.Name = rec.Name;
-      break;
-    case InputPause:
-      PausedBy = in.Value;
-      break;
+    case InputController: P.Controller = in.Value; break;
+    case InputTeam: P.Team = in.Value; break;
+    case InputLevel: P.Level = in.Value; break;
+    case InputName: P.Name = rec.Name; break;
+    case InputPause: PausedBy = in.Value; break;
     case InputFog:
       if (ReplayFogFromFile) FogEnabled = in.Value != 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -74,8 +74,7 @@ void RecordInput(const TInput& input) {
   if (!RecordingFile) return;
   TReplayBytes bytes;
   switch (input.Kind) {
-    case InputBegin:
-      return;  // the header was written by StartRecording
+    case InputBegin: return;  // the header was written by StartRecording
     case InputClock:
       if (input.Tick % ReplayMarkEvery != 0) return;
       EncodeRecord(input, "", 0, bytes);

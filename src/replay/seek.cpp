@@ -13,10 +13,10 @@ uint32_t SeekPlayed = 0;
 
 namespace {
 
-TReplaySnapshot Scout;      // where the scout stopped
-bool ScoutUsed = false;     // Scout holds a state of this replay
-bool ScoutDone = false;     // the scout has played to the end
-TReplaySnapshot Watched;    // the state the scout leaves and comes back to
+TReplaySnapshot Scout;    // where the scout stopped
+bool ScoutUsed = false;   // Scout holds a state of this replay
+bool ScoutDone = false;   // the scout has played to the end
+TReplaySnapshot Watched;  // the state the scout leaves and comes back to
 
 void Save(TReplaySnapshot& s) {
   SaveSimState(s.State);

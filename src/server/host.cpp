@@ -29,9 +29,9 @@ struct TSeatView {
   uint32_t ReadyCountsAt;
 };
 TSeatView SeatViews[MaxSeat + 1];
-uint32_t HostClock = 0;      // host ticks since the program started
-uint16_t OutcomeTimer = 0;   // counts down from an outcome to the lobby; 0 while none
-bool OneSideLogged = false;  // the lobby is ready but on one team, and the log has said so
+uint32_t HostClock = 0;       // host ticks since the program started
+uint16_t OutcomeTimer = 0;    // counts down from an outcome to the lobby; 0 while none
+bool OneSideLogged = false;   // the lobby is ready but on one team, and the log has said so
 uint32_t AnnouncedStart = 0;  // the host tick the players were told the match starts at; 0 for none
 
 bool Port(THostOptions& o, const std::string& value, std::string& fault) {
@@ -122,8 +122,7 @@ void WatchSeats() {
     // Not ready here, now or in a join the network step took between two of these looks
     // (two can land in one tick): the player's Y from then on is given to this lobby.
     const bool givenHere = !P.Ready || (remote && SaidNotReady(s));
-    const uint32_t countsAt =
-        givenHere ? HostClock : same || moved ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
+    const uint32_t countsAt = givenHere ? HostClock : same || moved ? seen.ReadyCountsAt : HostClock + LobbyHoldTicks;
     seen = TSeatView{remote, P.PeerHost, P.PeerPort, P.Name, P.Ready, countsAt};
   }
 }

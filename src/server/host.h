@@ -13,11 +13,11 @@
 
 struct THostOptions {
   uint16_t Port = DefaultPort;
-  uint8_t Mode = 0;          // ModeMelee or ModeCoop
-  uint8_t Computers = 0;     // computer seats beside the remote players (Melee)
-  uint8_t StartWhen = 2;     // remote players seated and ready before a match starts
+  uint8_t Mode = 0;             // ModeMelee or ModeCoop
+  uint8_t Computers = 0;        // computer seats beside the remote players (Melee)
+  uint8_t StartWhen = 2;        // remote players seated and ready before a match starts
   std::string Name = "Server";  // shown on the server's own seat
-  bool Quiet = false;        // no log on standard output
+  bool Quiet = false;           // no log on standard output
 };
 
 extern THostOptions HostOptions;

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   HostLog("serving " + std::string(GameMode == ModeCoop ? "Coop" : "Melee") + " on UDP port " + PortText +
           ", starting when " + std::to_string(HostOptions.StartWhen) + " players are ready");
   Serve();
-  EndInputs();  // a match still under way ends with the server, and its replay with it
+  EndInputs();    // a match still under way ends with the server, and its replay with it
   SendStopped();  // the players learn it now, not from the silence that would follow
   HostLog("stopped");
   NetClose();

@@ -13,6 +13,7 @@
 #include "ui/keys.h"
 #include "ui/refusals.h"
 
+// clang-format off
 const TButton Buttons[ButtonCount] = {
     {0, 5, "[e] 200", ColorCyan, "Factory"},     {1, 5, "[e] 100", ColorCyan, "Turel"},
     {2, 5, "[e] 50", ColorCyan, "Tick"},         {3, 5, "[e] 50", ColorCyan, "Tank"},
@@ -21,6 +22,7 @@ const TButton Buttons[ButtonCount] = {
     {3, 6, "Cancle", ColorWhite, nullptr},       {0, 7, "Record replays", ColorWhite, nullptr},
     {1, 6, "Computer level", ColorWhite, nullptr, 2},
 };
+// clang-format on
 
 namespace {
 

@@ -100,12 +100,8 @@ void KeyDown(const SDL_keysym& key) {
     case SDLK_SPACE:
       if (ExitPrompt && !ChatActive) Running = false;  // a space typed into the chat never quits
       break;
-    case SDLK_DELETE:
-      DeleteKey();
-      break;
-    case SDLK_F4:
-      ToggleVideoMode();
-      break;
+    case SDLK_DELETE: DeleteKey(); break;
+    case SDLK_F4: ToggleVideoMode(); break;
     case SDLK_F12:
       ScreenshotWanted = true;  // taken once this frame is drawn, pointer and all
       break;
@@ -143,15 +139,13 @@ bool WaitsForNextFrame(const SDL_Event& e) {
       const TKeyState* state = KeyStateOf(e.key.keysym.sym);
       return AnyKey == 2 || (state && ChangedThisFrame(*state));
     }
-    case SDL_KEYUP:
-      return AnyKey == 2;
+    case SDL_KEYUP: return AnyKey == 2;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const TKeyState* state = ButtonStateOf(e.button.button);
       return state && ChangedThisFrame(*state);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -172,12 +166,8 @@ void HandleEvent(const SDL_Event& e, bool onPicture) {
     return;
   }
   switch (e.type) {
-    case SDL_KEYDOWN:
-      KeyDown(e.key.keysym);
-      break;
-    case SDL_KEYUP:
-      KeyUp(e.key.keysym);
-      break;
+    case SDL_KEYDOWN: KeyDown(e.key.keysym); break;
+    case SDL_KEYUP: KeyUp(e.key.keysym); break;
     case SDL_MOUSEMOTION:
       MouseX = int16_t(e.motion.x);
       MouseY = int16_t(e.motion.y);
@@ -187,20 +177,14 @@ void HandleEvent(const SDL_Event& e, bool onPicture) {
       // The last position stays where the pointer left the window, often on an edge.
       if (e.active.state & SDL_APPMOUSEFOCUS) PointerInWindow = e.active.gain != 0;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-      ButtonDown(e.button.button);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      ButtonUp(e.button.button);
-      break;
+    case SDL_MOUSEBUTTONDOWN: ButtonDown(e.button.button); break;
+    case SDL_MOUSEBUTTONUP: ButtonUp(e.button.button); break;
     case SDL_QUIT:  // SDL also turns SIGINT and SIGTERM into this event
       Running = false;
       break;
-    default:
-      break;
+    default: break;
   }
 }
-
 
 void LeftPress() {
   EndLobbyEdit();  // a press anywhere ends the text field; a press on one reopens it
@@ -301,22 +285,15 @@ void ScrollByKeys() {
 
 TKeyState* KeyStateOf(SDLKey sym) {
   switch (sym) {
-    case SDLK_UP:
-      return &ArrowUpKey;
-    case SDLK_DOWN:
-      return &ArrowDownKey;
-    case SDLK_RIGHT:
-      return &ArrowRightKey;
-    case SDLK_LEFT:
-      return &ArrowLeftKey;
+    case SDLK_UP: return &ArrowUpKey;
+    case SDLK_DOWN: return &ArrowDownKey;
+    case SDLK_RIGHT: return &ArrowRightKey;
+    case SDLK_LEFT: return &ArrowLeftKey;
     case SDLK_RSHIFT:
-    case SDLK_LSHIFT:
-      return &ShiftKey;
+    case SDLK_LSHIFT: return &ShiftKey;
     case SDLK_RCTRL:
-    case SDLK_LCTRL:
-      return &CtrlKey;
-    default:
-      return nullptr;
+    case SDLK_LCTRL: return &CtrlKey;
+    default: return nullptr;
   }
 }
 

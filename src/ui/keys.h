@@ -26,15 +26,15 @@ extern int16_t DragStartX, DragStartY;
 extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-click windows
 // Frames left in which a second Delete dismantles the seat's last Factory.
 extern uint8_t DeleteConfirmTimer;
-extern uint8_t LobbyScroll;                      // the seat list starts at seat LobbyScroll + 1, 0..4
-constexpr uint8_t LobbyScrollMax = 4;            // the list of eight rows then ends at seat 12
-constexpr uint8_t LobbyListRows = 8;             // rows of the seat list, or of the servers found
-extern bool ExitPrompt;                          // "space" now ends the program
-extern bool StatsAllowed;                        // Tab may show the statistics overlay
+extern uint8_t LobbyScroll;            // the seat list starts at seat LobbyScroll + 1, 0..4
+constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
+constexpr uint8_t LobbyListRows = 8;   // rows of the seat list, or of the servers found
+extern bool ExitPrompt;                // "space" now ends the program
+extern bool StatsAllowed;              // Tab may show the statistics overlay
 extern bool StatsShown;
-extern bool HelpShown;                           // F1's help covers the world view; any key or click closes it
-extern bool ScreenshotWanted;                    // F12 was pressed: the next drawn frame is saved
-extern bool PointerInWindow;                     // the pointer is over the window; edges scroll only then
+extern bool HelpShown;         // F1's help covers the world view; any key or click closes it
+extern bool ScreenshotWanted;  // F12 was pressed: the next drawn frame is saved
+extern bool PointerInWindow;   // the pointer is over the window; edges scroll only then
 
 constexpr int16_t PanelRight = 160;     // MouseX up to this is the panel, beyond it the world view
 constexpr int16_t MinimapBottom = 160;  // on the panel, MouseY below this is the minimap

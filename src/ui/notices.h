@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-constexpr int NoticeCount = 4;           // lines on screen at once, newest first
-constexpr int NoticeLength = 47;         // characters a line keeps
-constexpr int16_t NoticeFrames = 188;    // about 3 s at 16 ms a frame
-constexpr int16_t NoticeFadeFrames = 40; // the last frames of a line dim it
+constexpr int NoticeCount = 4;            // lines on screen at once, newest first
+constexpr int NoticeLength = 47;          // characters a line keeps
+constexpr int16_t NoticeFrames = 188;     // about 3 s at 16 ms a frame
+constexpr int16_t NoticeFadeFrames = 40;  // the last frames of a line dim it
 
 struct TNotice {
   char Text[NoticeLength + 1];

@@ -27,15 +27,9 @@ void ExplainBuild(uint8_t kind) {
     if (obstacle == BuildPossible) obstacle = o;
   }
   switch (obstacle) {
-    case BuildCooling:
-      AddNoticef("Build cooldown: %d s", (me.BuildCooldown + 59) / 60);
-      break;
-    case BuildTooPoor:
-      AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind]));
-      break;
-    case BuildCrowded:
-      AddNotice("Too close to other units to build here");
-      break;
+    case BuildCooling: AddNoticef("Build cooldown: %d s", (me.BuildCooldown + 59) / 60); break;
+    case BuildTooPoor: AddNoticef("Not enough energy (%s %u)", KindNames[kind], unsigned(Costs[kind])); break;
+    case BuildCrowded: AddNotice("Too close to other units to build here"); break;
   }
 }
 
@@ -104,18 +98,10 @@ void ExplainOrder(uint8_t code) {
   }
   const TPlayer& me = Players[LocalPlayer];
   switch (code) {
-    case CmdBuildFactory:
-      ExplainBuild(KindFactory);
-      break;
-    case CmdBuildTurel:
-      ExplainBuild(KindTurel);
-      break;
-    case CmdProduceTick:
-      ExplainProduction(KindTick);
-      break;
-    case CmdProduceTank:
-      ExplainProduction(KindTank);
-      break;
+    case CmdBuildFactory: ExplainBuild(KindFactory); break;
+    case CmdBuildTurel: ExplainBuild(KindTurel); break;
+    case CmdProduceTick: ExplainProduction(KindTick); break;
+    case CmdProduceTank: ExplainProduction(KindTank); break;
     case CmdBuyUpgrade:
       if (me.Energy < UpgradeCost(me.Level)) AddNoticef("Upgrade needs %u energy", unsigned(UpgradeCost(me.Level)));
       break;

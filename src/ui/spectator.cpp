@@ -50,44 +50,26 @@ void SpectatorKey(const SDL_keysym& key) {
   const bool shift = (key.mod & KMOD_SHIFT) != 0;
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   switch (key.sym) {
-    case SDLK_HOME:
-      Seek(0);
-      break;
-    case SDLK_END:
-      Seek(Replay.EndTick);
-      break;
+    case SDLK_HOME: Seek(0); break;
+    case SDLK_END: Seek(Replay.EndTick); break;
     case SDLK_LEFT:
     case SDLK_RIGHT:
       if (ctrl) SeekBy(key.sym == SDLK_RIGHT);
       break;
-    case SDLK_ESCAPE:
-      ExitPrompt = !ExitPrompt;
-      break;
+    case SDLK_ESCAPE: ExitPrompt = !ExitPrompt; break;
     case SDLK_SPACE:
       if (ExitPrompt) Running = false;
       break;
     case SDLK_PLUS:
     case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
-      ChangeSpeed(true);
-      break;
+    case SDLK_KP_PLUS: ChangeSpeed(true); break;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-      ChangeSpeed(false);
-      break;
+    case SDLK_KP_MINUS: ChangeSpeed(false); break;
     case SDLK_p:
-    case SDLK_PAUSE:
-      ReplayHeld = !ReplayHeld;
-      break;
-    case SDLK_TAB:
-      StatsShown = !StatsShown;
-      break;
-    case SDLK_F4:
-      ToggleVideoMode();
-      break;
-    case SDLK_F12:
-      ScreenshotWanted = true;
-      break;
+    case SDLK_PAUSE: ReplayHeld = !ReplayHeld; break;
+    case SDLK_TAB: StatsShown = !StatsShown; break;
+    case SDLK_F4: ToggleVideoMode(); break;
+    case SDLK_F12: ScreenshotWanted = true; break;
     default:
       // Digits pick the view: 0 the whole map, 1..9 a seat; with Shift, seats 10..12.
       if (key.sym >= SDLK_0 && key.sym <= SDLK_9) ShowView(uint8_t(key.sym - SDLK_0 + (shift ? 10 : 0)));

@@ -20,7 +20,7 @@ extern bool ReplayOver;      // every recorded tick has been played
 extern uint8_t ViewSeat;     // 0: the whole map lit; else the fog as that seat's team sees it
 extern bool SeekWanted;      // the spectator asks for the moment after SeekTarget ticks
 extern uint32_t SeekTarget;
-extern bool TimeBarHeld;     // the left button went down on the time bar and is still down
+extern bool TimeBarHeld;  // the left button went down on the time bar and is still down
 
 // The spectator's state as a replay begins: at 1x, not held, not over, the whole map lit.
 void StartSpectating();

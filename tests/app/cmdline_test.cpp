@@ -16,6 +16,7 @@ struct TCase {
   const char* Says;  // a line the printed text holds; the fault's line for status 2
 };
 
+// clang-format off
 const TCase Cases[] = {
     {{}, OptionsRun, ""},
     {{"--windowed", "--name", "Kes #2", "--server", "10666", "--mode", "coop"}, OptionsRun, ""},
@@ -76,6 +77,7 @@ const TCase Cases[] = {
     {{"--find", "--name", "Kes"}, OptionsFault, "kestrune: --find lists servers; it plays, hosts, joins and watches nothing\n"},
     {{"--windowed", "--find-at", "10.0.0.255"}, OptionsFault, "kestrune: --find lists servers; it plays"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -28,7 +28,7 @@ TEST_F(LoopTest, TheHelpHoldsASinglePlayerMatchAndNoOther) {
     SCOPED_TRACE(int(type));
     ResetGame();
     GameType = type;
-    ServerOpen = type == GameServer;  // no socket: the tests' network step only counts
+    ServerOpen = type == GameServer;             // no socket: the tests' network step only counts
     Click(120, 570, SDL_BUTTON_LEFT, RunFrame);  // Start
     ASSERT_TRUE(MatchRunning);
     const uint16_t tank = FirstUnit(KindTank, LocalPlayer);

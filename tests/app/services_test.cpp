@@ -36,7 +36,7 @@ class ServicesTest : public ::testing::Test {
 };
 
 TEST_F(ServicesTest, FactoriesAreFilledOtherKindsOutlined) {
-  Mark(1, KindFactory, 1, 10, 20);   // 3 pixels: 10..13
+  Mark(1, KindFactory, 1, 10, 20);    // 3 pixels: 10..13
   Mark(2, KindGenerator, 0, 30, 20);  // 3 pixels, outline only
   Mark(3, KindTurel, 5, 50, 20);      // 2 pixels
   Mark(4, KindTick, 6, 70, 20);       // 1 pixel: a 2 x 2 outline
@@ -104,7 +104,8 @@ TEST_F(NetworkHooksTest, AClientTickAnnouncesItselfAndOrdersGoOutOnlyWhileConnec
   ASSERT_TRUE(peer.Receive(got));
   ASSERT_EQ(got.size(), 14u) << "the first datagram to arrive";
   EXPECT_EQ(got[0], MsgSessionJoin);
-  EXPECT_EQ(TBytes(got.begin() + 5, got.end()), (TBytes{SessionVersion, 1, 'A', 4, 0, 0, 0, 0, 0})) << "after the session";
+  EXPECT_EQ(TBytes(got.begin() + 5, got.end()), (TBytes{SessionVersion, 1, 'A', 4, 0, 0, 0, 0, 0}))
+      << "after the session";
   IssueCommand(1, 2, 3, 4, CmdProduceTick, LocalPlayer);
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, (TBytes{MsgCommand, 1, 0, 2, 0, 3, 0, 4, 0, 5}));

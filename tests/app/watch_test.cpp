@@ -81,10 +81,12 @@ TEST_F(WatchTest, TheLevelsShownAreTheRecordedOnes) {
     uint8_t levels[MaxSeat + 1];
     const char* field;
     const char* seats[4];  // seats 1..4 on the seat list
+    // clang-format off
   } cases[] = {
       {"all hard", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, "hard", {"AI(h)", "AI(h)", "AI(h)", "AI(h)"}},
       {"seat 3 easy", {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "mixed", {"AI(n)", "AI(n)", "AI(e)", "AI(n)"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Watch(c.levels);
@@ -128,11 +130,13 @@ TEST_F(WatchTest, TheDigitsReachEverySeatsViewAndNoneBeyond) {
     SDLKey key;
     SDLMod mod;
     uint8_t view;
+    // clang-format off
   } cases[] = {
       {SDLK_9, KMOD_NONE, 9},    {SDLK_0, KMOD_LSHIFT, 10}, {SDLK_1, KMOD_RSHIFT, 11},
       {SDLK_2, KMOD_LSHIFT, 12}, {SDLK_3, KMOD_LSHIFT, 12},  // there is no seat 13
       {SDLK_0, KMOD_NONE, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << SDL_GetKeyName(c.key) << " mod " << c.mod);
     Key(c.key, c.mod);
@@ -151,9 +155,9 @@ TEST_F(WatchTest, TheSpeedDoublesUpTo64xAndNoFurther) {
   const struct {
     SDLKey key;
     uint8_t speed;
-  } steps[] = {{SDLK_PLUS, 2},      {SDLK_EQUALS, 4},    {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 16}, {SDLK_PLUS, 32},
-               {SDLK_PLUS, 64},     {SDLK_PLUS, 64},     {SDLK_MINUS, 32},  {SDLK_KP_MINUS, 16},
-               {SDLK_MINUS, 8},     {SDLK_MINUS, 4},     {SDLK_MINUS, 2},   {SDLK_MINUS, 1},  {SDLK_MINUS, 1}};
+  } steps[] = {{SDLK_PLUS, 2},  {SDLK_EQUALS, 4}, {SDLK_KP_PLUS, 8}, {SDLK_PLUS, 16},     {SDLK_PLUS, 32},
+               {SDLK_PLUS, 64}, {SDLK_PLUS, 64},  {SDLK_MINUS, 32},  {SDLK_KP_MINUS, 16}, {SDLK_MINUS, 8},
+               {SDLK_MINUS, 4}, {SDLK_MINUS, 2},  {SDLK_MINUS, 1},   {SDLK_MINUS, 1}};
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " to " << int(s.speed) << "x");
     Key(s.key);
@@ -176,8 +180,9 @@ TEST_F(WatchTest, ThePanelIsRebuiltAtEverySpeedAsOftenAsInPlay) {
     while (ReplaySpeed < speed) Key(SDLK_PLUS);
     int rebuilt = 0;
     for (int frame = 0; frame < 8; ++frame) {
-      SDL_FillRect(PanelSurface, nullptr, SDL_MapRGB(PanelSurface->format, uint8_t(marker >> 24), uint8_t(marker >> 16),
-                                                     uint8_t(marker >> 8)));
+      SDL_FillRect(
+          PanelSurface, nullptr,
+          SDL_MapRGB(PanelSurface->format, uint8_t(marker >> 24), uint8_t(marker >> 16), uint8_t(marker >> 8)));
       WatchFrame();
       if (front::ColorAt(PanelSurface, 160, 599) != marker) {
         rebuilt += 1;
@@ -199,12 +204,14 @@ TEST_F(WatchTest, HomeEndAndCtrlArrowsSeekAndTheReplayStillEndsOnItsDigest) {
     SDLKey key;
     SDLMod mod;
     uint32_t tick;
+    // clang-format off
   } steps[] = {
       {SDLK_END, KMOD_NONE, 2000},    {SDLK_LEFT, KMOD_LCTRL, 1400}, {SDLK_LEFT, KMOD_RCTRL, 800},
       {SDLK_RIGHT, KMOD_LCTRL, 1400}, {SDLK_RIGHT, KMOD_LCTRL, 2000}, {SDLK_RIGHT, KMOD_LCTRL, 2000},
       {SDLK_HOME, KMOD_NONE, 0},      {SDLK_LEFT, KMOD_LCTRL, 0},     {SDLK_RIGHT, KMOD_LCTRL, 600},
       {SDLK_LEFT, KMOD_NONE, 600},  // the arrow alone moves the view, not the time
   };
+  // clang-format on
   for (const auto& s : steps) {
     SCOPED_TRACE(testing::Message() << SDL_GetKeyName(s.key) << " mod " << s.mod << " to " << s.tick);
     Key(s.key, s.mod);
@@ -231,12 +238,14 @@ TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
   const struct {
     int16_t x, y;
     uint32_t tick;
+    // clang-format off
   } clicks[] = {
       {TimeBarLeft + 256, y, 512},          {TimeBarLeft, TimeBarTop, 0},     {TimeBarRight, TimeBarBottom, 1024},
       {TimeBarLeft + 1, y, 2},              {TimeBarRight - 1, y, 1022},      {PanelRight + 1, y, 0},
       {799, y, 1024},                       {TimeBarLeft + 128, TimeBarTop - 1, 1024},  // above the strip
       {TimeBarLeft + 128, TimeBarBottom + 1, 1024},                                      // in the scroll band
   };
+  // clang-format on
   for (const auto& c : clicks) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
     Click(c.x, c.y, SDL_BUTTON_LEFT, WatchFrame);
@@ -257,7 +266,7 @@ TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
   PushMotion(TimeBarLeft + 100, y);
   WatchFrame();
   EXPECT_EQ(InputTick, 1024u) << "let go, the bar stays";
-  EXPECT_TRUE(ShowsText(ScreenSurface, 795, TimeBarTop + 5, "0:17", AlignRight, ColorWhite, 740, TimeBarTop,
-                        799, TimeBarBottom))
+  EXPECT_TRUE(ShowsText(ScreenSurface, 795, TimeBarTop + 5, "0:17", AlignRight, ColorWhite, 740, TimeBarTop, 799,
+                        TimeBarBottom))
       << "the length";
 }

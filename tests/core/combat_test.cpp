@@ -42,8 +42,8 @@ TEST_F(CombatTest, DamageDependsOnAttackerAndVictim) {
       {KindTank, 2, KindTick, 19},     {KindTick, 4, KindTick, 54},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " level " << int(c.Level)
-                                    << " hits kind " << int(c.Victim));
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " level " << int(c.Level) << " hits kind "
+                                    << int(c.Victim));
     ResetGame();
     Players[1].Level = c.Level;
     const uint16_t a = Make(c.Attacker, 1, 1000, 1000);
@@ -121,8 +121,8 @@ TEST_F(CombatTest, ReachAndEligibilityByKind) {
       {KindTick, KindFactory, 1, 5, false, false},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " and seat " << int(c.Owner)
-                                    << "'s kind " << int(c.Victim) << " at " << c.Edge);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Attacker) << " and seat " << int(c.Owner) << "'s kind "
+                                    << int(c.Victim) << " at " << c.Edge);
     ResetGame();
     HumanSeats({2});
     const uint16_t a = Make(c.Attacker, 1, 2000, 2000);
@@ -317,8 +317,8 @@ TEST_F(CombatTest, ShotSoundsPlayAtTheirTimerOnlyNearTheView) {
     const uint16_t u = Make(c.Kind, 1, 1000, 1000);
     for (uint8_t visibility = 0; visibility <= 2; ++visibility)
       for (int16_t start = 1; start <= 60; ++start) {
-        SCOPED_TRACE(testing::Message()
-                     << "kind " << int(c.Kind) << ", visibility " << int(visibility) << ", timer " << start);
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", visibility " << int(visibility) << ", timer "
+                                        << start);
         ClearServiceLog();
         Units[u].Timer = start, Units[u].Visibility = visibility;
         Act(u);
@@ -529,7 +529,7 @@ TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
   for (uint8_t type : {GameSingle, GameClient}) {
     SCOPED_TRACE(testing::Message() << "game type " << int(type));
     ResetGame();
-    HumanSeats({0, 1, 2, 3, 4});  // no computer decides, in either scan
+    HumanSeats({0, 1, 2, 3, 4});        // no computer decides, in either scan
     Players[3].Team = Players[1].Team;  // an ally among the enemies
     std::mt19937 draws(type + 17);
     const uint8_t kinds[] = {KindTick, KindTank, KindTurel, KindFactory, KindGenerator};
@@ -605,7 +605,7 @@ TEST_F(CombatTest, AnEnemyAtTheEdgeOfTheScansReachIsFound) {
       SCOPED_TRACE(testing::Message() << "side " << side[0] << ", " << side[1] << ", Tank at " << x << ", " << y);
       place(tank, x, y);
       place(friendTurel, x + 40 * side[1], y + 40 * side[0]);  // across the line to the Factory
-      int reach = 0;  // the farthest offset at which the Factory is in range
+      int reach = 0;                                           // the farthest offset at which the Factory is in range
       for (int k = 200; k < 400; ++k) {
         place(factory, x + k * side[0], y + k * side[1]);
         if (EdgeDistance(n, Units[factory]) < n.Range) reach = k;

@@ -113,11 +113,11 @@ TEST_F(ComputerTest, TickBuildsAFactoryFirstThenDigsInAgainstEnemyUnits) {
   struct Case {
     const char* name;
     uint8_t owner;
-    uint8_t enemy;     // kind of the one unit near the Tick, 0 for none
-    int16_t dx;        // its offset east of the Tick
+    uint8_t enemy;  // kind of the one unit near the Tick, 0 for none
+    int16_t dx;     // its offset east of the Tick
     uint32_t energy;
-    int factories;     // the seat's Factories elsewhere
-    int turels;        // and its Turels
+    int factories;  // the seat's Factories elsewhere
+    int turels;     // and its Turels
     uint8_t kindAfter;
   };
   // edge distances: Tank at 38 is 5, Turel at 136 is 100, Factory at 160 is 102,
@@ -198,8 +198,8 @@ TEST_F(ComputerTest, TanksHuntOrPatrolByPhase) {
     bool hunts;
   };
   const Case cases[] = {
-      {2, 10, 1, false}, {2, 10, 2, true}, {2, 9, 1, true}, {2, 1, 0, false},
-      {0, 59, 6, false}, {0, 80, 7, true},  // seat 0 goes by phase alone
+      {2, 10, 1, false}, {2, 10, 2, true},  {2, 9, 1, true},
+      {2, 1, 0, false},  {0, 59, 6, false}, {0, 80, 7, true},  // seat 0 goes by phase alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "seat " << int(c.owner) << ", army " << int(c.army) << ", phase "
@@ -244,9 +244,11 @@ TEST_F(ComputerTest, HuntSightingGoesToTheNearestLiveAlertOfItsTeam) {
     int16_t destX, destY;
   };
   const Case cases[] = {
-      {"nearest live alert", 2,
+      {"nearest live alert",
+       2,
        {{2, 1, 3000, 1000, 5}, {2, 4, 1000, 2000, 80}, {2, 0, 1100, 1000, 0}, {5, 1, 1000, 1050, 80}},
-       1000, 2000},
+       1000,
+       2000},
       {"a tie goes to the lower seat", 2, {{2, 3, 1000, 2000, 1}, {2, 1, 2000, 1000, 1}}, 2000, 1000},
       {"no live alert: the destination stays", 2, {{2, 1, 1100, 1000, 0}, {3, 1, 1100, 1000, 9}}, 1500, 1500},
       {"the alerts are the team's, not the seat's", 1, {{1, 0, 3000, 3000, 40}, {2, 0, 1100, 1000, 40}}, 3000, 3000},
@@ -267,8 +269,8 @@ TEST_F(ComputerTest, HuntSightingGoesToTheNearestLiveAlertOfItsTeam) {
 
 TEST_F(ComputerTest, SeekGeneratorTakesTheNearestNonAlliedGenerator) {
   Players[3].Team = Players[2].Team;
-  Make(KindGenerator, 2, 1050, 1000);                        // its own
-  Make(KindGenerator, 3, 1100, 1000);                        // an ally's
+  Make(KindGenerator, 2, 1050, 1000);  // its own
+  Make(KindGenerator, 3, 1100, 1000);  // an ally's
   const uint16_t usedUp = Make(KindGenerator, 0, 1200, 1000);
   const uint16_t east = Make(KindGenerator, 0, 1300, 1000);  // neutral, Distance 288
   Make(KindGenerator, 1, 1000, 1300);                        // an enemy's, also 288, higher slot
@@ -288,7 +290,7 @@ TEST_F(ComputerTest, SeekGeneratorTakesTheNearestNonAlliedGenerator) {
 TEST_F(ComputerTest, AnEasySeatStaysAtHomeAndBuildsLittle) {
   ComputerLevel[2] = LevelEasy;
   StartX[2] = 1300, StartY[2] = 220;
-  Make(KindGenerator, 1, 1300, 300);                          // held by seat 1, the nearest
+  Make(KindGenerator, 1, 1300, 300);  // held by seat 1, the nearest
   const uint16_t neutral = Make(KindGenerator, 0, 2500, 300);
   const uint16_t t = Make(KindTick, 2, 1300, 220);
   SeekGenerator(t);
@@ -410,16 +412,15 @@ TEST_F(ComputerTest, SeekGeneratorWalksOnWhenNoneIsLeft) {
 
 TEST_F(ComputerTest, ScoutPicksAFarWaypointOrCrossesTheMap) {
   struct Case {
-    int16_t x, y;    // position; the previous waypoint is (x + dx, y + dy)
+    int16_t x, y;  // position; the previous waypoint is (x + dx, y + dy)
     int16_t dx, dy;
     enum { Stays, Corners, Crosses } move;
   };
   const Case cases[] = {
-      {2500, 2500, 0, 0, Case::Corners},     {201, 2500, 0, 0, Case::Corners},
-      {4799, 4799, 30, -30, Case::Corners},  {200, 2500, 50, 40, Case::Crosses},
-      {2500, 4850, 0, 0, Case::Crosses},     {4900, 100, -60, 60, Case::Crosses},
-      {1000, 1000, 104, 0, Case::Corners},   // Distance 99: reached
-      {1000, 1000, 105, 0, Case::Stays},     // Distance 100: not yet
+      {2500, 2500, 0, 0, Case::Corners},   {201, 2500, 0, 0, Case::Corners},  {4799, 4799, 30, -30, Case::Corners},
+      {200, 2500, 50, 40, Case::Crosses},  {2500, 4850, 0, 0, Case::Crosses}, {4900, 100, -60, 60, Case::Crosses},
+      {1000, 1000, 104, 0, Case::Corners},  // Distance 99: reached
+      {1000, 1000, 105, 0, Case::Stays},    // Distance 100: not yet
   };
   int crossings[2] = {};
   for (const Case& c : cases) {

@@ -31,8 +31,7 @@ std::vector<std::pair<int, int>> DiscCells(int cx, int cy, int r) {
   for (int b = -r; b <= r; ++b) {
     const int w = DiscHalfWidth[r][b < 0 ? -b : b];
     for (int a = -w; a <= w; ++a)
-      if (cx + a >= 0 && cx + a < FogCells && cy + b >= 0 && cy + b < FogCells)
-        cells.emplace_back(cx + a, cy + b);
+      if (cx + a >= 0 && cx + a < FogCells && cy + b >= 0 && cy + b < FogCells) cells.emplace_back(cx + a, cy + b);
   }
   return cells;
 }
@@ -48,11 +47,7 @@ TEST_F(FogTest, SightDiscLightsExactlyItsCellsOnTheGrid) {
     std::vector<TSpan> Lit;
   } cases[] = {
       // Sight 2 at cell (10, 10): 21 cells.
-      {KindTank,
-       1,
-       CellCentre(10),
-       CellCentre(10),
-       {{8, 9, 11}, {9, 8, 12}, {10, 8, 12}, {11, 8, 12}, {12, 9, 11}}},
+      {KindTank, 1, CellCentre(10), CellCentre(10), {{8, 9, 11}, {9, 8, 12}, {10, 8, 12}, {11, 8, 12}, {12, 9, 11}}},
       // Sight 3 (a Factory) at cell (30, 30): 45 cells.
       {KindFactory,
        1,
@@ -72,8 +67,7 @@ TEST_F(FogTest, SightDiscLightsExactlyItsCellsOnTheGrid) {
     Make(c.Kind, c.Owner, c.X, c.Y);
     int expected = 0;
     for (const TSpan& s : c.Lit)
-      for (int col = s.From; col <= s.To; ++col, ++expected)
-        EXPECT_EQ(FogAt(col, s.Row), 2) << col << ", " << s.Row;
+      for (int col = s.From; col <= s.To; ++col, ++expected) EXPECT_EQ(FogAt(col, s.Row), 2) << col << ", " << s.Row;
     // Any write beyond the disc, or wrapped from outside the grid into it, shows here.
     EXPECT_EQ(LitCount(), expected);
   }
@@ -131,8 +125,7 @@ TEST_F(FogTest, CellsStayLitInSightAndFadeColumnByColumnAfterwards) {
   const auto edgeDisc = DiscCells(Units[edge].CellX, Units[edge].CellY, Units[edge].Sight);
   for (int col = 0; col < FogCells; ++col)
     for (int row = 20; row < 40; ++row) {
-      const bool inDisc =
-          std::find(edgeDisc.begin(), edgeDisc.end(), std::make_pair(col, row)) != edgeDisc.end();
+      const bool inDisc = std::find(edgeDisc.begin(), edgeDisc.end(), std::make_pair(col, row)) != edgeDisc.end();
       EXPECT_EQ(FogAt(col, row) > 0, inDisc) << "cell " << col << ", " << row;
     }
 

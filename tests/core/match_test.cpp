@@ -212,8 +212,8 @@ uint32_t TableDigest() {
   };
   for (int i = 1; i <= MaxUnits; ++i) {
     const TUnit& n = Units[i];
-    for (int v : {int(n.Hp), int(n.X), int(n.Y), int(n.DrawX), int(n.DrawY), int(n.DestX), int(n.DestY),
-                  int(n.Target), int(n.TargetDist), int(n.NearestDist), int(n.Timer), int(n.Owner), int(n.Kind)})
+    for (int v : {int(n.Hp), int(n.X), int(n.Y), int(n.DrawX), int(n.DrawY), int(n.DestX), int(n.DestY), int(n.Target),
+                  int(n.TargetDist), int(n.NearestDist), int(n.Timer), int(n.Owner), int(n.Kind)})
       mix(v);
   }
   std::mt19937 next = RandomGenerator;
@@ -244,8 +244,7 @@ TSeededMatch PlaySeededMatch(TSeededMatch m) {
   for (int p = 0; p <= MaxSeat; ++p) {
     const TPlayer& P = Players[p];
     if (P.Controller == ControllerClosed) continue;
-    m.Rows.push_back({p, P.Energy, P.Level, P.Army,
-                      {P.Count[1], P.Count[2], P.Count[3], P.Count[4], P.Count[5]}});
+    m.Rows.push_back({p, P.Energy, P.Level, P.Army, {P.Count[1], P.Count[2], P.Count[3], P.Count[4], P.Count[5]}});
   }
   return m;
 }
@@ -257,6 +256,7 @@ TSeededMatch PlaySeededMatch(TSeededMatch m) {
 TEST_F(MatchTest, SeededMatchesGiveTheirKnownResults) {
   // mode, seats, idle seat 1, seed, tick limit, stop at the outcome; ticks played, first
   // decided tick, outcome, digest; per seat: energy, level, army, counts of the five kinds
+  // clang-format off
   const TSeededMatch expected[] = {
       {ModeMelee, 2, false, 2, 20000, true, 13080, 13080, 1, 1656646986u,
        {
@@ -320,6 +320,7 @@ TEST_F(MatchTest, SeededMatchesGiveTheirKnownResults) {
            {12, 130, 0, 8, {2, 3, 2, 1, 2}},
        }},
   };
+  // clang-format on
   for (const TSeededMatch& e : expected) {
     SCOPED_TRACE(testing::Message() << (e.Mode == ModeCoop ? "Coop" : "Melee") << ", " << e.Seats << " seats, seed "
                                     << e.Seed);

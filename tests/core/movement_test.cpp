@@ -108,7 +108,7 @@ TEST_F(MovementTest, GoalWithinSpeedIsReachedExactly) {
   } cases[] = {
       {7, 0, 7, 0},      {-5, 5, -5, 5}, {11, 0, 11, 0},  // Distance 10: within reach
       {12, 0, 10, 0},                                     // Distance 11: one full jump
-      {-12, -5, -9, -3},  // Distance 13: trunc(-12 / 13 x 10), trunc(-5 / 13 x 10)
+      {-12, -5, -9, -3},                                  // Distance 13: trunc(-12 / 13 x 10), trunc(-5 / 13 x 10)
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "goal " << c.Dx << ", " << c.Dy);
@@ -259,15 +259,15 @@ TEST_F(MovementTest, PushStopsTheMoverWhenItsDestinationIsTaken) {
     bool Moving;        // the neighbour has a destination of its own
     bool Stops;
   } cases[] = {
-      {KindFactory, 40, 55, false, true},   // Distance 52 = 36 + 16: touching
-      {KindFactory, 40, 56, false, false},  // Distance 53: clear
-      {KindFactory, 40, 0, true, true},     // a Factory with a rally point stays put
+      {KindFactory, 40, 55, false, true},                                    // Distance 52 = 36 + 16: touching
+      {KindFactory, 40, 56, false, false},                                   // Distance 53: clear
+      {KindFactory, 40, 0, true, true},                                      // a Factory with a rally point stays put
       {KindTurel, 20, 30, true, true},     {KindTank, 20, 34, false, true},  // Distance 32 = 16 + 16
       {KindTank, 20, 35, false, false},    {KindTank, 20, 34, true, false},  // a moving Tank makes room
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", destination " << c.DestAhead
-                                    << " ahead, moving " << c.Moving);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", destination " << c.DestAhead << " ahead, moving "
+                                    << c.Moving);
     ResetGame();
     const uint16_t u = Make(KindTank, LocalPlayer, 1000, 1000);
     const uint16_t nb = Make(c.Kind, LocalPlayer, int16_t(1000 + c.Dx), 1000);
@@ -319,8 +319,7 @@ TEST_F(MovementTest, StrikingTickFacesItsVictim) {
       {KindTank, true, 20, 360},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", target " << c.HasTarget << ", timer "
-                                    << c.Timer);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", target " << c.HasTarget << ", timer " << c.Timer);
     ResetGame();
     const uint16_t u = Make(c.Kind, LocalPlayer, 1000, 1000);
     const uint16_t victim = Make(KindTank, 2, 1000, 900);

@@ -110,11 +110,12 @@ TEST_F(OrdersTest, IssueCommandIsRefusedWhilePausedAndSentNotStoredOnAClient) {
 TEST_F(OrdersTest, OrderMarkersNeedATickTankOrFactoryCountedAsSelected) {
   struct Case {
     const char* name;
-    uint8_t kind;    // the one selected unit, 0 for none
-    uint8_t owner;   // its seat, which also issues the order
+    uint8_t kind;   // the one selected unit, 0 for none
+    uint8_t owner;  // its seat, which also issues the order
     uint8_t code;
     int16_t marker;  // effect type expected, -1 for none
   };
+  // clang-format off
   const Case cases[] = {
       {"Tick, move", KindTick, 1, CmdMove, 1},
       {"Tank, forced move", KindTank, 1, CmdForcedMove, 2},
@@ -125,6 +126,7 @@ TEST_F(OrdersTest, OrderMarkersNeedATickTankOrFactoryCountedAsSelected) {
       {"Tank, not a move", KindTank, 1, CmdSelectRect, -1},
       {"another seat's order", KindTank, 2, CmdMove, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();
@@ -165,7 +167,7 @@ TEST_F(OrdersTest, RectangleSelectionUsesDrawnPositionsWidenedByRadius) {
       ResetGame();
       StartEmptyMatch();
       const uint16_t inside = Make(KindTank, 1, 500, 500);
-      const uint16_t leftEdge = Make(KindTank, 1, 384, 450);   // 400 - Radius 16
+      const uint16_t leftEdge = Make(KindTank, 1, 384, 450);  // 400 - Radius 16
       const uint16_t pastLeft = Make(KindTank, 1, 383, 550);
       const uint16_t bottomEdge = Make(KindTank, 1, 450, 616);
       const uint16_t pastBottom = Make(KindTank, 1, 550, 617);
@@ -196,6 +198,7 @@ TEST_F(OrdersTest, SelectionByKindNeedsExactlyOneSelectedUnitOfThatKind) {
     std::set<int> expected;
   };
   // 0, 1 Ticks; 2, 3 Tanks; 4 a Tank off the screen; 5, 6 Turels; 7 Factory; 8 generator
+  // clang-format off
   const Case cases[] = {
       {"two Ticks: no kind qualifies, all but generators go", {0, 1, 8}, CmdSelectKind, {8}},
       {"one Tank", {2}, CmdSelectKind, {2, 3}},
@@ -206,15 +209,18 @@ TEST_F(OrdersTest, SelectionByKindNeedsExactlyOneSelectedUnitOfThatKind) {
       {"two Ticks: nothing added", {0, 1}, CmdAddKind, {0, 1}},
       {"added to a selection off the screen", {4}, CmdAddKind, {2, 3, 4}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();
     StartEmptyMatch();
+    // clang-format off
     const uint16_t u[] = {
         Make(KindTick, 1, 300, 300),   Make(KindTick, 1, 400, 300),    Make(KindTank, 1, 500, 300),
         Make(KindTank, 1, 600, 300),   Make(KindTank, 1, 3000, 3000),  Make(KindTurel, 1, 700, 300),
         Make(KindTurel, 1, 800, 300),  Make(KindFactory, 1, 300, 600), Make(KindGenerator, 1, 600, 600),
     };
+    // clang-format on
     const uint16_t enemyTank = Make(KindTank, 2, 500, 500);
     for (int i : c.selected) Units[u[i]].Selected = 1;
     CountSelection();
@@ -232,10 +238,11 @@ TEST_F(OrdersTest, ControlGroups) {
     const char* name;
     std::vector<int> selected;  // indices into the units below
     uint8_t code;
-    std::vector<int> groups;    // expected Group of each unit
-    std::set<int> expected;     // expected selection
+    std::vector<int> groups;  // expected Group of each unit
+    std::set<int> expected;   // expected selection
   };
   // units 0, 1 in group 3, unit 2 in group 5, units 3, 4 in no group, 5 a generator
+  // clang-format off
   const Case cases[] = {
       {"Ctrl+3 with nothing selected dissolves group 3", {}, CmdAssignGroup + 3, {0, 0, 5, 0, 0, 0}, {}},
       {"Ctrl+3 with units selected adds them, keeps others", {2, 3}, CmdAssignGroup + 3, {3, 3, 3, 3, 0, 0}, {2, 3}},
@@ -247,14 +254,17 @@ TEST_F(OrdersTest, ControlGroups) {
       {"110 does nothing", {3}, CmdSelectGroup, {3, 3, 5, 0, 0, 0}, {3}},
       {"120 does nothing", {3}, CmdAddGroup, {3, 3, 5, 0, 0, 0}, {3}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();
     StartEmptyMatch();
+    // clang-format off
     const uint16_t u[] = {
         Make(KindTank, 1, 300, 300), Make(KindTick, 1, 400, 300), Make(KindTank, 1, 500, 300),
         Make(KindTank, 1, 600, 300), Make(KindTick, 1, 700, 300), Make(KindGenerator, 1, 800, 300),
     };
+    // clang-format on
     Units[u[0]].Group = Units[u[1]].Group = 3;
     Units[u[2]].Group = 5;
     const uint16_t enemy = Make(KindTank, 2, 900, 300);
@@ -316,11 +326,12 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
     std::vector<int> selected;  // indices: 0..4 the Factories below, 5 a Tick
     uint8_t code;
     uint32_t energy;
-    Job jobs[5];                // expected job of each Factory
-    uint8_t queued[5];          // expected queue length of each Factory
+    Job jobs[5];        // expected job of each Factory
+    uint8_t queued[5];  // expected queue length of each Factory
     uint32_t energyAfter;
   };
   // Factories 0, 2, 3 idle; 1 making a Tick; 4 making a Tank
+  // clang-format off
   const Case cases[] = {
       {"Ticks in slot order until the energy runs short", {5}, CmdProduceTick, 120,
        {{1, 719}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 1, 0, 0, 0}, 20},
@@ -339,6 +350,7 @@ TEST_F(OrdersTest, ProductionOrdersGoToSelectedFactoriesOrToAll) {
       {"cancel with an idle Factory selected", {0}, CmdCancelProduction, 200,
        {{0, 0}, {1, 300}, {0, 0}, {0, 0}, {2, 200}}, {0, 0, 0, 0, 0}, 200},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();
@@ -388,8 +400,8 @@ TEST_F(QueueTest, QueuedProductsArePaidAtOnceAndEachStartsTheMomentTheOneBeforeI
     uint8_t kind;
     int ticks;  // since the one before
   };
-  const Delivery expected[] = {{KindTank, TankBuildTime}, {KindTick, TickBuildTime},
-                               {KindTank, TankBuildTime}, {KindTick, TickBuildTime}};
+  const Delivery expected[] = {
+      {KindTank, TankBuildTime}, {KindTick, TickBuildTime}, {KindTank, TankBuildTime}, {KindTick, TickBuildTime}};
   int ticks = 0;
   for (const Delivery& d : expected) {
     SCOPED_TRACE(testing::Message() << "delivery after " << ticks << " ticks");
@@ -433,12 +445,14 @@ TEST_F(QueueTest, CancelTakesBackTheLastQueuedFirstThenTheOneUnderWay) {
     int16_t timer;
     uint32_t energy;
   };
+  // clang-format off
   const Step steps[] = {
       {{KindTick}, KindTank, TankBuildTime, 900},
       {{}, KindTank, TankBuildTime, 950},
       {{}, 0, 0, 1000},
       {{}, 0, 0, 1000},  // nothing left to cancel
   };
+  // clang-format on
   for (const Step& s : steps) {
     Order(CmdCancelProduction);
     EXPECT_EQ(Queued(Factory), s.queued);
@@ -464,11 +478,13 @@ TEST_F(QueueTest, AFactoryThatDiesOrIsDismantledRefundsItsWholeQueue) {
     void (*end)(uint16_t);
     uint32_t refund;  // with a Tank under way and three products queued
   };
+  // clang-format off
   const Case cases[] = {
       {"destroyed", KillUnit, 50 + 150},
       {"dismantled at full health", Dismantle, 150 + 50 + 150},
       {"turned back into a Tick by other means", RevertToTick, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();
@@ -576,6 +592,7 @@ TEST_F(OrdersTest, BuildingNeedsEnergyCooldownAndRoom) {
     int16_t nearest;
     bool built;
   };
+  // clang-format off
   const Case cases[] = {
       {KindFactory, 200, 0, 52, true},  {KindFactory, 200, 0, 51, false},
       {KindFactory, 199, 0, 52, false}, {KindFactory, 200, 1, 52, false},
@@ -583,9 +600,10 @@ TEST_F(OrdersTest, BuildingNeedsEnergyCooldownAndRoom) {
       {KindTurel, 100, 0, -6, false},   {KindTurel, 99, 0, 40, false},
       {KindTurel, 100, 1, 40, false},   {KindTurel, 100, 0, 40, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", energy " << c.energy << ", cooldown "
-                                    << c.cooldown << ", nearest " << c.nearest);
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", energy " << c.energy << ", cooldown " << c.cooldown
+                                    << ", nearest " << c.nearest);
     ResetGame();
     StartEmptyMatch();
     const uint16_t t = Make(KindTick, 1, 1000, 1000);
@@ -675,6 +693,7 @@ TEST_F(OrdersTest, DismantleRefundsInProportionToHealth) {
     uint8_t product;
     uint32_t refund;
   };
+  // clang-format off
   const Case cases[] = {
       {"full Factory making a Tank", KindFactory, 1010, 100, KindTank, 200},
       {"full Factory making a Tick", KindFactory, 1010, 1, KindTick, 200},
@@ -684,6 +703,7 @@ TEST_F(OrdersTest, DismantleRefundsInProportionToHealth) {
       {"half Turel", KindTurel, 155, 0, 0, 37},
       {"full Turel", KindTurel, 310, 0, 0, 75},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGame();

@@ -133,11 +133,11 @@ TEST_F(SetupTest, TwentyOneGeneratorsOnTheGridWithoutCorners) {
     int16_t x, y;
   };
   const Spot spots[] = {
-      {1300, 100},  {2500, 100},  {3700, 100},                                              // slots 1..3
-      {100, 1300},  {1300, 1300}, {2500, 1300}, {3700, 1300}, {4900, 1300},                 // 4..8
-      {100, 2500},  {1300, 2500}, {2500, 2500}, {3700, 2500}, {4900, 2500},                 // 9..13, centre 11
-      {100, 3700},  {1300, 3700}, {2500, 3700}, {3700, 3700}, {4900, 3700},                 // 14..18
-      {1300, 4900}, {2500, 4900}, {3700, 4900},                                             // 19..21
+      {1300, 100},  {2500, 100},  {3700, 100},                               // slots 1..3
+      {100, 1300},  {1300, 1300}, {2500, 1300}, {3700, 1300}, {4900, 1300},  // 4..8
+      {100, 2500},  {1300, 2500}, {2500, 2500}, {3700, 2500}, {4900, 2500},  // 9..13, centre 11
+      {100, 3700},  {1300, 3700}, {2500, 3700}, {3700, 3700}, {4900, 3700},  // 14..18
+      {1300, 4900}, {2500, 4900}, {3700, 4900},                              // 19..21
   };
   for (int s = 1; s <= 21; ++s) {
     EXPECT_EQ(Units[s].Kind, KindGenerator) << "slot " << s;
@@ -207,9 +207,9 @@ TEST_F(SetupTest, CoopCentreIsFortifiedInEightDirections) {
   };
   // The first direction (1, 1), a diagonal, and the second (0, 1), an axis.
   const Spot first[] = {
-      {KindTurel, 2729, 2729}, {KindTurel, 2804, 2654},   {KindTurel, 2654, 2804}, {KindTurel, 2708, 2708},
-      {KindFactory, 2638, 2638}, {KindTurel, 2500, 2830}, {KindTurel, 2575, 2830}, {KindTurel, 2425, 2830},
-      {KindTurel, 2500, 2800}, {KindFactory, 2500, 2700},
+      {KindTurel, 2729, 2729},   {KindTurel, 2804, 2654},   {KindTurel, 2654, 2804}, {KindTurel, 2708, 2708},
+      {KindFactory, 2638, 2638}, {KindTurel, 2500, 2830},   {KindTurel, 2575, 2830}, {KindTurel, 2425, 2830},
+      {KindTurel, 2500, 2800},   {KindFactory, 2500, 2700},
   };
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(Units[1 + i].Kind, first[i].kind) << "slot " << 1 + i;
@@ -295,7 +295,7 @@ TEST_F(SetupTest, AllReadyWaitsForEveryHumanOfSeatsOneToTwelve) {
     bool want;
   };
   const Case cases[] = {
-      {5, ControllerHuman, 0, false}, {12, ControllerHuman, 0, false}, {5, ControllerHuman, 1, true},
+      {5, ControllerHuman, 0, false}, {12, ControllerHuman, 0, false},  {5, ControllerHuman, 1, true},
       {5, ControllerClosed, 0, true}, {5, ControllerComputer, 0, true}, {0, ControllerHuman, 0, true},
   };
   EXPECT_TRUE(AllReady()) << "after a reset";
@@ -313,9 +313,8 @@ TEST(ModeByNameTest, ReadsTheTwoModesAndNothingElse) {
     bool known;
     uint8_t mode;
   };
-  const Case cases[] = {{"melee", true, ModeMelee}, {"coop", true, ModeCoop},  {"Coop", false, 9},
-                        {"", false, 9},             {"melee|coop", false, 9}, {"mele", false, 9},
-                        {"coop ", false, 9}};
+  const Case cases[] = {{"melee", true, ModeMelee}, {"coop", true, ModeCoop}, {"Coop", false, 9}, {"", false, 9},
+                        {"melee|coop", false, 9},   {"mele", false, 9},       {"coop ", false, 9}};
   for (const Case& c : cases) {
     uint8_t mode = 9;
     EXPECT_EQ(ModeByName(c.name, mode), c.known) << c.name;

@@ -90,11 +90,13 @@ TEST_F(TickTest, CoopHordeGetsItsEnergyAtPhaseZero) {
     uint32_t wantEnergy;
     uint8_t wantLevel;
   };
+  // clang-format off
   const Case cases[] = {
       {ModeCoop, true, 29, 999, 1999, 1},  {ModeCoop, true, 29, 1000, 1000, 1},
       {ModeCoop, false, 29, 0, 0, 0},      {ModeMelee, true, 29, 0, 0, 0},
       {ModeCoop, true, 10, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     GameMode = c.mode;
@@ -106,8 +108,8 @@ TEST_F(TickTest, CoopHordeGetsItsEnergyAtPhaseZero) {
     Players[0].Energy = c.energy;
     Phase30 = c.phaseBefore;
     SimTick();
-    const auto where = ::testing::Message() << "mode " << int(c.mode) << " army " << c.hordeArmy
-                                            << " phase " << int(c.phaseBefore) << " energy " << c.energy;
+    const auto where = ::testing::Message() << "mode " << int(c.mode) << " army " << c.hordeArmy << " phase "
+                                            << int(c.phaseBefore) << " energy " << c.energy;
     EXPECT_EQ(Players[0].Energy, c.wantEnergy) << where;
     EXPECT_EQ(Players[0].Level, c.wantLevel) << where;
   }
@@ -147,12 +149,14 @@ TEST_F(TickTest, ComputerSeatsBuyAnUpgradeOnlyWhenPhase30BecomesOne) {
     uint32_t energy;
     bool buys;
   };
+  // clang-format off
   const Case cases[] = {
       {Match, ControllerComputer, 0, 1000, true},    {ServerMatch, ControllerComputer, 0, 5000, true},
       {Match, ControllerComputer, 1, 1000, false},   {Match, ControllerComputer, 29, 1000, false},
       {Match, ControllerComputer, 0, 999, false},    {Match, ControllerHuman, 0, 1000, false},
       {ClientMatch, ControllerComputer, 0, 1000, false}, {Lobby, ControllerComputer, 0, 1000, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     Enter(c.state);
@@ -173,7 +177,10 @@ TEST_F(TickTest, BuildCooldownsAndSightingTimersCountDownInAMatch) {
     bool cooldowns, sightings;
   };
   const Case cases[] = {
-      {Match, true, true}, {Paused, true, true}, {ClientMatch, false, true}, {Lobby, false, false},
+      {Match, true, true},
+      {Paused, true, true},
+      {ClientMatch, false, true},
+      {Lobby, false, false},
   };
   for (const Case& c : cases) {
     ResetGame();
@@ -202,10 +209,12 @@ TEST_F(TickTest, ASilentRemoteHumanIsGivenUpAfterThreeHundredTicksOnAServer) {
     const char* name;
     uint8_t ready;
   };
+  // clang-format off
   const Case cases[] = {
       {ServerLobby, ControllerClosed, "-", 0},
       {ServerMatch, ControllerComputer, "AI", 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     Enter(c.state);
@@ -249,6 +258,7 @@ TEST_F(TickTest, OutcomeComparesTheLocalTeamWithEveryoneElse) {
     uint8_t horde, local, seat5;  // Army of seats 0, 1 (local) and 5
     uint8_t want;
   };
+  // clang-format off
   const Case cases[] = {
       {ModeMelee, 0, 0, 0, 2},  // both sides empty: the local team has won
       {ModeMelee, 0, 3, 0, 2}, {ModeMelee, 4, 0, 0, 1}, {ModeMelee, 4, 3, 0, 0},
@@ -258,14 +268,15 @@ TEST_F(TickTest, OutcomeComparesTheLocalTeamWithEveryoneElse) {
       // a single unit keeps its side in the match, hostile or friendly
       {ModeMelee, 0, 3, 1, 0}, {ModeMelee, 1, 3, 0, 0}, {ModeMelee, 0, 1, 2, 0}, {ModeCoop, 1, 0, 1, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     GameMode = c.mode;
     ResetMatch();
     Players[0].Army = c.horde, Players[1].Army = c.local, Players[5].Army = c.seat5;
     Outcome = 1;
     CheckOutcome();
-    EXPECT_EQ(Outcome, c.want) << "mode " << int(c.mode) << " armies " << int(c.horde) << "/" << int(c.local)
-                               << "/" << int(c.seat5);
+    EXPECT_EQ(Outcome, c.want) << "mode " << int(c.mode) << " armies " << int(c.horde) << "/" << int(c.local) << "/"
+                               << int(c.seat5);
   }
 }
 
@@ -278,7 +289,7 @@ TEST_F(TickTest, AClientDecidesNoOutcomeBeforeBothSidesHaveArrived) {
   };
   thirtyTicks();
   EXPECT_EQ(Outcome, 0);  // nothing has arrived: no "VICTORY!"
-  Players[1].Army = 5;   // own units first, the enemy's still on the way
+  Players[1].Army = 5;    // own units first, the enemy's still on the way
   thirtyTicks();
   EXPECT_EQ(Outcome, 0);
   Players[1].Army = 0, Players[2].Army = 5;
@@ -312,18 +323,20 @@ TEST_F(TickTest, HordeLevelFollowsAllSeatsAndNeverFalls) {
     uint8_t level, army;
     uint8_t before, want;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0, 0, 0},       {1, 0, 25, 0, 0},        {1, 0, 26, 0, 1},     {1, 1, 11, 0, 1},
       {12, 3, 50, 0, 43},    {12, 3, 50, 50, 50},     {12, 3, 50, 43, 43},
       {12, 255, 60, 200, 255},  // 46620 div 26 does not fit a level byte; it must not wrap down
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetMatch();
     for (int p = 1; p <= c.seats; ++p) Players[p].Level = c.level, Players[p].Army = c.army;
     Players[0].Army = 60;  // the horde's own army does not count
     Players[0].Level = c.before;
     RaiseHordeLevel();
-    EXPECT_EQ(Players[0].Level, c.want) << c.seats << " seats at level " << int(c.level) << " army "
-                                        << int(c.army) << ", horde at " << int(c.before);
+    EXPECT_EQ(Players[0].Level, c.want) << c.seats << " seats at level " << int(c.level) << " army " << int(c.army)
+                                        << ", horde at " << int(c.before);
   }
 }

@@ -39,6 +39,7 @@ TEST_F(UnitsTest, StatsFollowKindAndOwnerLevel) {
     int damage;
     uint8_t sight;
   };
+  // clang-format off
   const Case cases[] = {
       {KindTick, 0, 150, 15, 16, 160, 10, 50, 2},          {KindTick, 3, 153, 15, 16, 160, 13, 53, 2},
       {KindTank, 0, 80, 16, 17, 175, 10, 11, 2},           {KindTank, 7, 87, 16, 17, 175, 17, 18, 2},
@@ -46,6 +47,7 @@ TEST_F(UnitsTest, StatsFollowKindAndOwnerLevel) {
       {KindTurel, 0, 300, 15, 17, 254, 0, 17, 3},          {KindTurel, 2, 310, 15, 17, 254, 0, 19, 3},
       {KindGenerator, 0, 3000, 23, 28, 120, 0, Keeps, 2},  {KindGenerator, 4, 3000, 23, 28, 120, 0, Keeps, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     Players[2].Level = c.level;
@@ -94,12 +96,14 @@ TEST_F(UnitsTest, ColourFadesWithHealthDownToFifteenPercent) {
     int16_t hp, maxHp;
     uint8_t r, g, b;
   };
+  // clang-format off
   const Case cases[] = {
       {150, 150, 200, 100, 40}, {149, 150, 198, 99, 39}, {75, 150, 100, 50, 20}, {160, 1000, 32, 16, 6},
       {10, 150, 30, 15, 6},     {0, 150, 30, 15, 6},     {-20, 150, 30, 15, 6},
       // more than the maximum, as a client may hear before its own level catches up
       {151, 150, 200, 100, 40}, {32767, 150, 200, 100, 40},
   };
+  // clang-format on
   const uint16_t u = Make(KindTick, 3, 1000, 1000);
   Players[3].Color = PackColor(200, 100, 40, 9);  // the seat's alpha is not used
   for (const Case& c : cases) {
@@ -197,19 +201,21 @@ TEST_F(UnitsTest, DeathLeavesAnExplosionARefundAndASoundForAllButTicks) {
     int16_t blast;
     int sounds;
   };
+  // clang-format off
   const Case cases[] = {
       {KindTick, 0, 0, 0, 6, 0},        {KindTank, 20, 0, 0, 10, 1},     {KindTurel, 0, 0, 0, 14, 1},
       {KindGenerator, 0, 0, 0, 24, 1},  {KindFactory, 300, 2, 50, 34, 1}, {KindFactory, 300, 1, 50, 34, 1},
       {KindFactory, 0, 2, 0, 34, 1},    {KindFactory, 0, 0, 0, 34, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     const uint16_t u = Make(c.kind, 4, 1000, 1000);
     Units[u].DrawX = 990, Units[u].DrawY = 1005;  // the explosion shows where the unit is drawn
     Units[u].Timer = c.timer, Units[u].Product = c.product;
     KillUnit(u);
-    const auto where = ::testing::Message() << "kind " << int(c.kind) << " timer " << c.timer << " product "
-                                            << int(c.product);
+    const auto where = ::testing::Message()
+                       << "kind " << int(c.kind) << " timer " << c.timer << " product " << int(c.product);
     EXPECT_EQ(Units[u].Hp, 0) << where;
     EXPECT_EQ(Players[4].Energy, 200 + c.refund) << where;
     EXPECT_EQ(Effects[1].X, 990) << where;
@@ -229,10 +235,12 @@ TEST_F(UnitsTest, AnUpgradeIsBoughtOnlyWhenAffordable) {
     uint8_t wantLevel;
     uint32_t wantEnergy;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 999, 0, 999},   {0, 1000, 1, 0},     {2, 2999, 2, 2999},
       {2, 3000, 3, 0},    {9, 12345, 10, 2345}, {0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu - 1000},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Players[3].Level = c.level, Players[3].Energy = c.energy;
     BuyUpgrade(3);
@@ -273,6 +281,7 @@ TEST_F(UnitsTest, ClientBookkeepingOfAReceivedUnit) {
     int sounds;
     int16_t steps;
   };
+  // clang-format off
   const Case cases[] = {
       {"a Tank dies", true, KindTank, 2, 0, KindTank, 2, 10, 1, 0},
       {"a Tick dies", true, KindTick, 2, 0, KindTick, 2, 6, 0, 0},
@@ -288,6 +297,7 @@ TEST_F(UnitsTest, ClientBookkeepingOfAReceivedUnit) {
       {"a neutral generator is sent again", true, KindGenerator, 0, 3000, KindGenerator, 0, 0, 0, 0},
       {"a Tank is hurt", true, KindTank, 2, 40, KindTank, 2, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ResetGame();
     uint16_t u = 50;  // an empty slot, unless the unit lived before

@@ -78,8 +78,9 @@ void PlaceUnits(int count) {
   }
   DrawCount = int16_t(count);
   for (int i = 1; i <= EffectCount; ++i)
-    Effects[i] = count == 0 ? TEffect{} : TEffect{int16_t(CameraX + 180 + i * 10), int16_t(CameraY + 20 + i * 9),
-                                                  int16_t(1 + i % 34), int16_t(i % 3)};
+    Effects[i] = count == 0 ? TEffect{}
+                            : TEffect{int16_t(CameraX + 180 + i * 10), int16_t(CameraY + 20 + i * 9),
+                                      int16_t(1 + i % 34), int16_t(i % 3)};
 }
 
 uint32_t ScreenHash() {

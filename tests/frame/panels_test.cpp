@@ -1,8 +1,8 @@
 // What is drawn over the world view: the panel rebuilt one frame in four, the minimap's
 // view frame and sighting rings, the seat list, the statistics overlay, the drag box,
 // the banners, the chat and the pointer.
-#include "core/palette.h"
 #include "frame/panels.h"
+#include "core/palette.h"
 
 #include <SDL_gfxPrimitives.h>
 
@@ -70,7 +70,7 @@ TEST_F(PanelsTest, ThePanelIsRebuiltOneFrameInFourAndShownInEvery) {
   Phase4 = 0;
   ComposeFrame();
   EXPECT_TRUE(ShowsText(ScreenSurface, 38, 186, "999", AlignLeft, ColorWhite, 38, 186, 111, 193));
-  EXPECT_EQ(Screen(51, 61), ColorRed);  // the minimap lies at (1, 1) on the panel
+  EXPECT_EQ(Screen(51, 61), ColorRed);                            // the minimap lies at (1, 1) on the panel
   EXPECT_EQ(front::ColorAt(MinimapSurface, 50, 60), ColorBlack);  // cleared for the next marks
 }
 
@@ -78,8 +78,8 @@ TEST_F(PanelsTest, TheMinimapShowsTheViewFrameAndPulsingSightings) {
   MinimapViewX = 30, MinimapViewY = 40;
   LocalPlayer = 2;
   Players[2].Team = 2;
-  Sightings[2][5] = TSighting{100, 20, 0, 0, 79};  // radius 19
-  Sightings[2][6] = TSighting{60, 120, 0, 0, 80};  // radius 0: a dot
+  Sightings[2][5] = TSighting{100, 20, 0, 0, 79};   // radius 19
+  Sightings[2][6] = TSighting{60, 120, 0, 0, 80};   // radius 0: a dot
   Sightings[3][7] = TSighting{100, 100, 0, 0, 79};  // another team's alert
   DrawMinimap();
   EXPECT_EQ(Panel(1 + 30, 1 + 40), ColorWhite);

@@ -1,8 +1,8 @@
 // The world view: camera geometry of background, world points and fog, sprite choice
 // by heading and timers, Factory countdown, icons and queue, beams, effect sequences, and
 // the capacity of the draw list.
-#include "core/palette.h"
 #include "frame/world.h"
+#include "core/palette.h"
 
 #include <SDL_gfxPrimitives.h>
 
@@ -155,8 +155,8 @@ TEST(HeadingDirection, EightSectorsFromEast) {
   struct Case {
     int16_t heading;
     int direction;
-  } cases[] = {{0, 0},   {1, 0},   {21, 0},  {22, 1},  {66, 1},  {67, 2},   {90, 2},  {180, 4},
-               {225, 5}, {270, 6}, {336, 7}, {337, 0}, {359, 0}, {360, 0},  {-100, -1}};
+  } cases[] = {{0, 0},   {1, 0},   {21, 0},  {22, 1},  {66, 1},  {67, 2},  {90, 2},   {180, 4},
+               {225, 5}, {270, 6}, {336, 7}, {337, 0}, {359, 0}, {360, 0}, {-100, -1}};
   for (const Case& c : cases) EXPECT_EQ(HeadingDirection(c.heading), c.direction) << c.heading;
 }
 
@@ -171,17 +171,14 @@ TEST_F(WorldTest, SpritesFollowHeadingFrameAndTimer) {
     int16_t heading, steps, timer;
     int image;  // shade index at the unit's centre, -1 = only its disc
   } cases[] = {
-      {KindTank, 225, 0, 0, 1},    // direction 5 shares the image of direction 1
-      {KindTank, 225, 3, 0, 5},    // odd step: frame 1
-      {KindTank, 360, 0, 0, 0},
-      {KindTank, 180, 0, 0, 0},
-      {KindTank, 0, -1, 0, -1},    // a step count no frame exists for
-      {KindTick, 22, 0, 0, 1},
-      {KindTick, 336, 0, 0, 7},
-      {KindTick, 337, 0, 15, 0},
-      {KindTick, 90, 0, 16, 10},   // just after an attack: frame 1
-      {KindTick, 90, 0, 32, -1},   // a timer past the last frame
-      {KindTick, -100, 0, 0, -1},  // a heading no sprite exists for
+      {KindTank, 225, 0, 0, 1},  // direction 5 shares the image of direction 1
+      {KindTank, 225, 3, 0, 5},  // odd step: frame 1
+      {KindTank, 360, 0, 0, 0},   {KindTank, 180, 0, 0, 0},
+      {KindTank, 0, -1, 0, -1},  // a step count no frame exists for
+      {KindTick, 22, 0, 0, 1},    {KindTick, 336, 0, 0, 7},
+      {KindTick, 337, 0, 15, 0},  {KindTick, 90, 0, 16, 10},  // just after an attack: frame 1
+      {KindTick, 90, 0, 32, -1},                              // a timer past the last frame
+      {KindTick, -100, 0, 0, -1},                             // a heading no sprite exists for
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << " heading " << c.heading << " steps " << c.steps);
@@ -205,7 +202,7 @@ TEST_F(WorldTest, FlashCyclesFromImageTwoAndFactoriesFlashBig) {
   struct Case {
     uint8_t kind, flash;
     int image;
-  } cases[] = {{KindTank, 30, 2}, {KindTank, 29, 1}, {KindTank, 27, 1}, {KindTank, 24, 0},
+  } cases[] = {{KindTank, 30, 2}, {KindTank, 29, 1}, {KindTank, 27, 1},    {KindTank, 24, 0},
                {KindTank, 1, 0},  {KindTank, 0, -1}, {KindFactory, 30, 6}, {KindGenerator, 12, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << " flash " << int(c.flash));
@@ -224,7 +221,7 @@ TEST_F(WorldTest, FactoryShowsItsProductAndSecondsLeft) {
     uint8_t product;
     int icon;             // shade at the icon's corner, -1 = none
     const char* seconds;  // "" = no countdown
-  } cases[] = {{60, 1, 1, "2"}, {59, 2, 2, "1"}, {1, 1, 1, "1"}, {600, 2, 2, "11"},
+  } cases[] = {{60, 1, 1, "2"},  {59, 2, 2, "1"},  {1, 1, 1, "1"}, {600, 2, 2, "11"},
                {30, 0, -1, "1"}, {30, 3, -1, "1"}, {0, 1, -1, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "timer " << c.timer << " product " << int(c.product));
@@ -261,7 +258,7 @@ TEST_F(WorldTest, AnOwnFactoryShowsHowManyProductsItHasQueued) {
     return true;
   };
   DrawText(ScreenSurface, 600, 500, "+3", AlignLeft, ColorWhite, ColorBlack);  // the expected box
-  Place(7, KindFactory, LocalPlayer, 240, 300).Timer = 100;  // screen (400, 300)
+  Place(7, KindFactory, LocalPlayer, 240, 300).Timer = 100;                    // screen (400, 300)
   Queues[7] = TQueue{3, {KindTick, KindTank, KindTick}};
   DrawUnit(7);
   EXPECT_TRUE(sameBox(392, 322, 600, 500));
@@ -344,10 +341,8 @@ TEST_F(WorldTest, OwnSelectionShowsGroupNumberAndGeneratorPoints) {
     uint8_t kind, owner, group;
     bool groupBox, pointsBox;
   } cases[] = {
-      {KindTank, LocalPlayer, 3, true, false},
-      {KindTank, LocalPlayer, 0, false, false},  // group 0 is no group
-      {KindTank, 2, 3, false, false},
-      {KindGenerator, LocalPlayer, 0, false, true},
+      {KindTank, LocalPlayer, 3, true, false}, {KindTank, LocalPlayer, 0, false, false},  // group 0 is no group
+      {KindTank, 2, 3, false, false},          {KindGenerator, LocalPlayer, 0, false, true},
       {KindGenerator, 2, 0, false, false},
   };
   for (const Case& c : cases) {

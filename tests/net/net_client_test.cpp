@@ -160,12 +160,14 @@ TEST_F(ClientTest, ARosterWithAnythingOutOfRangeChangesNothing) {
   const struct {
     const char* name;
     TBytes bytes;
+    // clang-format off
   } cases[] = {
       {"seat 0", Roster(0)},      {"seat 13", Roster(13)},
       {"team 13", Roster(3, 13)}, {"controller 3", Roster(3, 0, 3)},
       {"truncated", truncated},          {"a byte too many", trailing},
       {"team 0", neutralTeam},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Deliver(c.bytes);
     EXPECT_EQ(LocalPlayer, 1) << c.name;
@@ -260,9 +262,9 @@ TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
   EXPECT_EQ(MessageLines[2], "\x02one");
   EXPECT_EQ(MessageLines[3], "");
   // more lines than sent are missing: all that came are added
-  Deliver(Lines(40, {"\x02" "a", "\x02" "b"}));
+  Deliver(Lines(40, {"\002a", "\002b"}));
   EXPECT_EQ(MessageCount, 40u);
-  EXPECT_EQ(MessageLines[0], "\x02" "b");
+  EXPECT_EQ(MessageLines[0], "\002b");
   EXPECT_EQ(MessageLines[2], "\x04three");
 
   TBytes truncated = Lines(41, {"\x02lost"});
@@ -272,7 +274,7 @@ TEST_F(ClientTest, LinesAreAddedOldestFirstAndOnlyThoseThisMachineLacks) {
   for (const TBytes& bad : {truncated, tooMany, none}) {
     Deliver(bad);
     EXPECT_EQ(MessageCount, 40u);
-    EXPECT_EQ(MessageLines[0], "\x02" "b");
+    EXPECT_EQ(MessageLines[0], "\002b");
   }
 }
 
@@ -300,12 +302,12 @@ TEST_F(ClientTest, AChatLineGoesOutUntilItComesBackAndTheNextWaitsForIt) {
   ExpectNothingSent();
   Step(15);
   EXPECT_EQ(NextAtServer(), first) << "not back yet: sent again";
-  Deliver(Lines(1, {"\x01" "a"}));
+  Deliver(Lines(1, {"\001a"}));
   EXPECT_EQ(NextAtServer(), second) << "the first is back: the next goes out at once";
-  Deliver(Lines(1, {"\x01" "a"}));  // the same lines again
+  Deliver(Lines(1, {"\001a"}));  // the same lines again
   Step(15);
   EXPECT_EQ(NextAtServer(), second);
-  Deliver(Lines(3, {"\x01" "a", "\x02" "b", "\x01" "b"}));  // another seat's equal line is not ours
+  Deliver(Lines(3, {"\001a", "\002b", "\001b"}));  // another seat's equal line is not ours
   EXPECT_EQ(MessageCount, 3u);
   Step(15);
   ExpectNothingSent();
@@ -358,6 +360,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
   TStateMessage m;
   m.Levels[3] = 2;
   m.Cursor = 800;
+  // clang-format off
   m.Records = {
       {.Hp = 900, .Kind = KindFactory, .X = 1000, .Y = 1100, .Owner = 2, .Group = 4, .Selected = 1, .Timer = 300,
        .Product = 2, .DestX = 1500, .DestY = 1600},                                             // slot 801
@@ -365,6 +368,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
       {.Hp = 3000, .Kind = KindGenerator, .X = 100, .Y = 200, .Owner = 0},                     // slot 2
       {.Hp = 0},                                                                              // slot 3
   };
+  // clang-format on
   m.Cooldown = 55, m.Time = 4321, m.Energy = 777, m.PausedBy = 3;
   Deliver(m.Bytes(2));
   const TUnit& f = Units[801];
@@ -430,9 +434,7 @@ TEST_F(ClientStateTest, StateMessagesWriteUnitsAndKeepTheCountersRight) {
 
 TEST_F(ClientStateTest, TheBatchSizeSetsTheSlideTime) {
   // 0 follows a larger batch, so that a 0 left unstored would show in the slide time
-  const struct {
-    int batch, stored, interval;
-  } cases[] = {{80, 80, 20}, {0, 1, 1602}, {255, 255, 6}, {1, 1, 1602}};
+  const struct { int batch, stored, interval; } cases[] = {{80, 80, 20}, {0, 1, 1602}, {255, 255, 6}, {1, 1, 1602}};
   for (const auto& c : cases) {
     TStateMessage m;
     m.Batch = c.batch;
@@ -466,6 +468,7 @@ TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
   const struct {
     const char* name;
     TBytes bytes;
+    // clang-format off
   } cases[] = {
       {"kind 0", with({.Hp = 5, .Kind = 0, .Owner = 3})},
       {"kind 6", with({.Hp = 5, .Kind = 6, .Owner = 3})},
@@ -478,6 +481,7 @@ TEST_F(ClientStateTest, AStateMessageWithAnythingOutOfRangeChangesNothing) {
       {"a byte too many", trailing},
       {"fewer records than announced", shortBatch},
   };
+  // clang-format on
   const uint16_t mine = Received(KindTick, 2, 700, 700);
   Units[mine].Group = 3;
   TUnit before[MaxUnits + 1];
@@ -510,6 +514,7 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
     uint32_t time;
     int cursor, pausedBy;
     bool taken;
+    // clang-format off
   } cases[] = {
       {"newer", 1000, 0, 0, true},
       {"overtaken on the way", 998, 800, 0, false},
@@ -521,6 +526,7 @@ TEST_F(ClientStateTest, AStateMessageOlderThanTheNewestTakenIsOldNews) {
       {"the clock runs again", 1001, 4, 0, true},
       {"as old as a datagram can be", 701, 5, 0, false},
   };
+  // clang-format on
   uint32_t time = 0, energy = 0;
   int pausedBy = 0;
   for (const auto& c : cases) {

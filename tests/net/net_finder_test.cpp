@@ -127,11 +127,13 @@ TEST_F(FindServerTest, AServerAnswersWithItsNameModeSeatsStateAndPortNoLongerTha
     bool match;
     uint8_t remote;  // remote players seated
     int players, open;
+    // clang-format off
   } cases[] = {
       {"a Melee lobby, the server's player alone", ModeMelee, false, 0, 1, 11},
       {"a Coop lobby with two machines seated", ModeCoop, false, 2, 3, 9},
       {"a match: no seat is given now", ModeMelee, true, 2, 3, 0},
   };
+  // clang-format on
   uint32_t instance = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,6 +272,7 @@ TEST_F(FinderTest, WhatIsNotAWholeAnswerOfAServerToJoinIsIgnored) {
   struct Case {
     const char* what;
     TBytes bytes;
+    // clang-format off
   } cases[] = {
       {"another message", [] { TBytes b = Answer({}); b[0] = MsgRoster; return b; }()},
       {"the design's version", Answer({.Protocol = ProtocolVersion})},
@@ -280,6 +283,7 @@ TEST_F(FinderTest, WhatIsNotAWholeAnswerOfAServerToJoinIsIgnored) {
       {"a name too long", Answer({.Name = "Abcdefghi"})},
       {"cut short", [] { TBytes b = Answer({}); b.pop_back(); return b; }()},
   };
+  // clang-format on
   Ask();
   uint32_t good = 100;
   for (const Case& c : cases) {

@@ -42,9 +42,9 @@ void Pace() {
 // that copies arrive reordered.
 struct TLossyLink {
   TPeer Front, Back;
-  uint16_t ServerPort = 0;  // network order
-  uint16_t ClientPort = 0;  // where the client's datagrams came from
-  bool Cut = false;         // nothing gets through either way
+  uint16_t ServerPort = 0;   // network order
+  uint16_t ClientPort = 0;   // where the client's datagrams came from
+  bool Cut = false;          // nothing gets through either way
   bool CutToServer = false;  // nothing gets through to the server
   double CopyToServer = 0.02, CopyToClient = 0.02;
   std::mt19937 Random{7};
@@ -133,9 +133,9 @@ class PlayTest : public NetTest {
     ShownTime = MatchRunning ? MatchTime : 0;
     Pace();
   }
-  static inline uint32_t ShownTime = 0;  // the client's match clock in its last frame
+  static inline uint32_t ShownTime = 0;                   // the client's match clock in its last frame
   static inline uint8_t ClientProtocol = SessionVersion;  // the newest a client process speaks
-  static inline uint8_t ExpectedProtocol = 0;  // in a client process: the version it should find
+  static inline uint8_t ExpectedProtocol = 0;             // in a client process: the version it should find
   static inline bool ClockSteppedBack = false;
 
   // Runs frames until `done` holds; false when the budget runs out first.
@@ -293,7 +293,8 @@ class PlayTest : public NetTest {
       if (levels > 1) return "one upgrade click bought " + std::to_string(levels) + " levels";
       bought += levels;
     }
-    if (bought < (ServerProtocol() == SessionVersion ? 4 : 3)) return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
+    if (bought < (ServerProtocol() == SessionVersion ? 4 : 3))
+      return "upgrades did not arrive: " + std::to_string(bought) + " of 4";
 
     if (ClockSteppedBack) return "the match clock stepped back";
 
@@ -312,7 +313,7 @@ class PlayTest : public NetTest {
     bool lost = false;
     if (!Until(ClientFrame, [&] {
           lost = lost || ServerLost();
-          return MessageCount > 0 && MessageLines[0] == "\x01" "back";
+          return MessageCount > 0 && MessageLines[0] == "\001back";
         }))
       return "the server's line never came";
     if (lost) return "the client waited out its silence limit to get its seat back";
@@ -388,7 +389,7 @@ TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
   ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\x02line 10"; })) << Finish(child, report);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(MessageLines[10 - k], "\x02line " + std::to_string(k)) << "the server's list";
   link.CopyToServer = 1.0;  // for the upgrade clicks
-  ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\x02" "cut"; })) << Finish(child, report);
+  ASSERT_TRUE(Until(ServerFrame, [] { return MessageLines[0] == "\002cut"; })) << Finish(child, report);
 
   link.Cut = true;  // a Wi-Fi hiccup: the seat falls silent and the computer takes it over
   ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerComputer; })) << Finish(child, report);
@@ -397,7 +398,7 @@ TEST_F(PlayTest, OverALossyLinkNothingIsLostOrDoubledAndALostSeatIsTakenBack) {
   ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman; })) << Finish(child, report);
   EXPECT_EQ(Players[2].Name, "Cli");
   EXPECT_EQ(Players[2].Team, 5);
-  EXPECT_EQ(MessageLines[0], "\x02" "cut") << "the line resent after the rejoin is a copy";
+  EXPECT_EQ(MessageLines[0], "\002cut") << "the line resent after the rejoin is a copy";
   EXPECT_EQ(Finish(child, report), "");
   Lossy = nullptr;
   const uint16_t behindTheLink = link.Back.Port();
@@ -424,7 +425,7 @@ TEST_F(PlayTest, ASeatLostWhileOnlyTheClientsDatagramsWereLostComesBackWithItsNe
   link.CutToServer = false;
   ASSERT_TRUE(Until(ServerFrame, [] { return Players[2].Controller == ControllerHuman; })) << Finish(child, report);
   EXPECT_EQ(Players[2].Name, "Cli");
-  AddMessage("\x01" "back");
+  AddMessage("\001back");
   EXPECT_EQ(Finish(child, report), "");
   Lossy = nullptr;
   link.Close();
@@ -449,7 +450,7 @@ TEST_F(PlayTest, ASeatFollowsItsMachineToANewPort) {
         << Finish(child, report);
     EXPECT_LE(frames, within);
     EXPECT_EQ(Players[2].Controller, ControllerHuman);
-    AddMessage("\x01" "back");
+    AddMessage("\001back");
     EXPECT_EQ(Finish(child, report), "");
     Lossy = nullptr;
     link.Close();
@@ -497,7 +498,8 @@ TEST_P(VersionsTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) 
     produced = produced || (f != 0 && Units[f].Product == KindTank);
     paused = paused || PausedBy == 2;
     return produced && paused && PausedBy == 0 && Players[2].MessagesAcked == 1;
-  })) << "produced " << produced << ", paused " << paused << ", confirmed " << Players[2].MessagesAcked;
+  })) << "produced "
+      << produced << ", paused " << paused << ", confirmed " << Players[2].MessagesAcked;
   EXPECT_EQ(Players[2].SyncBatch, 80);
   EXPECT_EQ(MessageLines[0], "\x02hello");
 
@@ -525,10 +527,12 @@ TEST_P(VersionsTest, AClientJoinsPlaysPausesChatsAndIsDroppedWhenItFallsSilent) 
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerAndClient, VersionsTest,
-                         ::testing::Values(std::pair{SessionVersion, SessionVersion}, std::pair{SessionVersion, ProtocolVersion},
+                         ::testing::Values(std::pair{SessionVersion, SessionVersion},
+                                           std::pair{SessionVersion, ProtocolVersion},
                                            std::pair{ProtocolVersion, SessionVersion}),
                          [](const auto& info) {
-                           return "Server" + std::to_string(info.param.first) + "Client" + std::to_string(info.param.second);
+                           return "Server" + std::to_string(info.param.first) + "Client" +
+                                  std::to_string(info.param.second);
                          });
 
 }  // namespace

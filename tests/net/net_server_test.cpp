@@ -686,9 +686,9 @@ TEST_F(ServerTest, AJoinFromAnotherPortTakesALiveSeatOnlyAfterASecondOfSilence) 
     int16_t silence2, silence3;
     uint8_t taken;  // the seat the join takes, 0 for none
   } cases[] = {
-      {0, 0, 0},      // both machines speak
-      {59, 59, 0},    // not yet a second
-      {10, 60, 3},    // the silent seat, though the other comes first
+      {0, 0, 0},    // both machines speak
+      {59, 59, 0},  // not yet a second
+      {10, 60, 3},  // the silent seat, though the other comes first
       {60, 10, 2},
   };
   for (const auto& c : cases) {
@@ -705,7 +705,9 @@ TEST_F(ServerTest, AJoinFromAnotherPortTakesALiveSeatOnlyAfterASecondOfSilence) 
     }
     for (uint8_t s = 2; s <= 3; ++s) {
       EXPECT_EQ(Players[s].Controller, ControllerHuman);
-      EXPECT_EQ(Players[s].PeerPort, s == c.taken ? restarted.Port() : s == 2 ? a.Port() : b.Port())
+      EXPECT_EQ(Players[s].PeerPort, s == c.taken ? restarted.Port()
+                                     : s == 2     ? a.Port()
+                                                  : b.Port())
           << "seat " << int(s) << " silent " << c.silence2 << "/" << c.silence3;
     }
   }
@@ -855,7 +857,7 @@ TEST_F(ServerTest, AChatLineIsListedOnceUntilItsMachineHasSeenIt) {
   Deliver(a, Chat("ok"));
   EXPECT_EQ(MessageCount, 2u);
   Deliver(a, Join("Ann", 2, true, 2));  // the machine has both lines now
-  Deliver(a, Chat("ok"));  // typed again: a new line
+  Deliver(a, Chat("ok"));               // typed again: a new line
   EXPECT_EQ(MessageCount, 3u);
   EXPECT_EQ(MessageLines[0], "\x02ok");
   EXPECT_EQ(MessageLines[1], "\x02ok");

@@ -110,12 +110,12 @@ TEST_F(SessionServerTest, NumberedOrdersRunOnceAndInOrderWhateverTheNetworkDoes)
     }
   };
   deliver(Orders(99, 1, {one, two}));
-  deliver(Orders(99, 1, {one, two}));          // the network's copy
-  deliver(Orders(99, 1, {one, two, three}));   // a resend with a new one behind
-  deliver(Orders(99, 2, {two}));               // an old message overtaken by the others
-  deliver(Orders(99, 4, {three}));             // the same click again: a new order
-  deliver(Orders(99, 9, {four}));              // numbers 5 to 8 given up by the machine
-  deliver(Orders(99, 7, {one, two, three}));   // from before those were given up
+  deliver(Orders(99, 1, {one, two}));         // the network's copy
+  deliver(Orders(99, 1, {one, two, three}));  // a resend with a new one behind
+  deliver(Orders(99, 2, {two}));              // an old message overtaken by the others
+  deliver(Orders(99, 4, {three}));            // the same click again: a new order
+  deliver(Orders(99, 9, {four}));             // numbers 5 to 8 given up by the machine
+  deliver(Orders(99, 7, {one, two, three}));  // from before those were given up
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 3, 4}));
   // Until the tick has run the order handed on, the next one waits behind it.
   Deliver(a, Orders(99, 10, {one, two}));
@@ -310,7 +310,8 @@ TEST_F(SessionClientTest, OrdersGoOutNumberedUntilAcknowledged) {
   SendOrder(0, 0, 0, 0, CmdBuyUpgrade);  // the same click again a frame later counts too
   EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{CmdBuyUpgrade, CmdBuyUpgrade}}));
   SendPauseRequest();
-  EXPECT_EQ(ReadOrders(Next(server), session), (std::pair{1u, std::vector<int>{CmdBuyUpgrade, CmdBuyUpgrade, OrderPause}}));
+  EXPECT_EQ(ReadOrders(Next(server), session),
+            (std::pair{1u, std::vector<int>{CmdBuyUpgrade, CmdBuyUpgrade, OrderPause}}));
   Heard(7, 0);
   ExpectNothingSentTo(server);
   Heard(1, 0);

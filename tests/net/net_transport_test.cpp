@@ -18,6 +18,7 @@ TEST(TextToNumber, DecimalTextKeepsItsLowBitsAndAnythingElseIsZero) {
     uint16_t word;
     uint8_t byte;
   };
+  // clang-format off
   const Case cases[] = {
       {"10666", 10666, 10666 & 255}, {"010666", 10666, 10666 & 255}, {"65535", 65535, 255},
       {"65536", 0, 0},               {"300", 300, 44},                {"-1", 65535, 255},
@@ -26,6 +27,7 @@ TEST(TextToNumber, DecimalTextKeepsItsLowBitsAndAnythingElseIsZero) {
       {"1.5", 0, 0},                 {"2147483647", 65535, 255},      {"2147483648", 0, 0},
       {"-65535", 1, 1},              {"-2147483649", 0, 0},           {"99999999999999999999", 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(TextToWord(c.text), c.word) << '"' << c.text << '"';
     EXPECT_EQ(TextToByte(c.text), c.byte) << '"' << c.text << '"';
@@ -43,11 +45,13 @@ TEST(Addresses, DottedTextParsesOctetByOctetInNetworkOrder) {
     const char* text;
     const char* octets;
   };
+  // clang-format off
   const Case cases[] = {
       {"10.0.0", "10.0.0.0"},     {"1.2.3.4.5", "1.2.3.4"}, {"300.1.1.1", "44.1.1.1"},
       {"localhost", "0.0.0.0"},   {"", "0.0.0.0"},          {"..7", "0.0.7.0"},
       {"010.001.0.9", "10.1.0.9"}, {"255.255.255.255", "255.255.255.255"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Octets(ParseIPv4(c.text)), c.octets) << c.text;
 }
 
@@ -57,6 +61,7 @@ TEST(Addresses, TheServerAddressIsParsedAndRewrittenInNormalForm) {
     const char* normal;
     uint16_t port;
   };
+  // clang-format off
   const Case cases[] = {
       {"127.0.0.1:10666", "127.0.0.1:10666", 10666}, {":5000", "0.0.0.0:5000", 5000},
       {"192.168.1.5", "192.168.1.5:0", 0},          {"192.168.1.5:", "192.168.1.5:0", 0},
@@ -64,6 +69,7 @@ TEST(Addresses, TheServerAddressIsParsedAndRewrittenInNormalForm) {
       {"1.2.3:0080", "1.2.3.0:80", 80},              {"1.2.3.4:5:6", "1.2.3.4:0", 0},
       {":", "0.0.0.0:0", 0},                         {"", "0.0.0.0:0", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     AddressText = c.text;
     ParseServerAddress();
@@ -89,6 +95,7 @@ TEST(Addresses, AHostNameIsKeptForItsLookupAndANumericAddressIsReadAsBefore) {
     const char* host;
     uint16_t port;
   };
+  // clang-format off
   const Case cases[] = {
       {"localhost:010666", "localhost:10666", "localhost", "0.0.0.0", 10666},
       {"Kes-Box.lan:80", "Kes-Box.lan:80", "Kes-Box.lan", "0.0.0.0", 80},
@@ -102,6 +109,7 @@ TEST(Addresses, AHostNameIsKeptForItsLookupAndANumericAddressIsReadAsBefore) {
       {"a b:5", "0.0.0.0:5", "", "0.0.0.0", 5},
       {":5", "0.0.0.0:5", "", "0.0.0.0", 5},
   };
+  // clang-format on
   for (const Case& c : cases) {
     AddressText = c.text;
     ServerHost = 1;
@@ -123,7 +131,10 @@ TEST(Addresses, TheServerPortIsNormalised) {
     uint16_t port;
   };
   const Case cases[] = {
-      {"10666", "10666", 10666}, {"010666", "10666", 10666}, {"", "0", 0}, {"99999", "34463", 34463},
+      {"10666", "10666", 10666},
+      {"010666", "10666", 10666},
+      {"", "0", 0},
+      {"99999", "34463", 34463},
   };
   for (const Case& c : cases) {
     PortText = c.text;

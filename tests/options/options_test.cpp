@@ -104,8 +104,8 @@ TEST(OptionsTest, EachListRunsOrEndsWithItsStatusAndLastLine) {
 TEST(OptionsTest, TheValuesAreStoredAndARepeatableOptionAppliesEachTime) {
   TToy toy;
   std::string text;
-  const std::vector<std::string> args = {"--flag", "--count", "12", "--flag",
-                                         "--small", "0", "--word", "W=V", "--flag"};
+  const std::vector<std::string> args = {"--flag", "--count", "12",  "--flag", "--small",
+                                         "0",      "--word",  "W=V", "--flag"};
   ASSERT_EQ(ReadOptions(Toy, ToyOptions, args, toy, text), OptionsRun);
   EXPECT_EQ(toy.Count, 12u);
   EXPECT_EQ(toy.Small, 0);

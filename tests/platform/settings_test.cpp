@@ -74,6 +74,7 @@ TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
     bool fullscreen, mouseScroll;
     uint8_t scroll, volume, units;
     const char *name, *port, *address;
+    // clang-format off
   } cases[] = {
       {"sndv=300", true, true, 30, 44, 80, "Player", "10666", "127.0.0.1:10666"},
       {"sndv=-1", true, true, 30, 127, 80, "Player", "10666", "127.0.0.1:10666"},
@@ -94,6 +95,7 @@ TEST_F(SettingsTest, EveryKeyReadsByItsRule) {
       {"name", true, true, 30, 32, 80, "Player", "10666", "127.0.0.1:10666"},
       {"name=a=b", true, true, 30, 32, 80, "a=b", "10666", "127.0.0.1:10666"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ResetVariables();
@@ -117,9 +119,9 @@ TEST_F(SettingsTest, TheScaleAndTheFitAreReadAndSaved) {
     const char* line;
     uint8_t scale;
     bool fit;
-  } cases[] = {{"scale=1", 1, true},    {"scale=4", 4, true},  {"scale=auto", 0, true}, {"scale=5", 0, true},
-               {"scale=0", 0, true},    {"scale=22", 0, true}, {"scale=", 0, true},     {"scale=-2", 0, true},
-               {"fit=N", 0, false},     {"fit=Y", 0, true},    {"fit=no", 0, true},     {"scale=3\r\nfit=N", 3, false}};
+  } cases[] = {{"scale=1", 1, true}, {"scale=4", 4, true},  {"scale=auto", 0, true}, {"scale=5", 0, true},
+               {"scale=0", 0, true}, {"scale=22", 0, true}, {"scale=", 0, true},     {"scale=-2", 0, true},
+               {"fit=N", 0, false},  {"fit=Y", 0, true},    {"fit=no", 0, true},     {"scale=3\r\nfit=N", 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ResetVariables();
@@ -149,9 +151,14 @@ TEST_F(SettingsTest, TheComputerLevelIsReadByNameAndFixedUpToNormal) {
   const struct {
     const char* text;
     uint8_t level;
-  } cases[] = {{"cplv=easy\r\n", LevelEasy},     {"cplv=hard\r\n", LevelHard},    {"cplv=normal\r\n", LevelNormal},
-               {"cplv=Hard\r\n", LevelNormal},   {"cplv=2\r\n", LevelNormal},     {"cplv=\r\n", LevelNormal},
-               {"cplv=hard\r\ncplv=x\r\n", LevelNormal}, {"vspd=10\r\n", LevelEasy}};
+  } cases[] = {{"cplv=easy\r\n", LevelEasy},
+               {"cplv=hard\r\n", LevelHard},
+               {"cplv=normal\r\n", LevelNormal},
+               {"cplv=Hard\r\n", LevelNormal},
+               {"cplv=2\r\n", LevelNormal},
+               {"cplv=\r\n", LevelNormal},
+               {"cplv=hard\r\ncplv=x\r\n", LevelNormal},
+               {"vspd=10\r\n", LevelEasy}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     LevelChoice = LevelEasy;  // what a missing key leaves alone
@@ -222,6 +229,7 @@ TEST_F(SettingsTest, TheLobbysSeatsAreReadBackWholeOrNotAtAll) {
   EXPECT_EQ(SeatTeams(), "1,1,3,4,5,6,7,8,9,10,11,3");
   EXPECT_EQ(KeptLocalSeat(), 5);
 
+  // clang-format off
   const char* const bad[] = {
       "seats=PCCCCCCCCCC",            // eleven seats
       "seats=PCCCCCCCCCCCC",          // thirteen
@@ -239,6 +247,7 @@ TEST_F(SettingsTest, TheLobbysSeatsAreReadBackWholeOrNotAtAll) {
       "teams= 1,2,3,4,5,6,7,8,9,10,11,12",
       "teams=-1,2,3,4,5,6,7,8,9,10,11,12",
   };
+  // clang-format on
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     ForgetSeatSetup();
@@ -275,11 +284,11 @@ TEST_F(SettingsTest, TheHintKeysReadByTheirRulesAndAreSavedBack) {
     bool wanted;
     uint8_t played;
     bool won;
-  } cases[] = {{"vspd=30\r\n", true, 0, false},        {"hint=N\r\n", false, 0, false},
-               {"hint=no\r\n", true, 0, false},        {"hint=\r\n", true, 0, false},
-               {"singles=2\r\n", true, 2, false},      {"singles=300\r\n", true, 255, false},
-               {"singles=x\r\n", true, 0, false},      {"singlewon=Y\r\n", true, 0, true},
-               {"singlewon=yes\r\n", true, 0, false},  {"HINT=N\r\n", true, 0, false}};
+  } cases[] = {{"vspd=30\r\n", true, 0, false},       {"hint=N\r\n", false, 0, false},
+               {"hint=no\r\n", true, 0, false},       {"hint=\r\n", true, 0, false},
+               {"singles=2\r\n", true, 2, false},     {"singles=300\r\n", true, 255, false},
+               {"singles=x\r\n", true, 0, false},     {"singlewon=Y\r\n", true, 0, true},
+               {"singlewon=yes\r\n", true, 0, false}, {"HINT=N\r\n", true, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ResetVariables();

@@ -52,8 +52,7 @@ class SoundTest : public ::testing::Test {
 
 TEST_F(SoundTest, AMissingFileSilencesOnlyItsEffect) {
   StartWith("lighting2");
-  for (int s = 0; s < SoundKinds; ++s)
-    EXPECT_EQ(SoundChunk(TSound(s)) == nullptr, s == SoundLighting2) << Names[s];
+  for (int s = 0; s < SoundKinds; ++s) EXPECT_EQ(SoundChunk(TSound(s)) == nullptr, s == SoundLighting2) << Names[s];
   PlaySound(SoundLighting2, 0);
   EXPECT_EQ(Mix_Playing(-1), 0);
   PlaySound(SoundAlarm, 0);

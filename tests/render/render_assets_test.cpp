@@ -99,9 +99,11 @@ TEST_F(AssetsTest, EveryFileOfTheListIsLoadedIntoItsImage) {
   ASSERT_TRUE(Running);
   EXPECT_FALSE(std::filesystem::exists("log.txt")) << ReadFile("log.txt");
 
-  std::vector<std::pair<SDL_Surface*, std::string>> images = {
-      {PanelImage, "panel.bmp"}, {CursorImage, "cursor.bmp"}, {FactoryImage, "factory.bmp"},
-      {TurelImage, "turel.bmp"}, {MineralImage, "mnrl.bmp"}};
+  std::vector<std::pair<SDL_Surface*, std::string>> images = {{PanelImage, "panel.bmp"},
+                                                              {CursorImage, "cursor.bmp"},
+                                                              {FactoryImage, "factory.bmp"},
+                                                              {TurelImage, "turel.bmp"},
+                                                              {MineralImage, "mnrl.bmp"}};
   for (int i = 0; i < 4; ++i) {
     images.push_back({FlashImages[i], "ef" + std::to_string(i) + ".bmp"});
     images.push_back({BigFlashImages[i], "efb" + std::to_string(i) + ".bmp"});

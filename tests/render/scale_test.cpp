@@ -27,14 +27,15 @@ uint32_t PictureAt(const std::vector<uint32_t>& picture, int x, int y) { return 
 }  // namespace
 
 TEST(ScaleTest, TheWindowTakesTheLargestScaleTheDesktopHoldsWithRoomForItsFrame) {
+  // clang-format off
   const struct {
     int width, height, scale;
   } cases[] = {{0, 0, 1},       {640, 480, 1},     {1024, 768, 1},    {1920, 1080, 1},
                {1920, 1200, 1},  // 1600 x 1200 would leave no room for the title bar
                {1632, 1280, 2},  {1631, 1280, 1},  {1632, 1279, 1},   {2560, 1440, 2},
                {3840, 2160, 3},  {5120, 2880, 4},  {7680, 4320, 4}};
-  for (const auto& c : cases)
-    EXPECT_EQ(LargestWindowScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(LargestWindowScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
 }
 
 // Centred on the output: by the whole factor, or with fit the largest 4:3 that fits.
@@ -42,6 +43,7 @@ TEST(ScaleTest, ThePictureLiesCentredByTheWholeFactorOrFitted) {
   const struct {
     int width, height;
     TPlacement whole, fit;
+    // clang-format off
   } cases[] = {
       {800, 600, {0, 0, 800, 600}, {0, 0, 800, 600}},
       {1024, 768, {112, 84, 800, 600}, {0, 0, 1024, 768}},
@@ -57,6 +59,7 @@ TEST(ScaleTest, ThePictureLiesCentredByTheWholeFactorOrFitted) {
       {9000, 6000, {500, 0, 8000, 6000}, {500, 0, 8000, 6000}},
       {15360, 8640, {3680, 1320, 8000, 6000}, {3680, 1320, 8000, 6000}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     for (bool fit : {false, true}) {
@@ -81,6 +84,7 @@ TEST(ScaleTest, APointMapsBackToThePicturePixelShownThere) {
     int x, y;
     bool on;
     int px, py;
+    // clang-format off
   } cases[] = {
       {&window2, 0, 0, true, 0, 0},          {&window2, 1, 1, true, 0, 0},
       {&window2, 2, 3, true, 1, 1},          {&window2, 241, 1141, true, 120, 570},
@@ -94,6 +98,7 @@ TEST(ScaleTest, APointMapsBackToThePicturePixelShownThere) {
       {&whole1080, 559, 239, false, 0, 0},   {&whole1080, 700, 100, false, 140, 0},
       {&whole1080, 700, 900, false, 140, 599}, {&whole1080, 1900, 500, false, 799, 260},
   };
+  // clang-format on
   for (const auto& c : cases) {
     int px = -1, py = -1;
     EXPECT_EQ(PointOnPicture(*c.placement, c.x, c.y, px, py), c.on) << c.x << ", " << c.y;
@@ -156,7 +161,8 @@ TEST(ScaleTest, TheSmoothFitWeighsThePixelsByWhatTheyCover) {
         const uint32_t got = target[size_t(y) * pitch + x];
         for (int shift = 0; shift < 32; shift += 8) {
           const auto channel = [&](int cx, int cy) {
-            return double((PictureAt(picture, std::min(cx, ScreenWidth - 1), std::min(cy, ScreenHeight - 1)) >> shift) & 0xFF);
+            return double((PictureAt(picture, std::min(cx, ScreenWidth - 1), std::min(cy, ScreenHeight - 1)) >> shift) &
+                          0xFF);
           };
           const double want = (1 - down) * ((1 - across) * channel(px, py) + across * channel(px + 1, py)) +
                               down * ((1 - across) * channel(px, py + 1) + across * channel(px + 1, py + 1));
@@ -232,9 +238,9 @@ TEST(ScaleTest, TheSmoothFitKeepsThePixelsSharp) {
     int blended = 0;
     bool own[ScreenWidth] = {};
     for (int i = 0; i < count; ++i) {
-      const int pixel = across ? pixelOf(int(scaler.BlockFrom[i / SmoothLanes] + scaler.ColumnAt[i]),
-                                         scaler.ColumnWeight[i])
-                               : pixelOf(int(scaler.RowFrom[i]), scaler.RowWeight[i]);
+      const int pixel =
+          across ? pixelOf(int(scaler.BlockFrom[i / SmoothLanes] + scaler.ColumnAt[i]), scaler.ColumnWeight[i])
+                 : pixelOf(int(scaler.RowFrom[i]), scaler.RowWeight[i]);
       if (pixel < 0)
         ++blended;
       else

@@ -74,10 +74,8 @@ TEST_F(TextTest, BoxesFollowTheAlignment) {
     int16_t x;
     int left, right;  // inclusive box edges
   } cases[] = {
-      {"LOADING...", AlignCenter, 400, 360, 440},
-      {"Energy", AlignRight, 270, 222, 270},
-      {"abc", AlignLeft, 100, 100, 124},
-      {"abc", 7, 100, 100, 124},  // an unknown code aligns left
+      {"LOADING...", AlignCenter, 400, 360, 440}, {"Energy", AlignRight, 270, 222, 270},
+      {"abc", AlignLeft, 100, 100, 124},          {"abc", 7, 100, 100, 124},  // an unknown code aligns left
       {"ab", AlignCenter, 101, 93, 109},
   };
   for (const Case& c : cases) {
@@ -219,8 +217,10 @@ TEST_F(TextTest, MeasuredGlyphsDrawWhatSdlGfxDraws) {
     SDL_Rect clip;  // w 0: the whole screen
   };
   const Case cases[] = {
-      {0, 0, 0xFFFFFFFF, {}},          {-3, 5, PackColor(255, 255, 0, 255), {}},
-      {-2000, 40, 0x000000FF, {}},     {700, 595, PackColor(1, 128, 254, 255), {}},
+      {0, 0, 0xFFFFFFFF, {}},
+      {-3, 5, PackColor(255, 255, 0, 255), {}},
+      {-2000, 40, 0x000000FF, {}},
+      {700, 595, PackColor(1, 128, 254, 255), {}},
       {-4, 100, PackColor(200, 7, 90, 255), {Sint16(13), Sint16(102), Uint16(301), Uint16(5)}},
   };
   const size_t bytes = size_t(ScreenSurface->pitch) * ScreenSurface->h;

@@ -79,8 +79,9 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
   const TUnit& factory = Units[22];  // seat 1's base comes first after the 21 generators
   for (int tick = 1; tick <= 2400; ++tick) {
     // The orders as the input pass writes them, before the tick.
-    if (tick == 5) IssueCommand(int16_t(factory.X - 80), int16_t(factory.Y - 80), int16_t(factory.X + 80),
-                                int16_t(factory.Y + 80), CmdSelectRect, 1);
+    if (tick == 5)
+      IssueCommand(int16_t(factory.X - 80), int16_t(factory.Y - 80), int16_t(factory.X + 80), int16_t(factory.Y + 80),
+                   CmdSelectRect, 1);
     if (tick == 6) IssueCommand(2500, 2500, 0, 0, CmdMove, 1);
     if (tick == 7) IssueCommand(0, 0, 0, 0, CmdProduceTank, 1);
     if (tick == 8) IssueCommand(0, 0, 0, 0, CmdProduceTick, 1);  // queued behind the Tank, paid now
@@ -91,7 +92,7 @@ TEST_P(ReplayRoundTrip, PlaysBackToTheRecordedState) {
     if (tick == 340) PausedBy = 0;
     if (tick == 400) RunTypedCommand("-uplvl");
     if (tick == 401) RunTypedCommand("-nofog");
-    if (tick == 500) RunTypedCommand("-iamai");  // the computer plays seat 1 ...
+    if (tick == 500) RunTypedCommand("-iamai");   // the computer plays seat 1 ...
     if (tick == 1500) RunTypedCommand("-iamai");  // ... and gives it back
     if (script.Server && tick == 2200) {
       Players[2].Controller = ControllerHuman;  // the machine rejoins, on another team

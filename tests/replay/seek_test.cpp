@@ -77,10 +77,8 @@ TEST_F(SeekTest, ASeekBackOrForthGivesTheStateOfPlayingStraightToItsTick) {
     std::string Path;
     std::vector<uint32_t> Ticks;  // in increasing order; each is sought from the end, then from the one before
   } cases[] = {
-      {replays + "/window.krr", {0, 1, 100, 281, 282}},
-      {replays + "/melee.krr", {0, 599, 600, 601, 1799, 2999, 3000}},
-      {replays + "/coop.krr", {1, 600, 1234, 1500}},
-      {replays + "/idle.krr", {59, 60, 1201, 2000}},
+      {replays + "/window.krr", {0, 1, 100, 281, 282}},  {replays + "/melee.krr", {0, 599, 600, 601, 1799, 2999, 3000}},
+      {replays + "/coop.krr", {1, 600, 1234, 1500}},     {replays + "/idle.krr", {59, 60, 1201, 2000}},
       {"coop-long.krr", {0, 5, 1200, 2399, 3333, 4000}},
   };
   for (const auto& c : cases) {

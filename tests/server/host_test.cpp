@@ -20,7 +20,8 @@ struct TCase {
 const TCase Cases[] = {
     {{}, OptionsRun, ""},
     {{"--port", "10777", "--mode", "coop", "--computers", "3", "--start-when", "8", "--name", "Hall 2", "--quiet"},
-     OptionsRun, ""},
+     OptionsRun,
+     ""},
     {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
     {{"--help"}, OptionsDone, "  --start-when N        start once N players are seated and all ready (default 2)\n"},
     {{"--port", "0"}, OptionsFault, "kestrune-server: --port 0: the port must be 1..65535\n"},

@@ -196,8 +196,8 @@ TEST_F(AssetsTest, SizesFitWhereTheyAreDrawn) {
     const char* Name;
     int X, Y, CellRight, CellBottom;
   };
-  for (const TButton& b : {TButton{"b0", 0, 201, 79, 239}, TButton{"b1", 81, 201, 159, 239},
-                           TButton{"b2", 121, 241, 159, 279}}) {
+  for (const TButton& b :
+       {TButton{"b0", 0, 201, 79, 239}, TButton{"b1", 81, 201, 159, 239}, TButton{"b2", 121, 241, 159, 279}}) {
     TImage image = LoadImage(b.Name);
     EXPECT_LE(b.X + image.W - 1, b.CellRight) << b.Name;
     EXPECT_LE(b.Y + image.H - 1, b.CellBottom) << b.Name;
@@ -224,8 +224,8 @@ TEST_F(AssetsTest, KeyColourCutsAwayOnlyTheBackground) {
     std::string Prefix;
     double Window;  // in pixels; a negative value means a fraction of the half width
   };
-  const TKeyed keyed[] = {{"tick", 9}, {"tank", 4}, {"turel", 5}, {"factory", 32}, {"mnrl", 24},
-                          {"efb", -0.9}, {"ef", -0.9}, {"fab", -1}, {"cursor", 0}};
+  const TKeyed keyed[] = {{"tick", 9},   {"tank", 4},  {"turel", 5}, {"factory", 32}, {"mnrl", 24},
+                          {"efb", -0.9}, {"ef", -0.9}, {"fab", -1},  {"cursor", 0}};
   for (const std::string& name : BitmapNames()) {
     const TKeyed* rule = nullptr;
     for (const TKeyed& k : keyed)

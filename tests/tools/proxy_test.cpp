@@ -129,6 +129,7 @@ struct TCase {
   TRange Silence;  // the longest the relay alone kept the client from hearing the server
 };
 
+// clang-format off
 const TCase Cases[] = {
     {"clean", ProxyToServer, {}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
     {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0, 0}, {0, 0},
@@ -151,6 +152,7 @@ const TCase Cases[] = {
     {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
      {0.1, 0.7}, {15, 35}, {1, 10}},
 };
+// clang-format on
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 

@@ -1,8 +1,8 @@
 // The build and options panel: the orders of its buttons, the volume with its preview,
 // edge scrolling, the scroll speed and replay recording, and what the panel shows: counts, energy, time,
 // level, the button images, the production frames, the queues and the button descriptions.
-#include "core/palette.h"
 #include "ui/buildpanel.h"
+#include "core/palette.h"
 
 #include <SDL_mixer.h>
 
@@ -88,9 +88,9 @@ TEST_F(BuildPanelTest, EdgeScrollingTogglesAndTheScrollSpeedStopsAtZero) {
 
   struct Case {
     uint8_t before, button, after;
-  } cases[] = {
-      {30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {30, SDL_BUTTON_RIGHT, 25}, {6, SDL_BUTTON_RIGHT, 1},
-      {5, SDL_BUTTON_RIGHT, 0},  {3, SDL_BUTTON_RIGHT, 0},  {0, SDL_BUTTON_RIGHT, 0}};
+  } cases[] = {{30, SDL_BUTTON_LEFT, 35}, {255, SDL_BUTTON_LEFT, 4}, {30, SDL_BUTTON_RIGHT, 25},
+               {6, SDL_BUTTON_RIGHT, 1},  {5, SDL_BUTTON_RIGHT, 0},  {3, SDL_BUTTON_RIGHT, 0},
+               {0, SDL_BUTTON_RIGHT, 0}};
   for (const Case& c : cases) {
     ScrollSpeed = c.before;
     Click(140, 300, c.button);
@@ -122,8 +122,11 @@ TEST_F(BuildPanelTest, TheComputerLevelButtonCyclesBeforeAMatchOnly) {
   const struct {
     int x;
     uint8_t button, after;
-  } steps[] = {{60, SDL_BUTTON_LEFT, LevelHard},   {100, SDL_BUTTON_LEFT, LevelEasy}, {60, SDL_BUTTON_RIGHT, LevelHard},
-               {100, SDL_BUTTON_RIGHT, LevelNormal}, {100, SDL_BUTTON_RIGHT, LevelEasy}};
+  } steps[] = {{60, SDL_BUTTON_LEFT, LevelHard},
+               {100, SDL_BUTTON_LEFT, LevelEasy},
+               {60, SDL_BUTTON_RIGHT, LevelHard},
+               {100, SDL_BUTTON_RIGHT, LevelNormal},
+               {100, SDL_BUTTON_RIGHT, LevelEasy}};
   for (const auto& s : steps) {
     Click(s.x, 260, s.button);
     EXPECT_EQ(LevelChoice, s.after);
@@ -266,9 +269,9 @@ TEST_F(BuildPanelTest, DescriptionsShowForTheButtonUnderThePointerWhenItIsShown)
     uint32_t color;
     const char* right;
   } cases[] = {
-      {1, 5, "[e] 100", ColorCyan, "Turel"},  {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
-      {1, 7, "Sound volume", ColorWhite, ""}, {2, 7, "Mouse scroll", ColorWhite, ""},
-      {3, 7, "Scroll speed", ColorWhite, ""}, {1, 6, "Computer level", ColorWhite, ""},
+      {1, 5, "[e] 100", ColorCyan, "Turel"},    {0, 6, "[e] 41000", ColorCyan, "Upgrade"},
+      {1, 7, "Sound volume", ColorWhite, ""},   {2, 7, "Mouse scroll", ColorWhite, ""},
+      {3, 7, "Scroll speed", ColorWhite, ""},   {1, 6, "Computer level", ColorWhite, ""},
       {2, 6, "Computer level", ColorWhite, ""}, {0, 7, "Record replays", ColorWhite, ""},
   };
   me.Level = 40;

@@ -108,7 +108,7 @@ TEST_F(HintsTest, TheKeyTurnsThemOffAndTheyStopAfterAVictoryOrThreeMatches) {
     bool wanted;
     uint8_t played;
     bool won, shown;
-  } cases[] = {{true, 0, false, true},  {true, 2, false, true},  {true, 3, false, false},
+  } cases[] = {{true, 0, false, true},   {true, 2, false, true}, {true, 3, false, false},
                {false, 0, false, false}, {true, 0, true, false}, {true, 255, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.wanted << " " << int(c.played) << " " << c.won);

@@ -105,6 +105,7 @@ TEST_F(LobbyTest, TeamPressesCycleOnlyWhereTheTeamIsFree) {
     uint8_t gameType, mode, seat, controller;
     uint8_t button;
     uint8_t before, after;
+    // clang-format off
   } cases[] = {
       {GameSingle, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 12, 1},
       {GameSingle, ModeMelee, 2, ControllerClosed, SDL_BUTTON_RIGHT, 1, 12},
@@ -116,6 +117,7 @@ TEST_F(LobbyTest, TeamPressesCycleOnlyWhereTheTeamIsFree) {
       {GameServer, ModeMelee, 1, ControllerHuman, SDL_BUTTON_RIGHT, 3, 2},
       {GameClient, ModeMelee, 2, ControllerComputer, SDL_BUTTON_LEFT, 2, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.gameType) << " mode " << int(c.mode) << " seat " << int(c.seat)
                                     << " controller " << int(c.controller));
@@ -133,6 +135,7 @@ TEST_F(LobbyTest, ControllerPressesOpenAndCloseOtherSeats) {
   struct Case {
     uint8_t gameType, mode, seat, before, after;
     const char* name;
+    // clang-format off
   } cases[] = {
       {GameSingle, ModeMelee, 1, ControllerHuman, ControllerHuman, "Player"},  // the local seat
       {GameSingle, ModeMelee, 2, ControllerComputer, ControllerClosed, "-"},
@@ -140,6 +143,7 @@ TEST_F(LobbyTest, ControllerPressesOpenAndCloseOtherSeats) {
       {GameSingle, ModeCoop, 2, ControllerComputer, ControllerComputer, "AI"},
       {GameServer, ModeMelee, 3, ControllerHuman, ControllerComputer, "AI"},  // a remote player is replaced
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "seat " << int(c.seat) << " from " << int(c.before));
     GameType = c.gameType;
@@ -257,6 +261,7 @@ TEST_F(LobbyTest, ResetKeepsTheSeatsAsThePlayerLeftThem) {
     uint8_t local;
     const char* letters;
     const char* teams;
+    // clang-format off
   } cases[] = {
       {"seats 5 to 12 emptied", GameSingle,
        {close(5), close(6), close(7), close(8), close(9), close(10), close(11), close(12)}, 1, "PCCC--------",
@@ -275,6 +280,7 @@ TEST_F(LobbyTest, ResetKeepsTheSeatsAsThePlayerLeftThem) {
        "1,1,1,1,1,1,1,1,1,1,1,1"},
       {"a server's empty seats", GameServer, {close(11), close(12)}, 1, "PCCCCCCCCC--", "1,2,3,4,5,6,7,8,9,10,11,12"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResetGame();
@@ -318,7 +324,7 @@ TEST_F(LobbyTest, ResetGivesARemotePlayersSeatBackToTheComputer) {
   GameType = GameServer;
   OpenServer();
   Frames(10);
-  Click(ControllerX, SeatY(3));  // empty
+  Click(ControllerX, SeatY(3));                                     // empty
   Players[2].Controller = Players[3].Controller = ControllerHuman;  // two machines joined
   Players[2].Ready = Players[3].Ready = 1;
   Players[2].Team = Players[3].Team = 7;
@@ -553,6 +559,7 @@ TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
     uint8_t team, units;  // before
     uint8_t teamAfter, unitsAfter;
     bool readyAfter;
+    // clang-format off
   } cases[] = {
       {false, 100, SDL_BUTTON_LEFT, 12, 80, 1, 80, false},
       {false, 130, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
@@ -563,6 +570,7 @@ TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
       {true, 100, SDL_BUTTON_RIGHT, 5, 10, 5, 1, false},
       {true, 100, SDL_BUTTON_RIGHT, 5, 1, 5, 247, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " button " << int(c.button) << " match " << c.match);
     MatchRunning = c.match;
@@ -619,6 +627,7 @@ TEST_F(LobbyTest, SeatLabelsShowReadinessSilenceAndTheClientsOwnSeat) {
     uint8_t seat, controller, ready;
     int16_t silence;
     const char* label;
+    // clang-format off
   } cases[] = {
       {GameSingle, false, 2, ControllerComputer, 1, 0, ""},   {GameServer, false, 2, ControllerComputer, 1, 0, "(Y)"},
       {GameServer, false, 2, ControllerHuman, 0, 59, "(N)"},  {GameServer, false, 2, ControllerHuman, 0, 60, "(?)"},
@@ -627,6 +636,7 @@ TEST_F(LobbyTest, SeatLabelsShowReadinessSilenceAndTheClientsOwnSeat) {
       {GameClient, false, 1, ControllerHuman, 0, 0, "(N)<"},  {GameClient, true, 1, ControllerHuman, 0, 0, "<"},
       {GameClient, false, 3, ControllerHuman, 1, 0, "(Y)"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     GameType = c.gameType;
     MatchRunning = c.match;
@@ -708,8 +718,9 @@ TEST_F(LobbyTest, AClientNotConnectedListsTheServersFoundAndAClickJoinsOne) {
   TPeer server;  // plays the fourth server found
   server.Open();
   for (int i = 0; i < 10; ++i)
-    Found[i] = TFoundServer{Loopback(), uint16_t(10670 + i), uint32_t(i + 1), "S" + U8ToText(uint8_t(i)),
-                            ModeMelee, 1, 10, false, SessionVersion, FindRound};
+    Found[i] =
+        TFoundServer{Loopback(), uint16_t(10670 + i), uint32_t(i + 1), "S" + U8ToText(uint8_t(i)), ModeMelee, 1, 10,
+                     false,      SessionVersion,      FindRound};
   Found[1] = TFoundServer{Loopback(), 10671, 2, "Abcdefgh", ModeCoop, 12, 0, true, SessionVersion, FindRound};
   Found[3].Port = SDL_SwapBE16(server.Port());
   FoundCount = 10;

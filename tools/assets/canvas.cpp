@@ -40,8 +40,7 @@ Sint16 ToSub(double v) { return Sint16(std::lround(v * Supersample)); }
 bool Inside(const TPoint* p, int n, double x, double y) {
   bool in = false;
   for (int i = 0, j = n - 1; i < n; j = i++) {
-    if ((p[i].Y > y) != (p[j].Y > y) && x < (p[j].X - p[i].X) * (y - p[i].Y) / (p[j].Y - p[i].Y) + p[i].X)
-      in = !in;
+    if ((p[i].Y > y) != (p[j].Y > y) && x < (p[j].X - p[i].X) * (y - p[i].Y) / (p[j].Y - p[i].Y) + p[i].X) in = !in;
   }
   return in;
 }

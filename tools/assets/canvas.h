@@ -35,12 +35,12 @@ struct TPoint {
 };
 
 struct TCanvas {
-  SDL_Surface* Surface;      // Supersample times the final size, 32-bit, no alpha
-  int Width, Height;         // final size in pixels
-  double OriginX, OriginY;   // where local (0, 0) lies, in final pixels
-  double Cos, Sin;           // rotation of the local frame
-  double Scale;              // final pixels per local unit
-  uint32_t Window;           // colour of see-through parts: ColorKey on sprites
+  SDL_Surface* Surface;     // Supersample times the final size, 32-bit, no alpha
+  int Width, Height;        // final size in pixels
+  double OriginX, OriginY;  // where local (0, 0) lies, in final pixels
+  double Cos, Sin;          // rotation of the local frame
+  double Scale;             // final pixels per local unit
+  uint32_t Window;          // colour of see-through parts: ColorKey on sprites
 };
 
 constexpr uint32_t Rgb(int r, int g, int b) {
@@ -64,8 +64,7 @@ void SetFrame(TCanvas& canvas, double originX, double originY, double angleDegre
 void FillPolygon(TCanvas& canvas, const TPoint* points, int count, uint32_t colour);
 void FillPolygonLit(TCanvas& canvas, const TPoint* points, int count, uint32_t colour, double relief);
 // The polygon in colour with a dark rim of the given width around it (for convex outlines).
-void FillPolygonOutlined(TCanvas& canvas, const TPoint* points, int count, uint32_t colour, double relief,
-                         double rim);
+void FillPolygonOutlined(TCanvas& canvas, const TPoint* points, int count, uint32_t colour, double relief, double rim);
 void FillCircle(TCanvas& canvas, double x, double y, double r, uint32_t colour);
 // A shaded sphere cap: highlight toward the light, colour at mid radius, darker rim.
 void FillDome(TCanvas& canvas, double x, double y, double r, uint32_t colour, double relief);

@@ -11,10 +11,10 @@ constexpr int BitmapCount = 49;
 enum : uint8_t { KeyNone = 0, KeyTopLeft = 1, KeyBottomLeft = 2 };
 
 struct TBitmap {
-  char Name[16];       // file name without ".bmp"
+  char Name[16];  // file name without ".bmp"
   SDL_Surface* Image;
-  uint8_t Key;         // KeyNone, KeyTopLeft or KeyBottomLeft
-  double Disc;         // radius of the disc drawn under it in the owner's colour, 0 for none
+  uint8_t Key;  // KeyNone, KeyTopLeft or KeyBottomLeft
+  double Disc;  // radius of the disc drawn under it in the owner's colour, 0 for none
 };
 
 extern TBitmap Bitmaps[BitmapCount];

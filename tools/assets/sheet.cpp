@@ -105,6 +105,7 @@ void FillPanel(SDL_Surface* s, int x, int y) {
     const char* Text;
     uint32_t Colour;
   };
+  // clang-format off
   static constexpr TSample Samples[] = {
       {20, 166, "2", 0xFFFFFFFF},          {60, 166, "4", 0xFFFFFFFF},      {100, 166, "17", 0xFFFFFFFF},
       {140, 166, "9", 0xFFFFFFFF},         {20, 186, "6", 0x808080FF},      {38, 186, "12450", 0xFFFFFFFF},
@@ -119,6 +120,7 @@ void FillPanel(SDL_Surface* s, int x, int y) {
       {20, 586, "1", 0xFFFFFFFF},          {60, 586, "0", 0xFFFFFFFF},      {100, 586, "5", 0xFFFFFFFF},
       {140, 586, "3", 0xFFFFFFFF},
   };
+  // clang-format on
   for (const TSample& t : Samples) stringColor(s, Sint16(x + t.X), Sint16(y + t.Y), t.Text, t.Colour);
   rectangleColor(s, Sint16(x + 82), Sint16(y + 282), Sint16(x + 118), Sint16(y + 318), 0x80FF40FF);
   rectangleColor(s, Sint16(x + 82), Sint16(y + 202), Sint16(x + 118), Sint16(y + 238), 0x80FF40FF);
@@ -159,6 +161,7 @@ void Scene(TFlow& f) {
       const char* Name;
       int X, Y, Seat;
     };
+    // clang-format off
     static constexpr TPut Puts[] = {
         {"factory", 120, 110, 0}, {"factory", 470, 430, 1}, {"mnrl", 330, 120, 5},   {"mnrl", 260, 300, 2},
         {"turel", 210, 60, 0},    {"turel", 540, 330, 1},   {"tank0_0", 200, 170, 0}, {"tank1_1", 240, 200, 0},
@@ -167,6 +170,7 @@ void Scene(TFlow& f) {
         {"tick0_6", 445, 270, 4}, {"tick0_7", 500, 220, 1}, {"tick0_3", 560, 500, 3}, {"tank0_1", 580, 200, 4},
         {"tick0_4", 100, 420, 2}, {"tank0_2", 140, 470, 3}, {"tick0_0", 220, 520, 4}, {"tank1_3", 300, 480, 2},
     };
+    // clang-format on
     for (const TPut& p : Puts) {
       const TBitmap* b = Find(p.Name);
       if (!b) continue;

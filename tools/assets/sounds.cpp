@@ -177,9 +177,9 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
   std::fputs("RIFF", f);
   PutLong(f, 36 + bytes);
   std::fputs("WAVEfmt ", f);
-  PutLong(f, 16);              // size of the format chunk
-  PutWord(f, 1);               // PCM
-  PutWord(f, 1);               // mono
+  PutLong(f, 16);  // size of the format chunk
+  PutWord(f, 1);   // PCM
+  PutWord(f, 1);   // mono
   PutLong(f, SampleRate);
   PutLong(f, SampleRate * 2);  // bytes per second
   PutWord(f, 2);               // bytes per sample frame

@@ -53,7 +53,7 @@ SDL_Surface* Ring(int size, double radius, double width, int arcs, double step, 
 // Colour of fire and smoke by heat: smoke, embers, flame, yellow, white core.
 uint32_t FireColour(double v) {
   static constexpr double Stop[6] = {0.0, 0.22, 0.42, 0.62, 0.82, 1.0};
-  static constexpr uint32_t Colour[6] = {Rgb(46, 42, 42),   Rgb(96, 78, 70),    Rgb(176, 44, 18),
+  static constexpr uint32_t Colour[6] = {Rgb(46, 42, 42),   Rgb(96, 78, 70),   Rgb(176, 44, 18),
                                          Rgb(248, 122, 28), Rgb(255, 214, 96), Rgb(255, 252, 226)};
   if (v <= 0) return Colour[0];
   for (int i = 1; i < 6; i++)

@@ -55,9 +55,9 @@ void TickLeg(TCanvas& c, int side, int k, bool strike) {
 
 void Mandible(TCanvas& c, int side, bool strike) {
   double s = side;
-  TPoint closed[7] = {{8.6, s * 2.0}, {11.0, s * 4.4}, {13.2, s * 4.1}, {14.3, s * 2.2},
+  TPoint closed[7] = {{8.6, s * 2.0},  {11.0, s * 4.4}, {13.2, s * 4.1}, {14.3, s * 2.2},
                       {13.2, s * 2.6}, {11.4, s * 2.4}, {9.6, s * 1.0}};
-  TPoint open[7] = {{8.6, s * 2.2}, {10.6, s * 5.4}, {12.9, s * 5.4}, {14.1, s * 3.9},
+  TPoint open[7] = {{8.6, s * 2.2},  {10.6, s * 5.4}, {12.9, s * 5.4}, {14.1, s * 3.9},
                     {12.8, s * 3.9}, {11.0, s * 3.2}, {9.6, s * 1.2}};
   const TPoint* p = strike ? open : closed;
   FillPolygonOutlined(c, p, 7, Rgb(176, 184, 198), 0.5, 0.7);
@@ -67,8 +67,8 @@ void Mandible(TCanvas& c, int side, bool strike) {
 // One tread: dark belt with cross links; phase shifts the links by half a link.
 void Tread(TCanvas& c, double side, int phase) {
   double s = side;
-  TPoint belt[6] = {{-11.6, s * 7.4}, {11.6, s * 7.4},   {11.6, s * 10.0},
-                    {9.4, s * 12.2},   {-9.4, s * 12.2}, {-11.6, s * 10.0}};
+  TPoint belt[6] = {{-11.6, s * 7.4}, {11.6, s * 7.4},  {11.6, s * 10.0},
+                    {9.4, s * 12.2},  {-9.4, s * 12.2}, {-11.6, s * 10.0}};
   FillPolygonOutlined(c, belt, 6, ColorTread, 0.2, 0.8);
   constexpr double Pitch = 2.4;
   for (double x = -10.2 + phase * Pitch / 2; x <= 10.3; x += Pitch) {

@@ -54,8 +54,8 @@ void PrintSummary(uint32_t ticks, double seconds, uint32_t outcomeTick) {
     const char* who = P.Controller == ControllerHuman ? "human" : "computer";
     const char* level = P.Controller == ControllerHuman ? "-" : LevelNames[ComputerLevel[p]];
     std::printf("%4d %-8s %4d %8u %5d %4d %6d %5d %5d %6d %4d %s\n", p, who, P.Team, P.Energy, P.Level, P.Army,
-                P.Count[KindTick], P.Count[KindTank], P.Count[KindFactory], P.Count[KindTurel],
-                P.Count[KindGenerator], level);
+                P.Count[KindTick], P.Count[KindTank], P.Count[KindFactory], P.Count[KindTurel], P.Count[KindGenerator],
+                level);
   }
 }
 
@@ -126,8 +126,7 @@ bool Level(TSimLine& l, const std::string& value, std::string&) {
     return true;
   }
   uint32_t seat = 0;
-  if (!DecimalInRange(value.substr(0, eq), 0, MaxSeat, seat) || !LevelByName(value.substr(eq + 1), level))
-    return false;
+  if (!DecimalInRange(value.substr(0, eq), 0, MaxSeat, seat) || !LevelByName(value.substr(eq + 1), level)) return false;
   l.Match.Levels[seat] = level;
   return true;
 }
@@ -275,7 +274,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (shooting && !TakeShot(shot)) return 1;
   if (toTheEnd && !Replay.Ended)
-    std::fprintf(stderr, "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
+    std::fprintf(stderr,
+                 "kestrune-sim: %s has no end record (the game stopped during the match); played to its last second\n",
                  replayPath.c_str());
   // With --record the replay is being remade for a simulation that changed on purpose.
   if (toTheEnd && Replay.Ended && digest != Replay.EndDigest && recordPath.empty())

@@ -7,11 +7,11 @@
 #include "core/state.h"
 
 struct TSimOptions {
-  int Seats = 4;               // seats 1..Seats are played, the others closed (Coop plays all)
-  uint8_t Mode = 0;            // 0 Melee, 1 Coop
-  bool LocalIdle = false;      // the local seat 1 is a human who gives no orders
+  int Seats = 4;           // seats 1..Seats are played, the others closed (Coop plays all)
+  uint8_t Mode = 0;        // 0 Melee, 1 Coop
+  bool LocalIdle = false;  // the local seat 1 is a human who gives no orders
   uint32_t Seed = 1;
-  uint32_t Ticks = 100000;     // tick limit
+  uint32_t Ticks = 100000;  // tick limit
   bool StopAtOutcome = false;
   uint8_t Levels[MaxSeat + 1] = {LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,
                                  LevelNormal, LevelNormal, LevelNormal, LevelNormal, LevelNormal,

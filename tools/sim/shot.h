@@ -8,11 +8,11 @@
 #include <string>
 
 struct TShotOptions {
-  std::string Path;          // the BMP file; empty = no shot
-  bool AtPoint = false;      // centre on (X, Y) rather than on a seat
+  std::string Path;      // the BMP file; empty = no shot
+  bool AtPoint = false;  // centre on (X, Y) rather than on a seat
   int16_t X = 0, Y = 0;
-  uint8_t Seat = 1;          // centre on this seat's first Factory, or its start position
-  bool Fog = true;           // false: the whole map is lit from the start
+  uint8_t Seat = 1;  // centre on this seat's first Factory, or its start position
+  bool Fog = true;   // false: the whole map is lit from the start
 };
 
 // Starts the front end before the match is set up; false when it cannot draw. In

@@ -101,10 +101,10 @@ struct TPacer {
   }
 };
 
-constexpr int OrderLimit = 4096;         // numbered orders per machine
-constexpr int LineLimit = 1024;          // numbered chat lines per machine
-constexpr int OrderEvery = 30;           // frames between two orders of one machine
-constexpr int SettleSeconds = 6;         // after the last order and line
+constexpr int OrderLimit = 4096;  // numbered orders per machine
+constexpr int LineLimit = 1024;   // numbered chat lines per machine
+constexpr int OrderEvery = 30;    // frames between two orders of one machine
+constexpr int SettleSeconds = 6;  // after the last order and line
 constexpr uint32_t ReorderHoldMs = 40;
 
 // What a machine saw, written by its process and read by the soak's.
@@ -368,8 +368,7 @@ int main(int argc, char** argv) {
     std::printf("match %ld started with %d remote machines\n", match + 1, Seated());
     std::fflush(stdout);
     for (uint8_t s = 1; s <= MaxSeat; ++s) Watch.Controllers[s] = Players[s].Controller;
-    const long seconds = long(o.Seconds), active = seconds * 1000 / 16,
-               total = (seconds + SettleSeconds) * 1000 / 16;
+    const long seconds = long(o.Seconds), active = seconds * 1000 / 16, total = (seconds + SettleSeconds) * 1000 / 16;
     for (long frame = 0; frame < total; ++frame, ++frames) {
       if (frame == active) Shared->Quiet = true;
       const Clock::time_point start = Clock::now();
@@ -433,7 +432,7 @@ int main(int argc, char** argv) {
   NetClose();
   SDLNet_Quit();
   const bool whole = neverRan == 0 && twice == 0 && clockBack == 0 && wrongAtEnd == 0 && Watch.WrongSeconds == 0 &&
-                     (banners == 0 || !falseBanners) &&
-                     (Watch.SeatsLost == 0 || !falseLosses) && missing == 0 && shownTwice == 0;
+                     (banners == 0 || !falseBanners) && (Watch.SeatsLost == 0 || !falseLosses) && missing == 0 &&
+                     shownTwice == 0;
   return kept == clients && late == 0 && whole ? 0 : 1;
 }

@@ -33,11 +33,11 @@ struct TWayState {
 };
 
 struct TFlow {
-  sockaddr_in Client;  // the machine's own address and port
-  int Upstream;        // the socket its datagrams reach the server from
-  int Left;            // the one it had before, or -1: what the server sends there is lost
-  uint32_t Since;      // when it took that socket
-  bool Heard[2];         // by way: the relay let a datagram of this flow pass that way...
+  sockaddr_in Client;     // the machine's own address and port
+  int Upstream;           // the socket its datagrams reach the server from
+  int Left;               // the one it had before, or -1: what the server sends there is lost
+  uint32_t Since;         // when it took that socket
+  bool Heard[2];          // by way: the relay let a datagram of this flow pass that way...
   uint32_t LastHeard[2];  // ...taken in at this time
   TWayState Ways[2];
 };
