@@ -5,6 +5,7 @@
 
 bool ServerOpen = false;
 bool ClientConnected = false;
+bool ClientWatching = false;
 uint8_t ClientTeam = 1;
 bool ClientReady = false;
 uint8_t UnitsPerUpdate = DefaultUnitsPerUpdate;

@@ -7,6 +7,7 @@
 
 extern bool ServerOpen;       // the server's endpoint is open (the lobby's Up)
 extern bool ClientConnected;  // the client's endpoint is open (the lobby's Connect)
+extern bool ClientWatching;   // ...to watch the server's matches without a seat (the lobby's Watch)
 extern uint8_t ClientTeam;    // the team this client asks for, 1..12
 extern bool ClientReady;      // this client's ready flag, sent with its join
 constexpr uint8_t DefaultUnitsPerUpdate = 80;
