@@ -96,6 +96,13 @@ bool FindAt(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+// As --connect, to watch without a seat.
+bool Watch(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (!Connect(line, value, fault)) return false;
+  line.Watch = true;
+  return true;
+}
+
 template <bool TCommandLine::*Field>
 bool Flag(TCommandLine& line, const std::string&, std::string&) {
   line.*Field = true;
@@ -133,6 +140,7 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--scale", "N", "a window N times 800 x 600 this time; the saved scale is kept", Scale},
     {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
+    {"--watch", "HOST:PORT", "watch the server's matches live, without a seat", Watch},
     {"--server", "PORT", "host a match, the port open at once", Server},
     {"--mode", ModeChoice, "the mode of the match", Mode},
     {"--replay", "FILE", "watch a recorded match instead of playing", Replay},

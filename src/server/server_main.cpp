@@ -15,6 +15,7 @@
 #include "core/tick.h"
 #include "net/server.h"
 #include "net/session.h"
+#include "net/spectators.h"
 #include "net/transport.h"
 #include "options/options.h"
 #include "server/host.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   GameType = GameServer;
   GameMode = HostOptions.Mode;
   PlayerName = HostOptions.Name;
+  SpectatorLimit = HostOptions.Spectators;
   PortText = std::to_string(HostOptions.Port);
   NormalisePort();
   ServerOpen = NetOpen();
