@@ -55,6 +55,7 @@ bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
 // command line both are mistakes to report.
 bool Connect(TCommandLine& line, const std::string& value, std::string& fault) {
   if (line.Server) return fault = "--connect and --server exclude each other", false;
+  if (line.Connect) return fault = "--connect and --watch exclude each other", false;  // --watch connects too
   fault = "not an address HOST:PORT such as 192.168.1.5:10666 or lan-host:10666";
   const size_t colon = value.find(':');
   if (colon == std::string::npos) return false;
