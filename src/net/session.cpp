@@ -10,3 +10,4 @@ uint8_t ClientTeam = 1;
 bool ClientReady = false;
 uint8_t UnitsPerUpdate = DefaultUnitsPerUpdate;
 uint8_t NewestProtocol = SessionVersion;
+uint8_t SpectatorLimit = DefaultSpectators;

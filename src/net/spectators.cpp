@@ -7,7 +7,6 @@
 #include "net/session.h"
 #include "net/transport.h"
 
-uint8_t SpectatorLimit = DefaultSpectators;
 TSpectator Spectators[MostSpectators];
 
 namespace {

@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint8_t MostSpectators = 16;  // the table's size, the highest limit there is
-constexpr uint8_t DefaultSpectators = 4;
-// Spectators admitted at most; 0 refuses them all. The server's start-up sets it.
-extern uint8_t SpectatorLimit;
+#include "net/session.h"
+
 // A spectator's state goes out every this many ticks, half as often as a player's.
 constexpr uint32_t SpectatorStateTicks = 4;
 

@@ -8,7 +8,6 @@
 #include "core/computer.h"
 #include "core/state.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 #include "platform/files.h"
 #include "platform/seatsetup.h"

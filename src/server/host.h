@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/spectators.h"
+#include "net/session.h"
 #include "net/transport.h"
 
 struct THostOptions {

@@ -15,7 +15,6 @@
 #include "core/tick.h"
 #include "net/server.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 #include "options/options.h"
 #include "server/host.h"

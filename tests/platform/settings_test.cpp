@@ -9,7 +9,6 @@
 
 #include "front_fixture.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 #include "platform/seatsetup.h"
 #include "platform/sound.h"
