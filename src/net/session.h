@@ -11,7 +11,7 @@ extern bool ClientWatching;   // ...to watch the server's matches without a seat
 extern uint8_t ClientTeam;    // the team this client asks for, 1..12
 extern bool ClientReady;      // this client's ready flag, sent with its join
 constexpr uint8_t DefaultUnitsPerUpdate = 80;
-extern uint8_t UnitsPerUpdate;  // unit records per state message this client asks for, never 0
+extern uint8_t UnitsPerUpdate;          // unit records per state message this client asks for, never 0
 constexpr uint8_t MostSpectators = 16;  // the server's table of them, the highest limit there is
 constexpr uint8_t DefaultSpectators = 4;
 // Spectators a server admits at most; 0 refuses them all. The settings or the server's
