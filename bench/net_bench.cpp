@@ -3,7 +3,8 @@
 // one, with the traffic of a machine in each; the step that takes in what one tick of a
 // flood (150,000 datagrams a second from a machine without a seat) leaves waiting; and
 // a match at the game's pace under a flood of 300,000 a second from another process,
-// which counts the longest silence of a seat whose machine syncs every 30 ticks.
+// which counts the longest silence of a seat whose machine syncs every 30 ticks; and
+// the traffic of a spectator beside a player's.
 #include <SDL_net.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include "net/codec.h"
 #include "net/server.h"
 #include "net/session.h"
+#include "net/spectators.h"
 #include "net/transport.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct TMachine {
 };
 TMachine Machines[MaxSeat + 1];  // seats 2..12; the server's player holds seat 1
 TMachine Flooder;
+TMachine Spectator;  // watches without a seat
 
 TMachine OpenMachine() {
   TMachine m{SDLNet_UDP_Open(0), SDLNet_AllocPacket(NetBufferSize)};
@@ -118,6 +121,7 @@ void BM_ServerStepElevenClients(benchmark::State& state) {
 
 // Bytes a second between the server and one machine, both ways, by protocol.
 double Traffic[SessionVersion + 1];
+double SpectatorBytes = 0;
 
 // Ten seconds of the match's network, the ticks run back to back: each machine syncs
 // every 30 ticks, its turn spread over them, and gives an order every half second (a
@@ -149,6 +153,41 @@ void BM_TrafficPerClient(benchmark::State& state) {
   }
   Traffic[protocol] = double(bytes) / double(state.iterations()) / (MaxSeat - 1) / (Ticks / 62.0);
   state.counters["bytes_per_client_per_s"] = Traffic[protocol];
+}
+
+// Ten seconds of a spectator beside the eleven players of the newer protocol: its watch
+// every 30 ticks, and the states, seats and start the server sends it.
+void BM_TrafficPerSpectator(benchmark::State& state) {
+  ResetServerMemory();  // no spectator from an earlier run
+  SeatMachines(SessionVersion);
+  constexpr int Ticks = 10 * 62;
+  long bytes = 0;
+  for (auto _ : state) {
+    for (int tick = 0; tick < Ticks; ++tick) {
+      Phase30 = uint8_t(tick % 30);
+      if (tick % 30 == 0) {
+        TMachine& m = Spectator;
+        int n = 0;
+        for (uint8_t b : {uint8_t(MsgWatch), uint8_t(99), uint8_t(0), uint8_t(0), uint8_t(0), SessionVersion,
+                          uint8_t(1), uint8_t('w')})
+          m.Packet->data[n++] = b;
+        m.Packet->len = n;
+        m.Packet->address.host = ParseIPv4("127.0.0.1");
+        m.Packet->address.port = ServerPortNet();
+        SDLNet_UDP_Send(m.Socket, -1, m.Packet);
+        bytes += n + 28;
+        ServerStepAfterArrival();  // the server's tick of this one, with the watch in it
+      } else {
+        ServerTick();
+      }
+      SimTick();
+      DrainMachines();
+      while (SDLNet_UDP_Recv(Spectator.Socket, Spectator.Packet) > 0) bytes += Spectator.Packet->len + 28;
+    }
+  }
+  if (SpectatorCount() != 1) std::abort();
+  SpectatorBytes = double(bytes) / double(state.iterations()) / (Ticks / 62.0);
+  state.counters["bytes_per_spectator_per_s"] = SpectatorBytes;
 }
 
 void BM_ServerStepFlood(benchmark::State& state) {
@@ -258,6 +297,7 @@ void BM_SeatedSyncsUnderFlood(benchmark::State& state) {
 
 BENCHMARK(BM_ServerStepElevenClients)->Arg(ProtocolVersion)->Arg(SessionVersion);
 BENCHMARK(BM_TrafficPerClient)->Arg(ProtocolVersion)->Arg(SessionVersion)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficPerSpectator)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerStepFlood)->Arg(2400)->Unit(benchmark::kMicrosecond);
 // last: it plays the match on
 BENCHMARK(BM_SeatedSyncsUnderFlood)->Arg(300000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -276,6 +316,7 @@ int main(int argc, char** argv) {
   ServerOpen = true;
   for (uint8_t s = 2; s <= MaxSeat; ++s) Machines[s] = OpenMachine();
   Flooder = OpenMachine();
+  Spectator = OpenMachine();
   SeatMachines(ProtocolVersion);
 
   benchmark::Initialize(&argc, argv);
@@ -285,6 +326,9 @@ int main(int argc, char** argv) {
     std::printf(
         "\ntraffic per client: version 16 %.0f bytes/s, version 17 %.0f bytes/s, ratio %.3f (goal: at most 1.25)\n",
         Traffic[ProtocolVersion], Traffic[SessionVersion], Traffic[SessionVersion] / Traffic[ProtocolVersion]);
+  if (Traffic[SessionVersion] > 0 && SpectatorBytes > 0)
+    std::printf("traffic per spectator: %.0f bytes/s, %.3f of a version-17 player's\n", SpectatorBytes,
+                SpectatorBytes / Traffic[SessionVersion]);
   NetClose();
   SDLNet_Quit();
   return 0;

@@ -55,6 +55,7 @@ bool Name(TCommandLine& line, const std::string& value, std::string& fault) {
 // command line both are mistakes to report.
 bool Connect(TCommandLine& line, const std::string& value, std::string& fault) {
   if (line.Server) return fault = "--connect and --server exclude each other", false;
+  if (line.Connect) return fault = "--connect and --watch exclude each other", false;  // --watch connects too
   fault = "not an address HOST:PORT such as 192.168.1.5:10666 or lan-host:10666";
   const size_t colon = value.find(':');
   if (colon == std::string::npos) return false;
@@ -96,6 +97,13 @@ bool FindAt(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+// As --connect, to watch without a seat.
+bool Watch(TCommandLine& line, const std::string& value, std::string& fault) {
+  if (!Connect(line, value, fault)) return false;
+  line.Watch = true;
+  return true;
+}
+
 template <bool TCommandLine::*Field>
 bool Flag(TCommandLine& line, const std::string&, std::string&) {
   line.*Field = true;
@@ -133,6 +141,7 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--scale", "N", "a window N times 800 x 600 this time; the saved scale is kept", Scale},
     {"--name", "NAME", "your name, as the lobby's name field takes it", Name},
     {"--connect", "HOST:PORT", "join the server at that address at once", Connect},
+    {"--watch", "HOST:PORT", "watch the server's matches live, without a seat", Watch},
     {"--server", "PORT", "host a match, the port open at once", Server},
     {"--mode", ModeChoice, "the mode of the match", Mode},
     {"--replay", "FILE", "watch a recorded match instead of playing", Replay},

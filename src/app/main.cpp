@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (line.Replay) return WatchReplay(line.Replay->c_str(), line);
+  if (line.Watch) return WatchLive(line);
   if (!AssetsReadable()) return 1;
   const bool shown = StartUp(line);
   MainLoop();

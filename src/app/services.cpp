@@ -8,6 +8,7 @@
 #include "net/client.h"
 #include "net/server.h"
 #include "net/session.h"
+#include "net/watcher.h"
 #include "platform/sound.h"
 #include "render/screen.h"
 #include "replay/record.h"
@@ -33,7 +34,11 @@ void MinimapMark(uint16_t unit) {
 
 // The network steps run only while the lobby has the endpoint open.
 void ClientNetworkStep() {
-  if (ClientConnected) ClientTick();
+  if (!ClientConnected) return;
+  if (ClientWatching)
+    WatcherTick();
+  else
+    ClientTick();
 }
 
 void ServerNetworkStep() {

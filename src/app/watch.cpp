@@ -13,6 +13,8 @@
 #include "frame/legend.h"
 #include "frame/panels.h"
 #include "frame/world.h"
+#include "net/session.h"
+#include "net/watcher.h"
 #include "render/screen.h"
 #include "replay/playback.h"
 #include "replay/seek.h"
@@ -61,6 +63,14 @@ void PlayFrame() {
   }
 }
 
+void LiveLoop() {
+  while (Running) {
+    const uint32_t start = SDL_GetTicks();
+    WatchLiveFrame();
+    SDL_Delay(FrameDelay(SDL_GetTicks() - start));
+  }
+}
+
 void WatchLoop() {
   while (Running) {
     const uint32_t start = SDL_GetTicks();
@@ -97,6 +107,36 @@ void WatchFrame() {
     DrawReplayLegend();
     PresentScreen();
   }
+}
+
+void WatchLiveFrame() {
+  SpectatorInput();
+  if (ScreenshotWanted) {
+    TakeScreenshot();
+    ScreenshotWanted = false;
+  }
+  SimTick();  // the watcher's step first in it, then the units slide toward what it took
+  if (!MatchRunning) ShowStandingUnits();
+  if (ScreenSurface) {
+    ComposeFrame();
+    DrawReplayLegend();
+    PresentScreen();
+  }
+}
+
+int WatchLive(const TCommandLine& line) {
+  if (!AssetsReadable()) return 1;
+  ClientWatching = true;  // the endpoint that StartUp opens for --connect watches
+  ResetWatcher();
+  const bool shown = StartUp(line);
+  const bool open = ClientConnected;
+  if (Running && open) {
+    StartSpectating();
+    WatchingLive = true;
+    LiveLoop();
+  }
+  ShutDown();
+  return shown && open ? 0 : 1;
 }
 
 int WatchReplay(const char* path, const TCommandLine& line) {

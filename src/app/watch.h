@@ -17,3 +17,10 @@ void StartWatching();
 // the wait): the spectator's input, the frame's ticks or the seek he asked for, and the
 // frame drawn with the legend and shown.
 void WatchFrame();
+// Watches the matches of the server that --watch names, live and without a seat, from
+// the lobby's wait through every match, until the spectator quits. Returns the exit
+// status: 1 when the window or the endpoint fails.
+int WatchLive(const TCommandLine& line);
+// One frame of a live watch without its wait: the spectator's input, the tick that takes
+// in what the server sent, and the frame drawn with the legend and shown.
+void WatchLiveFrame();

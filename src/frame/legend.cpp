@@ -7,6 +7,9 @@
 #include <string>
 
 #include "core/inputs.h"
+#include "core/state.h"
+#include "net/client.h"
+#include "net/watcher.h"
 #include "render/screen.h"
 #include "render/text.h"
 #include "replay/playback.h"
@@ -45,21 +48,34 @@ void DrawTimeBar() {
   boxColor(ScreenSurface, int16_t(at - 1), TimeBarTop + 1, int16_t(at + 1), TimeBarBottom - 1, ColorYellow);
 }
 
+// What a live watch stands at: the server's refusal over the world view, else its state.
+std::string LiveState() {
+  if (!WatchRefusal.empty()) {
+    DrawText(ScreenSurface, 480, 320, WatchRefusal, AlignCenter, ColorYellow, ColorBlack);
+    return "Not admitted";
+  }
+  if (ServerLost()) return "Server lost";
+  if (!WatchAdmitted) return "Asking to watch";
+  return MatchRunning ? "Live " + ReplayTimeText(MatchTime) : "Waiting for a match";
+}
+
 }  // namespace
 
 void DrawReplayLegend() {
   boxColor(ScreenSurface, 1, LegendTop, 159, LegendTop + 58, ColorBlack);
-  const std::string state = ReplayOver   ? "Replay over"
+  const std::string state = WatchingLive ? LiveState()
+                            : ReplayOver ? "Replay over"
                             : ReplayHeld ? "Replay held"
                                          : "Replay " + U8ToText(ReplaySpeed) + "x";
   Legend(LegendTop + 2, state, ColorYellow);
   Legend(LegendTop + 14, ViewSeat == 0 ? "View: all" : "View: seat " + U8ToText(ViewSeat), ColorWhite);
   Legend(LegendTop + 26, "0 all, 1-9 seat", ColorGrey);
   Legend(LegendTop + 36, "Shift 0-2: 10-12", ColorGrey);
-  Legend(LegendTop + 46, "+/- speed, P hold", ColorGrey);
+  if (!WatchingLive) Legend(LegendTop + 46, "+/- speed, P hold", ColorGrey);
   boxColor(ScreenSurface, 1, 561, 159, 599, ColorBlack);
   Legend(566, "Tab statistics", ColorGrey);
   Legend(578, "Esc, Space: quit", ColorGrey);
+  if (WatchingLive) return;
   Legend(590, "Home/End, Ctrl+<>", ColorGrey);  // the seeks, beside the time bar
   DrawTimeBar();
   if (ReplayOver) DrawText(ScreenSurface, 480, 320, "End of the replay", AlignCenter, ColorYellow, ColorBlack);

@@ -14,6 +14,8 @@
 #include "frame/help.h"
 #include "frame/lobby.h"
 #include "net/client.h"
+#include "net/session.h"
+#include "net/spectators.h"
 #include "platform/files.h"
 #include "render/assets.h"
 #include "render/screen.h"
@@ -142,6 +144,10 @@ void DrawOverlays() {
   if (GameType == GameClient && JoiningMatch())
     DrawText(ScreenSurface, ViewCentreX, 270, JoinText("Joining the match...", ""), AlignCenter, ColorYellow,
              ColorBlack);
+  // How many spectators watch this server's matches, for its players.
+  const uint8_t watching = GameType == GameServer ? SpectatorCount() : ClientWatching ? 0 : WatchingCount();
+  if (watching > 0 && GameType != GameSingle)
+    DrawText(ScreenSurface, 795, 4, JoinText("watching: ", U8ToText(watching)), AlignRight, ColorGrey, 0);
   if (ExitPrompt)
     // Too long for a string's own buffer: joined into the reused one, so that showing
     // the prompt allocates nothing.

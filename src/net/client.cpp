@@ -49,6 +49,11 @@ int16_t ChatOut = 0;  // ticks since the oldest line first went out, counted up 
 uint32_t Session = 0;
 pid_t SessionProcess = 0;
 uint32_t NextOrder = 1;
+// The spectators the server said watch, and ticks since it last said so: it says so
+// every 30 ticks while anyone watches, and nothing once nobody does.
+uint8_t Watchers = 0;
+constexpr int16_t WatchingLifetime = 100;
+int16_t WatchingHeard = WatchingLifetime;
 // The protocol of this connection: 0 until the server's first roster tells, then
 // ProtocolVersion or SessionVersion.
 uint8_t ServerVersion = 0;
@@ -75,17 +80,6 @@ int16_t SinceOrdersOut = 0;
 constexpr int16_t QuietTicks = 6;
 
 bool SpeaksNewer() { return ServerVersion == SessionVersion; }
-
-uint32_t OwnSession() {
-  if (Session == 0 || SessionProcess != getpid()) {
-    std::random_device random;
-    do Session = random();
-    while (Session == 0);  // 0 names no session
-    SessionProcess = getpid();
-    NextOrder = 1;
-  }
-  return Session;
-}
 
 // Starts a message to the server: its design's code, or in the newer protocol the
 // counterpart of that code and this machine's session.
@@ -167,50 +161,18 @@ void SeeRelayedLine(const std::string& line) {
   if (ChatQueued > 0 && line == std::string(1, char(LocalPlayer)) + ChatQueue[0].substr(0, ChatLineLength)) ChatTaken();
 }
 
-constexpr uint8_t GroupCount = 10;
-constexpr uint8_t ProductCount = 3;  // nothing, a Tick, a Tank
-
 // A received message is read whole into these before anything of it is applied, so
 // that a short or malformed datagram changes nothing.
-struct TSeatEntry {
-  std::string Name;
-  uint8_t Team, Controller;
-  bool Ready;
-  int16_t Silence;
-};
 TSeatEntry RosterEntries[MaxSeat + 1];
 std::string ReceivedLines[LinesPerMessage];
 TUnitRecord StateRecords[256];
 
-bool ValidRecord(const TUnitRecord& r) {
-  if (r.Hp <= 0) return true;
-  return r.Kind >= KindTick && r.Kind <= KindGenerator && r.Owner <= MaxSeat && r.Group < GroupCount &&
-         r.Product < ProductCount;
-}
-
 // True when the roster was whole and taken.
 bool TakeRoster() {
-  for (uint8_t p = 1; p <= MaxSeat; ++p) {
-    TSeatEntry& e = RosterEntries[p];
-    e.Name = NetGetString();
-    e.Team = NetGetByte();
-    e.Controller = NetGetByte();
-    e.Ready = NetGetBool();
-    e.Silence = int16_t(NetGetWord());
-    // team 0 is the neutral seat's alone: a player in it would share its fog and its fate
-    if (e.Team < 1 || e.Team > MaxSeat || e.Controller > ControllerComputer) return false;
-  }
+  if (!NetGetSeats(RosterEntries)) return false;
   const uint8_t seat = NetGetByte();
   if (!NetReadExactly() || seat < 1 || seat > MaxSeat) return false;
-  for (uint8_t p = 1; p <= MaxSeat; ++p) {
-    const TSeatEntry& e = RosterEntries[p];
-    TPlayer& P = Players[p];
-    P.Name = e.Name;
-    P.Team = e.Team;
-    P.Controller = e.Controller;
-    P.Ready = e.Ready;
-    P.Silence = e.Silence;
-  }
+  TakeSeats(RosterEntries);
   LocalPlayer = seat;  // the seat the server gave this machine
   RosterHeld = true;
   if (StartHeard) MatchRunning = true;
@@ -249,41 +211,6 @@ void TakeLines() {
   MessageCount = t;
   MessageShowTimer = 255;
 }
-
-void ApplyRecord(uint16_t slot, const TUnitRecord& r) {
-  TUnit& n = Units[slot];
-  PreviousUnit = n;
-  n.Hp = r.Hp;
-  if (r.Hp > 0) {  // a free slot keeps everything else
-    n.Kind = r.Kind;
-    n.X = r.X;  // the server's drawn position; the drawn one here slides toward it
-    n.Y = r.Y;
-    n.Owner = r.Owner;
-    const bool own = r.Owner == LocalPlayer;
-    // A record of this seat's unit may have left the server before the server ran the
-    // player's last choice of units, which shows here already: until a round trip has
-    // passed, the flags shown stay. A unit that was not ours here was not chosen.
-    const bool chosenHere = SinceOwnSelection < RoundTripTicks && PreviousUnit.Hp > 0 &&
-                            PreviousUnit.Owner == LocalPlayer;
-    if (own && !chosenHere) {
-      n.Group = r.Group;
-      n.Selected = r.Selected;
-    }
-    if (r.Kind == KindFactory) {
-      n.Timer = r.Timer;
-      n.Product = r.Product;
-      if (own) {
-        n.DestX = r.DestX;
-        n.DestY = r.DestY;
-      }
-    }
-  }
-  ApplyUnitUpdate(slot, PreviousUnit);
-}
-
-// Slots from `from` forward to `to` in the rotating sweep, where 0 and 801 are the same
-// place (the slot after either is 1).
-int SweepDistance(uint16_t from, uint16_t to) { return ((int(to) - int(from)) % MaxUnits + MaxUnits) % MaxUnits; }
 
 // A state message; one of the newer protocol also acknowledges this machine's orders.
 void TakeState(bool newer) {
@@ -366,9 +293,53 @@ void SendSync() {
 
 }  // namespace
 
+uint32_t OwnSession() {
+  if (Session == 0 || SessionProcess != getpid()) {
+    std::random_device random;
+    do Session = random();
+    while (Session == 0);  // 0 names no session
+    SessionProcess = getpid();
+    NextOrder = 1;
+  }
+  return Session;
+}
+
+void ApplyRecord(uint16_t slot, const TUnitRecord& r) {
+  TUnit& n = Units[slot];
+  PreviousUnit = n;
+  n.Hp = r.Hp;
+  if (r.Hp > 0) {  // a free slot keeps everything else
+    n.Kind = r.Kind;
+    n.X = r.X;  // the server's drawn position; the drawn one here slides toward it
+    n.Y = r.Y;
+    n.Owner = r.Owner;
+    const bool own = r.Owner == LocalPlayer;
+    // A record of this seat's unit may have left the server before the server ran the
+    // player's last choice of units, which shows here already: until a round trip has
+    // passed, the flags shown stay. A unit that was not ours here was not chosen.
+    const bool chosenHere = SinceOwnSelection < RoundTripTicks && PreviousUnit.Hp > 0 &&
+                            PreviousUnit.Owner == LocalPlayer;
+    if (own && !chosenHere) {
+      n.Group = r.Group;
+      n.Selected = r.Selected;
+    }
+    if (r.Kind == KindFactory) {
+      n.Timer = r.Timer;
+      n.Product = r.Product;
+      if (own) {
+        n.DestX = r.DestX;
+        n.DestY = r.DestY;
+      }
+    }
+  }
+  ApplyUnitUpdate(slot, PreviousUnit);
+}
+
 bool ServerLost() { return ServerSilence >= SilenceLimit; }
 
 uint8_t ServerProtocol() { return ServerVersion; }
+
+uint8_t WatchingCount() { return WatchingHeard < WatchingLifetime ? Watchers : 0; }
 
 bool JoiningMatch() { return StartHeard && !MatchRunning; }
 
@@ -380,6 +351,7 @@ void ResetClientSession() {
   ServerVersion = 0;
   AskedNewer = 0;
   Outgoing = 0;
+  WatchingHeard = WatchingLifetime;
 }
 
 void ClientTick() {
@@ -395,6 +367,7 @@ void ClientTick() {
   if (ChatOut < RoundTripTicks) ChatOut += 1;
   if (ServerVersion == 0 && AskedNewer < AskNewerTicks) AskedNewer += 1;
   if (SinceOrdersOut < OrderResendTicks) SinceOrdersOut += 1;
+  if (WatchingHeard < WatchingLifetime) WatchingHeard += 1;
   // Everything waiting is taken in, up to a bound that keeps one tick short under a flood.
   for (int i = 0; i < MaxDatagramsPerTick && NetReceive() > 0; ++i) {
     if (NetSenderHost() != ServerHost || NetSenderPort() != ServerPortNet) continue;
@@ -415,6 +388,9 @@ void ClientTick() {
         break;
       case MsgStarted:
         if (NetReadExactly()) TakeStart();
+        break;
+      case MsgWatching:
+        if (const uint8_t n = NetGetByte(); SpeaksNewer() && NetReadExactly()) Watchers = n, WatchingHeard = 0;
         break;
       case MsgStopped:
         if (!NetReadExactly()) break;
@@ -439,7 +415,7 @@ void ClientTick() {
 }
 
 void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
-  if (!ClientConnected) return;
+  if (!ClientConnected || ClientWatching) return;
   if (MatchRunning && SelectionOrder(code)) {
     SelectUnits(x1, y1, x2, y2, code, LocalPlayer);  // shown in this frame, not a round trip later
     SinceOwnSelection = 0;
@@ -459,7 +435,7 @@ void SendOrder(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) {
 }
 
 void SendPauseRequest() {
-  if (!ClientConnected) return;
+  if (!ClientConnected || ClientWatching) return;
   if (SpeaksNewer()) {
     if (MatchRunning) QueueOrder(TOutOrder{OrderPause, 0, 0, 0, 0});
     return;
@@ -470,7 +446,8 @@ void SendPauseRequest() {
 }
 
 void SendChatLine(const std::string& text) {
-  if (!ClientConnected || ChatQueued == ChatQueueSize) return;  // a full queue: the server is long gone
+  if (!ClientConnected || ClientWatching || ChatQueued == ChatQueueSize)
+    return;  // a full queue: the server is long gone
   ChatQueue[ChatQueued++] = text;
   if (ChatQueued > 1) return;
   ChatOut = 0;

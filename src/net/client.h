@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "net/codec.h"
 
 // The slot as it was just before a state message wrote over it; ApplyUnitUpdate
 // compares the two.
@@ -24,6 +25,15 @@ bool ServerLost();
 // The protocol this machine speaks with its server: 0 until the server has answered,
 // then the design's (16) or the newer one (17).
 uint8_t ServerProtocol();
+// The spectators watching this machine's server, as the server last said (0 after a
+// few seconds of its silence on that).
+uint8_t WatchingCount();
+// The number that names this machine to a server of the newer protocol, chosen at its
+// first use in this process.
+uint32_t OwnSession();
+// Writes a state message's record over the slot and presents the change, as the
+// records of the local seat's units are taken for a seat, and any other's for a spectator.
+void ApplyRecord(uint16_t slot, const TUnitRecord& r);
 // The server's match runs, but this machine does not yet know its seat in it: it goes
 // on joining and shows no picture of the match.
 bool JoiningMatch();

@@ -89,10 +89,48 @@ std::string NetGetString() {
 
 bool NetReadExactly() { return !NetOverrun && NetCursor == NetLength; }
 
+void NetPutSeats() {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TPlayer& P = Players[p];
+    NetPutString(P.Name);
+    NetPutByte(P.Team);
+    NetPutByte(P.Controller);
+    NetPutBool(P.Ready != 0);
+    NetPutWord(uint16_t(P.Silence));
+  }
+}
+
+bool NetGetSeats(TSeatEntry (&entries)[MaxSeat + 1]) {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    TSeatEntry& e = entries[p];
+    e.Name = NetGetString();
+    e.Team = NetGetByte();
+    e.Controller = NetGetByte();
+    e.Ready = NetGetBool();
+    e.Silence = int16_t(NetGetWord());
+    if (e.Team < 1 || e.Team > MaxSeat || e.Controller > ControllerComputer) return false;
+  }
+  return true;
+}
+
+void TakeSeats(const TSeatEntry (&entries)[MaxSeat + 1]) {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) {
+    const TSeatEntry& e = entries[p];
+    TPlayer& P = Players[p];
+    P.Name = e.Name;
+    P.Team = e.Team;
+    P.Controller = e.Controller;
+    P.Ready = e.Ready;
+    P.Silence = e.Silence;
+  }
+}
+
 uint16_t NetNextSlot(uint16_t cursor) {
   const int next = cursor + 1;  // in int, so that a received 65535 wraps to 1 as well
   return next > MaxUnits ? 1 : uint16_t(next);
 }
+
+int SweepDistance(uint16_t from, uint16_t to) { return ((int(to) - int(from)) % MaxUnits + MaxUnits) % MaxUnits; }
 
 void NetPutUnit(const TUnit& n, uint8_t receiver) {
   NetPutWord(uint16_t(n.Hp));
@@ -136,4 +174,12 @@ TUnitRecord NetGetUnit(uint8_t receiver) {
     r.DestY = int16_t(NetGetWord());
   }
   return r;
+}
+
+bool ValidRecord(const TUnitRecord& r) {
+  constexpr uint8_t GroupCount = 10;
+  constexpr uint8_t ProductCount = 3;  // nothing, a Tick, a Tank
+  if (r.Hp <= 0) return true;
+  return r.Kind >= KindTick && r.Kind <= KindGenerator && r.Owner <= MaxSeat && r.Group < GroupCount &&
+         r.Product < ProductCount;
 }

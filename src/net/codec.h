@@ -47,6 +47,12 @@ enum : uint8_t {
   // Finding servers, from any machine, seated or not (net/finder.h).
   MsgFind = 16,   // finder -> server: who serves here? Padded to FindQuerySize bytes
   MsgFound = 17,  // server -> finder: its name, mode, seats, state, protocol and port
+  // Watching a match without a seat (net/spectators.h, net/watcher.h).
+  MsgWatch = 18,        // spectator -> server: its session, the version byte 17 and its name, every 30 ticks
+  MsgAdmitted = 19,     // server -> spectator: the seats, the mode and whether a match runs
+  MsgNotAdmitted = 20,  // server -> spectator: why not, as a line to show
+  MsgWatchState = 21,   // server -> spectator: every seat's units in the sweep, the clock, levels and energy
+  MsgWatching = 22,     // server -> player of the newer protocol: how many spectators watch
 };
 
 // A query is padded to this length and a shorter one is not answered, while an answer
@@ -107,8 +113,31 @@ struct TUnitRecord {
   int16_t DestX, DestY;
 };
 
+// A receiver no unit belongs to: a spectator's records carry no seat's own fields.
+constexpr uint8_t NoReceiver = 255;
+
+// One seat of a roster as the wire carries it.
+struct TSeatEntry {
+  std::string Name;
+  uint8_t Team, Controller;
+  bool Ready;
+  int16_t Silence;
+};
+// Every seat's name, team, controller, ready flag and silence, seats 1 to MaxSeat.
+void NetPutSeats();
+// Reads what NetPutSeats wrote; false when a team or controller is one no seat can have
+// (team 0 is the neutral seat's alone: a player in it would share its fog and its fate).
+bool NetGetSeats(TSeatEntry (&entries)[MaxSeat + 1]);
+// Copies the entries into the player table.
+void TakeSeats(const TSeatEntry (&entries)[MaxSeat + 1]);
+
 // The slot after `cursor` in the rotating sweep of a state message: 801 wraps to 1.
 uint16_t NetNextSlot(uint16_t cursor);
+// Slots from `from` forward to `to` in the rotating sweep, where 0 and 801 are the same
+// place (the slot after either is 1).
+int SweepDistance(uint16_t from, uint16_t to);
 void NetPutUnit(const TUnit& n, uint8_t receiver);
 // Fields the record does not carry are left 0.
 TUnitRecord NetGetUnit(uint8_t receiver);
+// A record whose kind, owner, group and product index the game's tables.
+bool ValidRecord(const TUnitRecord& r);

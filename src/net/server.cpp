@@ -12,6 +12,7 @@
 #include "net/finder.h"
 #include "net/seats.h"
 #include "net/session.h"
+#include "net/spectators.h"
 #include "net/transport.h"
 
 namespace {
@@ -99,14 +100,7 @@ void SendCode(uint8_t code, uint32_t host, uint16_t port) {
 void SendRoster(uint8_t s) {
   NetResetCursor();
   NetPutByte(Memory[s].Session != 0 ? MsgSeated : MsgRoster);
-  for (uint8_t p = 1; p <= MaxSeat; ++p) {
-    const TPlayer& P = Players[p];
-    NetPutString(P.Name);
-    NetPutByte(P.Team);
-    NetPutByte(P.Controller);
-    NetPutBool(P.Ready != 0);
-    NetPutWord(uint16_t(P.Silence));
-  }
+  NetPutSeats();
   NetPutByte(s);
   NetSend(Players[s].PeerHost, Players[s].PeerPort);
 }
@@ -146,7 +140,7 @@ void TakeStranger(uint8_t code, uint32_t session, uint32_t host, uint16_t port) 
   if (code == MsgJoin || code == MsgSessionJoin) {
     TJoin j;
     if (NetGetByte() != (session != 0 ? SessionVersion : ProtocolVersion) || !ReadJoin(j)) return;
-    if (session != 0 && FindPeerSeat(host, port) != 0) return;
+    if (session != 0 && (FindPeerSeat(host, port) != 0 || Watching(session))) return;  // a spectator takes no seat
     if (MatchRunning) {
       const uint8_t lost = session != 0 ? LostSessionSeat(session) : LostSeat(host, port);
       const uint8_t s = lost != 0 ? lost : HeldSeat(host, j.Name);
@@ -339,11 +333,20 @@ void SendLines(uint8_t s) {
   NetSend(P.PeerHost, P.PeerPort);
 }
 
+// How many watch, to a player whose machine speaks the newer protocol.
+void SendWatching(uint8_t s, uint8_t count) {
+  NetResetCursor();
+  NetPutByte(MsgWatching);
+  NetPutByte(count);
+  NetSend(Players[s].PeerHost, Players[s].PeerPort);
+}
+
 }  // namespace
 
 void ResetServerMemory() {
   ForgetSeats();
   ForgetFinders();
+  ForgetSpectators();
   for (std::string& line : History) line.reserve(256);  // so that keeping a line never allocates
   HistoryCount = 0;
 }
@@ -355,6 +358,7 @@ void TellMatchStart() {
       SendCode(MsgStarted, Players[s].PeerHost, Players[s].PeerPort);
       NoteAnswer(Players[s].PeerHost, Players[s].PeerPort);
     }
+  TellSpectatorsStart();
 }
 
 void SendStopped() {
@@ -364,6 +368,7 @@ void SendStopped() {
   for (int copy = 0; copy < Copies; ++copy)
     for (uint8_t s = 1; s <= MaxSeat; ++s)
       if (RemoteHuman(s)) SendCode(MsgStopped, Players[s].PeerHost, Players[s].PeerPort);
+  for (int copy = 0; copy < Copies; ++copy) TellSpectatorsStopped();
 }
 
 void ServerTick() {
@@ -378,6 +383,10 @@ void ServerTick() {
     // a finder's query to this server alone, from any machine, seated or not
     if (code == MsgFind && NewestProtocol >= SessionVersion) {
       AnswerFind(host, port);
+      continue;
+    }
+    if (code == MsgWatch && NewestProtocol >= SessionVersion) {
+      TakeWatch(host, port);
       continue;
     }
     // a newer machine's message names its session first; 0 names none
@@ -395,10 +404,14 @@ void ServerTick() {
   for (int n = 0; n < FindDatagramsPerTick && NetReceiveFind() > 0; ++n)
     if (NetGetByte() == MsgFind) AnswerFind(NetSenderHost(), NetSenderPort());
   HandOnOrders();
+  SpectatorTick();
   if (Phase30 % 2 == 1) return;  // the rest runs every second tick
+  // With nobody watching a player hears nothing of spectators: its traffic is as it was.
+  const uint8_t watching = SpectatorCount();
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     if (!RemoteHuman(s)) continue;
     if (MatchRunning) SendState(s);
     if (Phase30 == SyncPhase && Players[s].MessagesAcked < HistoryCount) SendLines(s);
+    if (Phase30 == SyncPhase && watching > 0 && Memory[s].Session != 0) SendWatching(s, watching);
   }
 }

@@ -75,6 +75,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
                                                                                            : 0;
   else if (key == "fit")
     FullscreenFit = value != "N";
+  else if (key == "watchers")
+    SpectatorLimit = uint8_t(std::min<uint16_t>(TextToWord(value), MostSpectators));  // the server's limit
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -131,6 +133,7 @@ void SaveSettings() {
       "singlewon=" + std::string(YesNo(SingleWon)),
       "scale=" + (WindowScale ? Decimal(WindowScale) : std::string("auto")),
       "fit=" + std::string(YesNo(FullscreenFit)),
+      "watchers=" + Decimal(SpectatorLimit),
   };
   // clang-format on
   bool written = true;

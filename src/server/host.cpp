@@ -64,6 +64,12 @@ bool Name(THostOptions& o, const std::string& value, std::string& fault) {
   return true;
 }
 
+bool Spectators(THostOptions& o, const std::string& value, std::string& fault) {
+  if (!NumberInRange(value, 0, MostSpectators, o.Spectators))
+    return fault = "the spectators are 0.." + std::to_string(MostSpectators), false;
+  return true;
+}
+
 bool Quiet(THostOptions& o, const std::string&, std::string&) {
   o.Quiet = true;
   return true;
@@ -79,6 +85,7 @@ const TOption<THostOptions> HostTable[] = {
     {"--computers", "N", "computer seats beside the players in Melee (default 0)", Computers},
     {"--start-when", "N", "start once N players are seated and all ready (default 2)", StartWhen},
     {"--name", "NAME", "the name on the server's own seat (default Server)", Name},
+    {"--spectators", "N", "admit at most N spectators, 0 none (default 4)", Spectators},
     {"--quiet", nullptr, "log nothing on standard output", Quiet},
 };
 

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "net/session.h"
 #include "net/transport.h"
 
 struct THostOptions {
   uint16_t Port = DefaultPort;
-  uint8_t Mode = 0;             // ModeMelee or ModeCoop
-  uint8_t Computers = 0;        // computer seats beside the remote players (Melee)
-  uint8_t StartWhen = 2;        // remote players seated and ready before a match starts
-  std::string Name = "Server";  // shown on the server's own seat
-  bool Quiet = false;           // no log on standard output
+  uint8_t Mode = 0;                        // ModeMelee or ModeCoop
+  uint8_t Computers = 0;                   // computer seats beside the remote players (Melee)
+  uint8_t StartWhen = 2;                   // remote players seated and ready before a match starts
+  std::string Name = "Server";             // shown on the server's own seat
+  bool Quiet = false;                      // no log on standard output
+  uint8_t Spectators = DefaultSpectators;  // spectators admitted at most; 0 refuses them
 };
 
 extern THostOptions HostOptions;

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   GameType = GameServer;
   GameMode = HostOptions.Mode;
   PlayerName = HostOptions.Name;
+  SpectatorLimit = HostOptions.Spectators;
   PortText = std::to_string(HostOptions.Port);
   NormalisePort();
   ServerOpen = NetOpen();

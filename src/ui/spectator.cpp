@@ -23,12 +23,14 @@ uint8_t ViewSeat = 0;
 bool SeekWanted = false;
 uint32_t SeekTarget = 0;
 bool TimeBarHeld = false;
+bool WatchingLive = false;
 
 namespace {
 
 constexpr int16_t TimeBarWidth = TimeBarRight - TimeBarLeft;
 
 void Seek(uint32_t tick) {
+  if (WatchingLive) return;
   SeekTarget = tick < Replay.EndTick ? tick : Replay.EndTick;
   SeekWanted = true;
 }
@@ -42,6 +44,7 @@ void SeekBy(bool forward) {
 bool OnTimeBar(int16_t x, int16_t y) { return x > PanelRight && y >= TimeBarTop && y <= TimeBarBottom; }
 
 void ChangeSpeed(bool faster) {
+  if (WatchingLive) return;
   if (faster && ReplaySpeed < FastestReplaySpeed) ReplaySpeed = uint8_t(ReplaySpeed * 2);
   if (!faster && ReplaySpeed > 1) ReplaySpeed = uint8_t(ReplaySpeed / 2);
 }
@@ -66,7 +69,7 @@ void SpectatorKey(const SDL_keysym& key) {
     case SDLK_MINUS:
     case SDLK_KP_MINUS: ChangeSpeed(false); break;
     case SDLK_p:
-    case SDLK_PAUSE: ReplayHeld = !ReplayHeld; break;
+    case SDLK_PAUSE: ReplayHeld = !ReplayHeld && !WatchingLive; break;
     case SDLK_TAB: StatsShown = !StatsShown; break;
     case SDLK_F4: ToggleVideoMode(); break;
     case SDLK_F12: ScreenshotWanted = true; break;
@@ -109,7 +112,7 @@ void SpectatorInput() {
       ScrollSeatList(e.button.button);
       if (e.button.button == SDL_BUTTON_LEFT && MouseX <= PanelRight && MouseY < MinimapBottom)
         CentreCamera(MinimapToWorld(MouseX), MinimapToWorld(MouseY));
-      if (e.button.button == SDL_BUTTON_LEFT && OnTimeBar(MouseX, MouseY)) {
+      if (e.button.button == SDL_BUTTON_LEFT && OnTimeBar(MouseX, MouseY) && !WatchingLive) {
         TimeBarHeld = true;
         Seek(TimeBarTick(MouseX));
       }

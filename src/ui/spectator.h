@@ -21,6 +21,8 @@ extern uint8_t ViewSeat;     // 0: the whole map lit; else the fog as that seat'
 extern bool SeekWanted;      // the spectator asks for the moment after SeekTarget ticks
 extern uint32_t SeekTarget;
 extern bool TimeBarHeld;  // the left button went down on the time bar and is still down
+// A live match is watched from its server: it runs at its own pace, with no seek and no hold.
+extern bool WatchingLive;
 
 // The spectator's state as a replay begins: at 1x, not held, not over, the whole map lit.
 void StartSpectating();

@@ -67,6 +67,12 @@ const TCase Cases[] = {
     {{"--replay", "a.krr", "--mode", "coop"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
     {{"--mode", "melee", "--replay", "a.krr"}, OptionsFault, "kestrune: --replay watches a match; it hosts, joins"},
     {{"--replay", "a.krr", "--connect", "10.0.0.7:5"}, OptionsFault, "kestrune: --replay watches a match; it hosts"},
+    {{"--watch", "10.0.0.7:10666", "--name", "Eve"}, OptionsRun, ""},
+    {{"--watch", "10.0.0.7"}, OptionsFault, "kestrune: --watch 10.0.0.7: not an address HOST:PORT"},
+    {{"--watch", "10.0.0.7:5", "--connect", "10.0.0.7:5"}, OptionsFault, "--connect and --watch exclude each other\n"},
+    {{"--connect", "10.0.0.7:5", "--watch", "10.0.0.7:5"}, OptionsFault, "--connect and --watch exclude each other\n"},
+    {{"--watch", "10.0.0.7:5", "--server", "10666"}, OptionsFault, "--connect and --server exclude each other\n"},
+    {{"--watch", "10.0.0.7:5", "--mode", "coop"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
     {{"--find", "--json"}, OptionsRun, ""},
     {{"--find-at", "192.168.1.255"}, OptionsRun, ""},
     {{"--find-at", "localhost:10666", "--find"}, OptionsRun, ""},
@@ -140,6 +146,13 @@ TEST(CommandLineTest, TheValuesAreKeptForStartUp) {
   EXPECT_FALSE(client.ConnectHost);  // a numeric address needs no lookup
   EXPECT_FALSE(client.Name);
   EXPECT_FALSE(client.Mode);
+  EXPECT_FALSE(client.Watch);
+
+  TCommandLine spectator;  // connects as --connect does, to watch
+  ASSERT_EQ(ReadCommandLine({"--watch", "localhost:10666"}, spectator, text), OptionsRun);
+  EXPECT_TRUE(spectator.Watch);
+  EXPECT_EQ(spectator.Connect, "localhost:10666");
+  ASSERT_TRUE(spectator.ConnectHost);
 
   // A host name is looked up as the line is read, and kept as typed for the address field.
   TCommandLine named;

@@ -3,7 +3,8 @@
 // machine would choose. The spectator's keys and clicks go through the viewer's own
 // passes: the digits reach every seat's view, the speed stops at 64x, the panel is
 // rebuilt at every speed as often as in play, and the seeks (Home, End, Ctrl+arrows, the
-// time bar) land on their ticks.
+// time bar) land on their ticks. A live match watched from its server has none of the
+// seeks, hold or speed, and its views draw their own fog.
 #include "app/watch.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "core/inputs.h"
 #include "frame/panels.h"
 #include "match.h"
+#include "net/watcher.h"
 #include "replay/playback.h"
 #include "ui/spectator.h"
 #include "ui_fixture.h"
@@ -269,4 +271,48 @@ TEST_F(WatchTest, TheTimeBarsClickAndDragSeekToTheTickOfTheirPoint) {
   EXPECT_TRUE(ShowsText(ScreenSurface, 795, TimeBarTop + 5, "0:17", AlignRight, ColorWhite, 740, TimeBarTop, 799,
                         TimeBarBottom))
       << "the length";
+}
+
+// A live match watched from its server: the units as the watcher took them, no seek, hold
+// or speed, and each view's fog drawn here from the units.
+class LiveWatchTest : public WatchTest {
+ protected:
+  void SetUp() override {
+    WatchTest::SetUp();
+    StartEmptyMatch();
+    StartSpectating();
+    WatchingLive = true;
+    WatchAdmitted = true;
+  }
+  void TearDown() override {
+    WatchingLive = WatchAdmitted = false;
+    WatchTest::TearDown();
+  }
+  static void LiveKey(SDLKey sym, SDLMod mod = KMOD_NONE) {
+    PushKey(sym, true, 0, mod);
+    WatchLiveFrame();
+    PushKey(sym, false, 0, mod);
+    WatchLiveFrame();
+  }
+  static uint8_t FogAt(uint16_t u) { return Fog[Units[u].CellX * FogCells + Units[u].CellY]; }
+};
+
+TEST_F(LiveWatchTest, ItHasNoSeekHoldOrSpeedAndEachViewDrawsItsOwnFog) {
+  const uint16_t own = Make(KindTank, 2, 1000, 1000), other = Make(KindTank, 3, 3000, 3000);
+  GameType = GameClient;  // the units stand as the watcher took them; this machine runs no match of its own
+  for (const SDLKey sym : {SDLK_PLUS, SDLK_p, SDLK_HOME, SDLK_END}) LiveKey(sym);
+  LiveKey(SDLK_RIGHT, KMOD_LCTRL);
+  EXPECT_EQ(ReplaySpeed, 1);
+  EXPECT_FALSE(ReplayHeld);
+  EXPECT_FALSE(SeekWanted);
+  Click(TimeBarLeft + 100, (TimeBarTop + TimeBarBottom) / 2, SDL_BUTTON_LEFT, WatchLiveFrame);
+  EXPECT_FALSE(SeekWanted || TimeBarHeld) << "no time bar";
+  EXPECT_TRUE(LegendShows(342, "Live 0:00", ColorYellow));
+
+  LiveKey(SDLK_2);
+  EXPECT_EQ(ViewSeat, 2);
+  EXPECT_NE(FogAt(own), 0) << "seat 2's unit lights its place";
+  EXPECT_EQ(FogAt(other), 0) << "seat 3's stands in seat 2's fog";
+  LiveKey(SDLK_0);
+  EXPECT_EQ(FogAt(other), 2) << "the whole map lit";
 }

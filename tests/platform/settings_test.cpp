@@ -43,6 +43,7 @@ class SettingsTest : public ::testing::Test {
     SingleWon = false;
     WindowScale = 0;
     FullscreenFit = true;
+    SpectatorLimit = DefaultSpectators;
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -51,7 +52,7 @@ class SettingsTest : public ::testing::Test {
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
     "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\nhint=Y\r\nsingles=0\r\n"
-    "singlewon=N\r\nscale=auto\r\nfit=Y\r\n";
+    "singlewon=N\r\nscale=auto\r\nfit=Y\r\nwatchers=4\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -142,6 +143,24 @@ TEST_F(SettingsTest, TheScaleAndTheFitAreReadAndSaved) {
     LoadSettings();
     EXPECT_EQ(WindowScale, scale);
     EXPECT_EQ(FullscreenFit, fit);
+  }
+}
+
+// The game's server admits as many spectators as the file says, at most the table's
+// size; a file without the key keeps the default.
+TEST_F(SettingsTest, TheSpectatorLimitIsReadWithinTheTableAndSaved) {
+  const struct {
+    const char* line;
+    uint8_t limit;
+  } cases[] = {{"watchers=0", 0}, {"watchers=9", 9}, {"watchers=16", 16}, {"watchers=99", 16}, {"hint=Y", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetVariables();
+    WriteCfg(std::string(c.line) + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(SpectatorLimit, c.limit);
+    SaveSettings();
+    EXPECT_NE(front::ReadFile("cfg").find("\r\nwatchers=" + std::to_string(c.limit) + "\r\n"), std::string::npos);
   }
 }
 

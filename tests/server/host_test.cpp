@@ -19,7 +19,8 @@ struct TCase {
 
 const TCase Cases[] = {
     {{}, OptionsRun, ""},
-    {{"--port", "10777", "--mode", "coop", "--computers", "3", "--start-when", "8", "--name", "Hall 2", "--quiet"},
+    {{"--port", "10777", "--mode", "coop", "--computers", "3", "--start-when", "8", "--name", "Hall 2", "--quiet",
+      "--spectators", "0"},
      OptionsRun,
      ""},
     {{"--version"}, OptionsDone, "Kestrune 3.55\n"},
@@ -35,6 +36,8 @@ const TCase Cases[] = {
     {{"--name", "Eight ch"}, OptionsRun, ""},
     {{"--name", "Ninechars"}, OptionsFault, "kestrune-server: --name Ninechars: a name has 1..8 characters\n"},
     {{"--name", "a\tb"}, OptionsFault, "a name holds printable characters only\n"},
+    {{"--spectators", "16"}, OptionsRun, ""},
+    {{"--spectators", "17"}, OptionsFault, "kestrune-server: --spectators 17: the spectators are 0..16\n"},
     {{"--mode", "duel"}, OptionsFault, "kestrune-server: --mode duel: the mode is melee or coop\n"},
     {{"--quiet", "--quiet"}, OptionsFault, "kestrune-server: --quiet is given twice\n"},
     {{"--windowed"}, OptionsFault, "kestrune-server: unknown option --windowed\n"},
@@ -58,6 +61,7 @@ TEST(HostCommandLineTest, EachListServesOrEndsWithItsStatusAndMessage) {
   EXPECT_EQ(HostOptions.Mode, ModeCoop);
   EXPECT_EQ(HostOptions.Computers, 3);
   EXPECT_EQ(HostOptions.StartWhen, 8);
+  EXPECT_EQ(HostOptions.Spectators, 0);
   EXPECT_EQ(HostOptions.Name, "Hall 2");
   EXPECT_TRUE(HostOptions.Quiet);
 }

@@ -1,0 +1,40 @@
+// The server's spectators: machines of the newer protocol that watch the match without
+// a seat, named by their session. The server's network step owns the table; this module
+// admits, refuses and forgets them and sends them the whole match, thinned so that they
+// never cost the players anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/session.h"
+
+// A spectator's state goes out every this many ticks, half as often as a player's.
+constexpr uint32_t SpectatorStateTicks = 4;
+
+struct TSpectator {
+  uint32_t Session;  // 0 for a free entry
+  uint32_t Host;     // network order, followed to wherever its watch came from last
+  uint16_t Port;
+  std::string Name;
+  int16_t Silence;  // ticks since its last watch; at SilenceLimit it is forgotten
+  uint16_t Cursor;  // the last slot its sweep sent
+};
+extern TSpectator Spectators[MostSpectators];
+
+// The spectators admitted now.
+uint8_t SpectatorCount();
+// Whether the session watches here: such a machine takes no seat.
+bool Watching(uint32_t session);
+// A watch request, read after its code from host:port: admits a new session while
+// there is room, and answers with the seats and the match (at most as often as a
+// join is answered), or with the reason it is refused.
+void TakeWatch(uint32_t host, uint16_t port);
+// Every server tick: ages the spectators, forgets the silent ones, and during a match
+// sends each its state every SpectatorStateTicks.
+void SpectatorTick();
+// The match began or ended here: every spectator is told at once.
+void TellSpectatorsStart();
+void TellSpectatorsStopped();
+// Forgets every spectator; the port is (re)opened.
+void ForgetSpectators();
