@@ -52,12 +52,12 @@ grep -Eq "^127\.0\.0\.1:$first +Alpha +melee +lobby +0 players +11 seats open +p
 grep -Eq "^127\.0\.0\.1:$second +Beta +coop +lobby +0 players +11 seats open +protocol 17$" "$work/lines" ||
   fail "the second server is not listed as it serves: $(cat "$work/lines")"
 
-"$game" --find-at 127.255.255.255 --json >"$work/json"
+"$game" --find-at 127.255.255.255 --json >"$work/json" || fail "the broadcast found nothing the second time"
 grep -Fq "{\"address\": \"127.0.0.1:$second\", \"name\": \"Beta\", \"mode\": \"coop\", \"players\": 0, \"open\": 11, \"running\": false, \"protocol\": 17}" "$work/json" ||
   fail "the JSON does not hold the second server: $(cat "$work/json")"
 [ "$(head -1 "$work/json")" = "[" ] && [ "$(tail -1 "$work/json")" = "]" ] || fail "not one JSON array: $(cat "$work/json")"
 
-"$game" --find-at "127.0.0.1:$first" >"$work/one"
+"$game" --find-at "127.0.0.1:$first" >"$work/one" || fail "the first server's own port found nothing"
 [ "$(wc -l <"$work/one")" = 1 ] && grep -q "Alpha" "$work/one" || fail "its own port does not find the one server: $(cat "$work/one")"
 
 kill -TERM "${pids[0]}"
