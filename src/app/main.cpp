@@ -10,6 +10,7 @@
 #include "app/loop.h"
 #include "app/startup.h"
 #include "app/watch.h"
+#include "core/state.h"
 #include "net/finder.h"
 #include "options/options.h"
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   if (line.Replay) return WatchReplay(line.Replay->c_str(), line);
   if (!AssetsReadable()) return 1;
   const bool shown = StartUp(line);
-  MainLoop();
+  const bool refused = shown && Running && line.Continue && !ContinueAtStart(*line.Continue);
+  if (!refused) MainLoop();
   ShutDown();
-  return shown ? 0 : 1;
+  return shown && !refused ? 0 : 1;
 }

@@ -75,6 +75,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
                                                                                            : 0;
   else if (key == "fit")
     FullscreenFit = value != "N";
+  else if (key == "cont")
+    UnfinishedMatch = value;
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -131,6 +133,7 @@ void SaveSettings() {
       "singlewon=" + std::string(YesNo(SingleWon)),
       "scale=" + (WindowScale ? Decimal(WindowScale) : std::string("auto")),
       "fit=" + std::string(YesNo(FullscreenFit)),
+      "cont=" + (UnfinishedMatch.find_first_of("\r\n") == std::string::npos ? UnfinishedMatch : ""),  // a name that would break its line is forgotten
   };
   // clang-format on
   bool written = true;
