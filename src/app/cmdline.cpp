@@ -131,6 +131,11 @@ bool Replay(TCommandLine& line, const std::string& value, std::string& fault) {
   return true;
 }
 
+bool Continue(TCommandLine& line, const std::string& value, std::string&) {
+  line.Continue = value;
+  return true;
+}
+
 const TProgram Game = {"kestrune", GameTitle, 24};
 
 const TOption<TCommandLine> GameOptions[] = {
@@ -145,6 +150,8 @@ const TOption<TCommandLine> GameOptions[] = {
     {"--server", "PORT", "host a match, the port open at once", Server},
     {"--mode", ModeChoice, "the mode of the match", Mode},
     {"--replay", "FILE", "watch a recorded match instead of playing", Replay},
+    {"--continue", "[FILE]", "go on with a match left before its outcome (the last one, or FILE's)", Continue, nullptr,
+     false, true},
     {"--find", nullptr, "list the servers on the LAN and on this machine, and end", Flag<&TCommandLine::Find>},
     {"--find-at", "HOST[:PORT]", "list the servers that answer at that address, and end", FindAt},
     {"--json", nullptr, "with --find: the list as JSON", Flag<&TCommandLine::Json>},
@@ -160,7 +167,8 @@ int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, st
     return OptionsFault;
   }
   // Finding plays nothing: whatever else was asked would be silently lost.
-  const bool playing = line.Fullscreen || line.Name || line.Connect || line.Server || line.Mode || line.Replay;
+  const bool playing = line.Fullscreen || line.Name || line.Connect || line.Server || line.Mode || line.Replay ||
+                       line.Continue;
   if (status == OptionsRun && line.Find && playing) {
     text = FaultText(Game, GameOptions, "--find lists servers; it plays, hosts, joins and watches nothing");
     return OptionsFault;
@@ -172,6 +180,12 @@ int ReadCommandLine(const std::vector<std::string>& args, TCommandLine& line, st
   // A replay is watched alone: a match to host, join or set up would be silently lost.
   if (status == OptionsRun && line.Replay && (line.Connect || line.Server || line.Mode)) {
     text = FaultText(Game, GameOptions, "--replay watches a match; it hosts, joins and sets up none");
+    return OptionsFault;
+  }
+  // A continued match is set up as its replay says, alone.
+  if (status == OptionsRun && line.Continue && (line.Connect || line.Server || line.Mode || line.Replay)) {
+    text = FaultText(Game, GameOptions,
+                     "--continue goes on with a single-player match; it hosts, joins, sets up and watches none");
     return OptionsFault;
   }
   return status;

@@ -18,6 +18,7 @@ struct TCommandLine {
   std::optional<uint8_t> Mode;          // --mode melee|coop: ModeMelee or ModeCoop
   std::optional<std::string> Replay;    // --replay FILE: watch it instead of playing
   bool Watch = false;                   // --watch HOST:PORT: Connect, to watch the server's matches live
+  std::optional<std::string> Continue;  // --continue [FILE]: that match goes on, "" the last one left unfinished
   bool Find = false;                    // --find, or --find-at: list the servers that answer, and end
   std::optional<uint32_t> FindHost;     // --find-at HOST[:PORT]: the one address asked (network order)...
   uint16_t FindPortNet = 0;             // ...and its port (network order)

@@ -10,6 +10,7 @@
 #include "app/loop.h"
 #include "app/startup.h"
 #include "app/watch.h"
+#include "core/state.h"
 #include "net/finder.h"
 #include "options/options.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   if (line.Watch) return WatchLive(line);
   if (!AssetsReadable()) return 1;
   const bool shown = StartUp(line);
-  MainLoop();
+  const bool refused = shown && Running && line.Continue && !ContinueAtStart(*line.Continue);
+  if (!refused) MainLoop();
   ShutDown();
-  return shown ? 0 : 1;
+  return shown && !refused ? 0 : 1;
 }

@@ -21,6 +21,8 @@
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/screen.h"
+#include "replay/record.h"
+#include "replay/resume.h"
 #include "ui/lobby.h"
 
 namespace {
@@ -126,6 +128,14 @@ bool StartUp(const TCommandLine& line) {
   if (Running) OpenEndpoint(line);
   ShowLoadingScreen();
   return true;
+}
+
+bool ContinueAtStart(const std::string& path) {
+  const std::string file = path.empty() ? UnfinishedMatch : path;
+  std::string reason = "no match was left unfinished";
+  if (!file.empty() && ContinueMatch(file, GameSingle, reason)) return true;
+  std::fprintf(stderr, "kestrune: cannot continue: %s\n", reason.c_str());
+  return false;
 }
 
 void ShutDown() {

@@ -56,6 +56,7 @@ void DrawLobby() {
   Label(120, 566, MatchRunning ? "Reset" : "Start", AlignCenter, StateColors[ServerOpen || GameType == GameSingle]);
   Label(120, 386, GameModeNames[GameMode == ModeCoop ? 1 : 0], AlignCenter, StateColors[!MatchRunning]);
   lineColor(PanelSurface, 80, 380, 80, 400, ColorWhite);
+  if (ContinueOffered()) Label(40, 566, "Continue", AlignCenter, ColorWhite);
   if (GameType == GameServer) {
     Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));
     Label(40, 566, ServerOpen ? "Down" : "Up", AlignCenter, StateColors[!MatchRunning]);

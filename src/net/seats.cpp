@@ -72,7 +72,7 @@ uint8_t HeldSeat(uint32_t host, const std::string& name) {
   uint8_t live = 0;
   for (uint8_t s = 1; s <= MaxSeat; ++s) {
     const TSeatMemory& M = Memory[s];
-    if (s == LocalPlayer || !M.Held || M.Host != host || M.Name != name) continue;
+    if (s == LocalPlayer || !M.Held || (M.Host != host && M.Host != 0) || M.Name != name) continue;
     if (!RemoteHuman(s)) return s;
     if (live == 0 && Players[s].Silence >= TakeOverSilence) live = s;
   }
@@ -106,6 +106,16 @@ bool Refused(uint32_t host, uint16_t port, const std::string& name, uint32_t ses
     if (r.Until != 0 && same && int32_t(r.Until - ServerClock) > 0) return true;
   }
   return false;
+}
+
+void HoldForName(uint8_t s, const std::string& name) {
+  TSeatMemory& M = Memory[s];
+  M.Held = true;
+  M.Host = 0;  // no machine has held it since the match was continued
+  M.Port = 0;
+  M.Name = name;
+  Players[s].PeerHost = 0;
+  Players[s].PeerPort = 0;
 }
 
 void HoldBySession(uint8_t s, uint32_t session) {

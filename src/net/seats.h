@@ -106,7 +106,11 @@ uint8_t LostSessionSeat(uint32_t session);
 // The seat that a machine of this host and name held in this match and that a join
 // from another port may take: a lost one first, else one still held that has been
 // silent for TakeOverSilence (its game was restarted, or its router changed the port).
+// A seat held for a name alone (HoldForName) is taken from any host.
 uint8_t HeldSeat(uint32_t host, const std::string& name);
+// A seat of a match continued from its replay, held for the player of that name until
+// his machine joins from wherever it is.
+void HoldForName(uint8_t s, const std::string& name);
 // Whether host:port may be answered now: not answered within the last `ticks`, or
 // answered before the match began (or ended), so that a start reaches every machine at
 // its next join (and a finder learns of it), while a flood still brings back one answer

@@ -29,7 +29,8 @@ struct TOption {
   bool (*Apply)(T& options, const std::string& value, std::string& fault);
   // When set, a missing or refused value is told as "NAME takes TAKES", whatever it was.
   const char* Takes = nullptr;
-  bool Repeatable = false;  // given again, it applies again; otherwise a second is a fault
+  bool Repeatable = false;     // given again, it applies again; otherwise a second is a fault
+  bool ValueOptional = false;  // the value may be left out (Apply then gets ""): none follows, or an option does
 };
 
 // The decimal text as a number in low..high; false for an empty text, any other
@@ -104,7 +105,8 @@ int ReadOptions(const TProgram& program, const TOption<T> (&table)[N], const std
     if (seen[i] && !o.Repeatable) return fault(arg + " is given twice");
     seen[i] = true;
     std::string value;
-    if (o.Value) {
+    const bool left = o.ValueOptional && (a + 1 == args.size() || args[a + 1].rfind("--", 0) == 0);
+    if (o.Value && !left) {
       if (a + 1 == args.size()) return fault(o.Takes ? arg + " takes " + o.Takes : arg + " needs a value: " + o.Value);
       value = args[++a];
     }

@@ -77,6 +77,8 @@ void ApplySetting(const std::string& key, const std::string& value) {
     FullscreenFit = value != "N";
   else if (key == "watchers")
     SpectatorLimit = uint8_t(std::min<uint16_t>(TextToWord(value), MostSpectators));  // the server's limit
+  else if (key == "cont")
+    UnfinishedMatch = value;
 }
 
 void ApplySettingLine(const std::string& line) {
@@ -134,6 +136,7 @@ void SaveSettings() {
       "scale=" + (WindowScale ? Decimal(WindowScale) : std::string("auto")),
       "fit=" + std::string(YesNo(FullscreenFit)),
       "watchers=" + Decimal(SpectatorLimit),
+      "cont=" + (UnfinishedMatch.find_first_of("\r\n") == std::string::npos ? UnfinishedMatch : ""),  // a name that would break its line is forgotten
   };
   // clang-format on
   bool written = true;

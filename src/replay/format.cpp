@@ -215,6 +215,7 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, TReplay& replay, std::strin
   replay.EndDigest = 0;
   if (!DecodeHeader(r, replay.Header, reason)) return false;
   uint32_t lastTick = 0;
+  size_t lastTickAt = r.At;  // where the records of lastTick begin
   while (r.At < bytes.size()) {
     if (replay.Ended) return Refuse(reason, "has data after its end record" + At(r.At));
     const size_t start = r.At;
@@ -232,12 +233,18 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, TReplay& replay, std::strin
       replay.Ended = true;
       replay.EndTick = in.Tick;
       replay.EndDigest = rec.Digest;
+      // What came after the last tick is handed out again by the tick a continuation plays next.
+      replay.ContinueAt = lastTick > in.Tick ? lastTickAt : start;
       continue;
     }
+    if (in.Tick > lastTick) lastTickAt = start;
     lastTick = in.Tick;
     if (in.Kind != InputClock) replay.Records.push_back(rec);
   }
-  if (!replay.Ended) replay.EndTick = lastTick;
+  if (!replay.Ended) {
+    replay.EndTick = lastTick;
+    replay.ContinueAt = bytes.size();
+  }
   return true;
 }
 

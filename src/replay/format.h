@@ -54,6 +54,7 @@ struct TReplay {
   bool Ended;                          // it has its end record (a crash leaves none)
   uint32_t EndTick;                    // the ticks it lasted (to its last record without an end)
   uint64_t EndDigest;                  // the state's digest at the end, when Ended
+  size_t ContinueAt;                   // the byte after the records of its last tick, where a continuation writes on
 };
 
 // Room for the longest record or header.

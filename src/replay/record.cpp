@@ -12,6 +12,7 @@
 
 bool RecordMatches = true;
 std::string RecordingPath;
+std::string UnfinishedMatch;
 
 namespace {
 
@@ -19,6 +20,15 @@ std::FILE* RecordingFile = nullptr;
 // Big enough for more than a second of the busiest match, so that only the flush at
 // each mark writes and the file always ends on a whole record.
 char RecordingBuffer[1 << 16];
+
+// A single-player match ended before its outcome can be continued; one decided cannot.
+void NoteUnfinished() {
+  if (GameType != GameSingle) return;
+  if (Outcome == 0)
+    UnfinishedMatch = RecordingPath;
+  else if (UnfinishedMatch == RecordingPath)
+    UnfinishedMatch.clear();
+}
 
 void Close() {
   if (RecordingFile) std::fclose(RecordingFile);
@@ -34,6 +44,19 @@ void Write(const TReplayBytes& bytes, bool flush) {
   if (written) return;
   std::fprintf(stderr, "kestrune: cannot write the replay %s; recording stopped\n", RecordingPath.c_str());
   Close();
+}
+
+// Opens the file to record into; false, with a line saying what could not be done to it.
+bool Open(const std::string& path, const char* mode, const char* what) {
+  Close();
+  RecordingFile = std::fopen(path.c_str(), mode);
+  if (!RecordingFile) {
+    std::fprintf(stderr, "kestrune: cannot %s the replay %s\n", what, path.c_str());
+    return false;
+  }
+  std::setvbuf(RecordingFile, RecordingBuffer, _IOFBF, sizeof RecordingBuffer);
+  RecordingPath = path;
+  return true;
 }
 
 }  // namespace
@@ -54,20 +77,22 @@ std::string NewReplayPath() {
 }
 
 bool StartRecording(const std::string& path) {
-  Close();
-  RecordingFile = std::fopen(path.c_str(), "wb");
-  if (!RecordingFile) {
-    std::fprintf(stderr, "kestrune: cannot create the replay %s\n", path.c_str());
-    return false;
-  }
-  std::setvbuf(RecordingFile, RecordingBuffer, _IOFBF, sizeof RecordingBuffer);
-  RecordingPath = path;
+  if (!Open(path, "wb", "create")) return false;
   TReplayHeader header;
   CaptureHeader(header);
   TReplayBytes bytes;
   EncodeHeader(header, bytes);
   Write(bytes, true);
   return RecordingFile != nullptr;
+}
+
+bool ResumeRecording(const std::string& path, size_t at) {
+  Close();
+  std::error_code fault;
+  std::filesystem::resize_file(path, at, fault);
+  if (!fault) return Open(path, "ab", "write on");
+  std::fprintf(stderr, "kestrune: cannot write on the replay %s (%s)\n", path.c_str(), fault.message().c_str());
+  return false;
 }
 
 void RecordInput(const TInput& input) {
@@ -83,6 +108,7 @@ void RecordInput(const TInput& input) {
     case InputEnd:
       EncodeRecord(input, "", StateDigest(), bytes);
       Write(bytes, true);
+      if (RecordingFile) NoteUnfinished();
       Close();
       return;
     default:

@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/inputs.h"
 #include "core/messages.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/version.h"
+#include "net/seats.h"
 #include "net/server.h"
+#include "net/session.h"
 #include "net/transport.h"
 #include "options/options.h"
+#include "replay/resume.h"
 
 THostOptions HostOptions;
 
@@ -33,6 +37,7 @@ uint32_t HostClock = 0;       // host ticks since the program started
 uint16_t OutcomeTimer = 0;    // counts down from an outcome to the lobby; 0 while none
 bool OneSideLogged = false;   // the lobby is ready but on one team, and the log has said so
 uint32_t AnnouncedStart = 0;  // the host tick the players were told the match starts at; 0 for none
+uint16_t AwaitedSeats = 0;    // seats of a continued match held for players not back yet, a bit each
 
 bool Port(THostOptions& o, const std::string& value, std::string& fault) {
   if (!NumberInRange(value, 1, 65535, o.Port)) return fault = "the port must be 1..65535", false;
@@ -75,6 +80,17 @@ bool Quiet(THostOptions& o, const std::string&, std::string&) {
   return true;
 }
 
+bool Continue(THostOptions& o, const std::string& value, std::string& fault) {
+  if (value.empty()) return fault = "the replay's file name is empty", false;
+  o.Continue = value;
+  return true;
+}
+
+bool ComputersHold(THostOptions& o, const std::string&, std::string&) {
+  o.ComputersHold = true;
+  return true;
+}
+
 const TProgram Host = {"kestrune-server", GameTitle, 24};
 
 const TOption<THostOptions> HostTable[] = {
@@ -87,6 +103,8 @@ const TOption<THostOptions> HostTable[] = {
     {"--name", "NAME", "the name on the server's own seat (default Server)", Name},
     {"--spectators", "N", "admit at most N spectators, 0 none (default 4)", Spectators},
     {"--quiet", nullptr, "log nothing on standard output", Quiet},
+    {"--continue", "FILE", "go on with the LAN match of that replay, each seat held for its player", Continue},
+    {"--computers-hold", nullptr, "with --continue: the computer plays a seat until its player is back", ComputersHold},
 };
 
 bool RemoteSeat(uint8_t s) { return s != LocalPlayer && Players[s].Controller == ControllerHuman; }
@@ -245,11 +263,28 @@ void CheckMatchOver() {
   OutcomeTimer = OutcomeHoldTicks;
 }
 
+// A held seat is back once a machine plays it; the last one back lifts the pause the
+// continued match waited in.
+void WatchAwaitedSeats() {
+  for (uint8_t s = 1; s <= MaxSeat; ++s)
+    if ((AwaitedSeats >> s & 1) && RemoteSeat(s) && Players[s].PeerHost != 0) {
+      AwaitedSeats = uint16_t(AwaitedSeats & ~(1u << s));
+      HostLog(SeatText(s) + " is back");
+    }
+  if (AwaitedSeats != 0) return;
+  if (PausedBy == LocalPlayer) PausedBy = 0;
+  HostLog("every player is back; the match goes on");
+}
+
 }  // namespace
 
 int ReadHostCommandLine(const std::vector<std::string>& args, std::string& text) {
   HostOptions = THostOptions{};
   const int status = ReadOptions(Host, HostTable, args, HostOptions, text);
+  if (status == OptionsRun && HostOptions.ComputersHold && HostOptions.Continue.empty()) {
+    text = FaultText(Host, HostTable, "--computers-hold goes with --continue");
+    return OptionsFault;
+  }
   if (status == OptionsRun && HostOptions.Computers + HostOptions.StartWhen > MaxSeat - 1) {
     text = FaultText(Host, HostTable,
                      "--computers and --start-when together need more than the 11 seats beside the server's");
@@ -287,6 +322,32 @@ void HostReset() {
   // anew with its next datagram, so the host forgets them without logging a leave.
   for (TSeatView& seen : SeatViews) seen = TSeatView{false, 0, 0, "", 0, 0};
   AnnouncedStart = 0;
+  AwaitedSeats = 0;
+}
+
+bool HostContinue(std::string& reason) {
+  const bool open = ServerOpen;
+  ServerOpen = false;  // the catch-up plays what the file holds: no datagram may enter it
+  const bool continued = ContinueMatch(HostOptions.Continue, GameServer, reason);
+  ServerOpen = open;
+  if (!continued) return false;
+  const std::string match = MatchText();
+  std::string held;
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    TPlayer& P = Players[s];
+    if (s == LocalPlayer || P.Controller != ControllerHuman) continue;
+    HoldForName(s, P.Name);
+    AwaitedSeats = uint16_t(AwaitedSeats | 1u << s);
+    held += (held.empty() ? "" : ", ") + SeatText(s);
+    if (!HostOptions.ComputersHold) continue;
+    P.Controller = ControllerComputer;
+    SetSeatController(s);
+  }
+  if (HostOptions.ComputersHold || AwaitedSeats == 0) PausedBy = 0;
+  HostLog("continuing " + HostOptions.Continue + " after " + std::to_string(InputTick) + " ticks: " + match +
+          (held.empty() ? "" : "; holding " + held) +
+          (HostOptions.ComputersHold ? ", the computer playing them meanwhile" : ", paused until they are back"));
+  return true;
 }
 
 void HostTick() {
@@ -295,6 +356,8 @@ void HostTick() {
   if (!MatchRunning) {
     KeepComputers();
     StartWhenReady();
+  } else if (AwaitedSeats != 0) {
+    WatchAwaitedSeats();  // an empty server waits for the players of the match it continued
   } else if (OutcomeTimer > 0) {
     if (--OutcomeTimer == 0) {
       HostReset();

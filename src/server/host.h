@@ -20,6 +20,8 @@ struct THostOptions {
   std::string Name = "Server";             // shown on the server's own seat
   bool Quiet = false;                      // no log on standard output
   uint8_t Spectators = DefaultSpectators;  // spectators admitted at most; 0 refuses them
+  std::string Continue;                    // --continue FILE: the LAN match of that replay goes on
+  bool ComputersHold = false;              // --computers-hold: the computer plays a held seat until its player is back
 };
 
 extern THostOptions HostOptions;
@@ -39,6 +41,11 @@ void HostLog(const std::string& text);
 // A fresh lobby: the match reset, the server's own seat out of play (closed in Melee,
 // the computer's in Coop, where every seat is played), the computer seats last.
 void HostReset();
+// After HostReset, the port open: the match of HostOptions.Continue's replay goes on
+// (replay/resume.h), each human seat held for the player of its name. The match stays
+// paused until every one of them is back, or with ComputersHold goes on at once, the
+// computer playing the seats meanwhile. False with the reason when it cannot.
+bool HostContinue(std::string& reason);
 // The host's part of a tick, after SimTick: logs seat changes, starts a match (telling
 // the players when a start waits on ready flags from before), ends it.
 void HostTick();

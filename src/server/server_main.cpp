@@ -67,6 +67,14 @@ int main(int argc, char** argv) {
   HostReset();
   HostLog("serving " + std::string(GameMode == ModeCoop ? "Coop" : "Melee") + " on UDP port " + PortText +
           ", starting when " + std::to_string(HostOptions.StartWhen) + " players are ready");
+  std::string reason;
+  if (!HostOptions.Continue.empty() && !HostContinue(reason)) {
+    std::fprintf(stderr, "kestrune-server: cannot continue: %s\n", reason.c_str());
+    NetClose();
+    SDLNet_Quit();
+    SDL_Quit();
+    return 1;
+  }
   Serve();
   EndInputs();    // a match still under way ends with the server, and its replay with it
   SendStopped();  // the players learn it now, not from the silence that would follow

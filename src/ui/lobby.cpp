@@ -13,6 +13,8 @@
 #include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "replay/playback.h"
+#include "replay/record.h"
+#include "replay/resume.h"
 #include "ui/chat.h"
 #include "ui/keys.h"
 #include "ui/notices.h"
@@ -134,10 +136,19 @@ void FoundServerPress() {
   SetClientConnected(true);
 }
 
+// The match left unfinished goes on, or a notice says why it cannot and the lobby stays.
+void ContinueUnfinished() {
+  std::string reason;
+  if (ContinueMatch(UnfinishedMatch, GameSingle, reason)) return;
+  AddNoticeLines("Cannot continue: " + reason);
+  RestoreLobbySeats();
+}
+
 void ButtonRowLeftPress() {
   if (HalfCol < 4) {
     if (GameType == GameServer && !MatchRunning) ToggleServer();
     if (GameType == GameClient) ToggleClient();
+    if (ContinueOffered()) ContinueUnfinished();
     return;
   }
   if (StartPossible()) StartOrReset();
@@ -180,6 +191,8 @@ uint8_t LobbyScrollLimit() {
   if (!ServerListShown()) return LobbyScrollMax;
   return FoundCount > LobbyListRows ? uint8_t(FoundCount - LobbyListRows) : 0;
 }
+
+bool ContinueOffered() { return GameType == GameSingle && !MatchRunning && !UnfinishedMatch.empty(); }
 
 bool StartPossible() {
   // The same test for Start and for Reset: a server waits for every human to be ready.

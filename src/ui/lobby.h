@@ -1,6 +1,6 @@
 // The lobby's controls on the lower panel (rows of 20 pixels from y 340): the name,
 // game type, port or address, mode, seats and teams, the servers found, and
-// Start/Reset, Up/Down or Connect, pressed and typed. This module owns EditField and
+// Start/Reset, Continue, Up/Down or Connect, pressed and typed. This module owns EditField and
 // the finder's refresh; the session state it sets lives with the network code
 // (net/session.h), the servers found with the finder (net/finder.h).
 #pragma once
@@ -20,6 +20,8 @@ std::string PlayerLabel(uint8_t seat);
 // True when Start, or Reset, would act now: always in single player, on a server once
 // it is up and every human seat is ready, never on a client.
 bool StartPossible();
+// Continue is offered in single player's lobby when a match was left before its outcome.
+bool ContinueOffered();
 // The client's address is in use: connected, or its host name being looked up.
 bool ClientBusy();
 // The step of the open text field, once per frame while the chat line is closed.

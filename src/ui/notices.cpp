@@ -44,6 +44,22 @@ void AddNoticef(const char* format, ...) {
   AddNotice(text);
 }
 
+void AddNoticeLines(const std::string& text) {
+  std::string lines[NoticeCount];
+  int count = 0;
+  for (size_t from = 0; from < text.size() && count < NoticeCount; ++count) {
+    size_t end = text.size();
+    if (end - from > size_t(NoticeLength)) {
+      const size_t space = text.rfind(' ', from + NoticeLength);
+      end = space != std::string::npos && space > from ? space : from + NoticeLength;
+    }
+    lines[count] = text.substr(from, end - from);
+    from = text.find_first_not_of(' ', end);
+    if (from == std::string::npos) from = text.size();
+  }
+  while (count > 0) AddNotice(lines[--count].c_str());  // the newest is on top
+}
+
 void AgeNotices() {
   int kept = 0;
   for (int i = 0; i < NoticeCount; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int NoticeCount = 4;            // lines on screen at once, newest first
 constexpr int NoticeLength = 47;          // characters a line keeps
@@ -22,6 +23,9 @@ extern TNotice Notices[NoticeCount];
 void AddNotice(const char* text);
 // printf-style form of the same.
 void AddNoticef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A text too long for one line, broken at spaces over as many lines as there are, its
+// beginning on top; what does not fit on them is left out.
+void AddNoticeLines(const std::string& text);
 // One frame older; a line whose time is up leaves and the ones below move up.
 void AgeNotices();
 void ClearNotices();

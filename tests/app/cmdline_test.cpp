@@ -73,6 +73,12 @@ const TCase Cases[] = {
     {{"--connect", "10.0.0.7:5", "--watch", "10.0.0.7:5"}, OptionsFault, "--connect and --watch exclude each other\n"},
     {{"--watch", "10.0.0.7:5", "--server", "10666"}, OptionsFault, "--connect and --server exclude each other\n"},
     {{"--watch", "10.0.0.7:5", "--mode", "coop"}, OptionsFault, "kestrune: --mode is the server's choice, not a client's\n"},
+    {{"-h"}, OptionsDone, "  --continue [FILE]     go on with a match left before its outcome (the last one, or FILE's)\n"},
+    {{"--continue", "a.krr", "--server", "10666"}, OptionsFault, "kestrune: --continue goes on with a single-player match; it hosts, joins"},
+    {{"--mode", "coop", "--continue"}, OptionsFault, "kestrune: --continue goes on with a single-player match; it hosts"},
+    {{"--continue", "--replay", "a.krr"}, OptionsFault, "kestrune: --continue goes on with a single-player match; it hosts"},
+    {{"--continue", "--continue"}, OptionsFault, "kestrune: --continue is given twice\n"},
+    {{"--find", "--continue"}, OptionsFault, "kestrune: --find lists servers; it plays"},
     {{"--find", "--json"}, OptionsRun, ""},
     {{"--find-at", "192.168.1.255"}, OptionsRun, ""},
     {{"--find-at", "localhost:10666", "--find"}, OptionsRun, ""},
@@ -122,6 +128,25 @@ TEST(CommandLineTest, FindAtKeepsTheAddressAndThePortOrTheFindPort) {
     EXPECT_TRUE(line.Json);
     EXPECT_EQ(line.FindHost, ParseIPv4(c.host)) << c.value;
     EXPECT_EQ(SDL_SwapBE16(line.FindPortNet), c.port) << c.value;
+  }
+}
+
+// The file of --continue may be left out, at the end or before another option, for the
+// match left last.
+TEST(CommandLineTest, ContinueKeepsItsFileOrNoneForTheLastMatchLeft) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* File;
+  } cases[] = {{{"--continue"}, ""},
+               {{"--continue", "--windowed"}, ""},
+               {{"--continue", "replays/a.krr", "--windowed"}, "replays/a.krr"},
+               {{"--scale", "2", "--continue", "b.krr"}, "b.krr"}};
+  for (const auto& c : cases) {
+    TCommandLine line;
+    std::string text;
+    ASSERT_EQ(ReadCommandLine(c.Args, line, text), OptionsRun) << text;
+    EXPECT_EQ(line.Continue, c.File);
+    EXPECT_EQ(line.Fullscreen.has_value(), c.Args.back() == "--windowed");
   }
 }
 

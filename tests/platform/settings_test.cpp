@@ -44,6 +44,7 @@ class SettingsTest : public ::testing::Test {
     WindowScale = 0;
     FullscreenFit = true;
     SpectatorLimit = DefaultSpectators;
+    UnfinishedMatch.clear();
   }
 
   static void WriteCfg(const std::string& text) { std::ofstream("cfg", std::ios::binary) << text; }
@@ -52,7 +53,7 @@ class SettingsTest : public ::testing::Test {
 const char Defaults[] =
     "fscr=N\r\nvspd=30\r\nvmm=Y\r\nname=Player\r\nsndv=32\r\nplnu=80\r\nsport=10666\r\nsaddr=127.0.0.1:10666\r\n"
     "rec=Y\r\ncplv=normal\r\nseats=PCCCCCCCCCCC\r\nteams=1,2,3,4,5,6,7,8,9,10,11,12\r\nhint=Y\r\nsingles=0\r\n"
-    "singlewon=N\r\nscale=auto\r\nfit=Y\r\nwatchers=4\r\n";
+    "singlewon=N\r\nscale=auto\r\nfit=Y\r\nwatchers=4\r\ncont=\r\n";
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreWrittenBack) {
   LoadSettings();
@@ -161,6 +162,21 @@ TEST_F(SettingsTest, TheSpectatorLimitIsReadWithinTheTableAndSaved) {
     EXPECT_EQ(SpectatorLimit, c.limit);
     SaveSettings();
     EXPECT_NE(front::ReadFile("cfg").find("\r\nwatchers=" + std::to_string(c.limit) + "\r\n"), std::string::npos);
+  }
+}
+
+// The match the lobby offers to continue is kept by its file's name; a name that would
+// break its line is forgotten rather than written.
+TEST_F(SettingsTest, TheUnfinishedMatchIsKeptByItsFilesName) {
+  for (const auto& [name, kept] : {std::pair{"replays/2027-01-02_101500.krr", "replays/2027-01-02_101500.krr"},
+                                   std::pair{"", ""}, std::pair{"a\nsndv=0.krr", ""}, std::pair{"b\r.krr", ""}}) {
+    SCOPED_TRACE(name);
+    UnfinishedMatch = name;
+    SaveSettings();
+    UnfinishedMatch = "other.krr";
+    LoadSettings();
+    EXPECT_EQ(UnfinishedMatch, kept);
+    EXPECT_EQ(SoundVolume, 32);
   }
 }
 

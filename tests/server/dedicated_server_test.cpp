@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/digest.h"
+#include "core/inputs.h"
 #include "core/setup.h"
 #include "core/state.h"
 #include "core/tick.h"
@@ -25,6 +27,8 @@
 #include "net/codec.h"
 #include "net/session.h"
 #include "net_peer.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 namespace {
 
@@ -331,4 +335,73 @@ TEST_F(DedicatedServerTest, OurClientPlaysAMatchAndSeesTheServerGo) {
   EXPECT_EQ(Players[2].Army, 0) << "its match was not reset";
   NetClose();
   ClientConnected = false;
+}
+
+// A LAN match recorded here (Bob on seat 2, Ann on seat 3) and continued by the server:
+// each player takes his own seat back by name, whatever order they come in, the match
+// waits paused until both are there, and the file, recorded on, plays to its end digest.
+TEST_F(DedicatedServerTest, AContinuedMatchGivesEachPlayerHisSeatBackByName) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kestrune-continue-" + std::to_string(getpid()) + ".krr")).string();
+  GameType = GameServer;
+  GameMode = ModeMelee;
+  LocalPlayer = 1;
+  MatchRunning = false;
+  ResetMatch();
+  SeedMatch(5);
+  for (uint8_t s = 1; s <= MaxSeat; ++s) {
+    Players[s].Controller = s == 2 || s == 3 ? ControllerHuman : s == 4 ? ControllerComputer : ControllerClosed;
+    SetSeatController(s);
+  }
+  Players[2].Name = "Bob";
+  Players[3].Name = "Ann";
+  Players[3].Team = 2;
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(StartRecording(path));
+  for (int i = 0; i < 120; ++i) SimTick();
+  EndInputs();
+
+  const uint16_t port = FreePort();
+  TServer server;
+  server.Start({"--port", std::to_string(port), "--continue", path});
+  TPeer ann, bob;
+  ann.Open();
+  bob.Open();
+  TSeatLine seats[MaxSeat + 1];
+  uint8_t seat = 0;
+  ASSERT_TRUE(Seat(ann, port, "Ann", true, seats, seat)) << TServer::Read(server.Errors);
+  EXPECT_EQ(seat, 3);
+  ASSERT_TRUE(Seat(bob, port, "Bob", true, seats, seat));
+  EXPECT_EQ(seat, 2);
+  EXPECT_EQ(seats[2].Name, "Bob");
+  EXPECT_EQ(seats[3].Name, "Ann");
+  TPeer eve;
+  eve.Open();
+  TBytes got;
+  eve.SendTo(SDL_SwapBE16(port), Join("Eve", true));
+  bool seated = false;
+  while (eve.Receive(got, 500)) seated = seated || ReadRoster(got, seats, seat);
+  EXPECT_FALSE(seated) << "a stranger was seated in the continued match";
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+
+  const std::string log = TServer::Read(server.Log);
+  for (const char* line : {"continuing ",
+                           " after 120 ticks: Melee with 2 players (Bob, Ann) and 1 computer seats; "
+                           "holding seat 2 (Bob), seat 3 (Ann), paused until they are back",
+                           "seat 3 (Ann) is back", "seat 2 (Bob) is back", "every player is back; the match goes on"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " is not in the log:\n" << log;
+  std::string reason;
+  ASSERT_TRUE(LoadReplay(path, Replay, reason)) << reason;
+  EXPECT_TRUE(Replay.Ended);
+  EXPECT_GT(Replay.EndTick, 120u);
+  StartPlayback();
+  while (PlaybackStep()) SimTick();
+  EndInputs();
+  ReplayPlaying = false;
+  EXPECT_EQ(StateDigest(), Replay.EndDigest);
+  std::filesystem::remove(path);
+  ann.Close();
+  bob.Close();
+  eve.Close();
 }

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/digest.h"
+#include "core/inputs.h"
+#include "core/setup.h"
 #include "core/units.h"
 #include "fixture.h"
+#include "net/seats.h"
 #include "options/options.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 namespace {
 
@@ -41,6 +47,9 @@ const TCase Cases[] = {
     {{"--mode", "duel"}, OptionsFault, "kestrune-server: --mode duel: the mode is melee or coop\n"},
     {{"--quiet", "--quiet"}, OptionsFault, "kestrune-server: --quiet is given twice\n"},
     {{"--windowed"}, OptionsFault, "kestrune-server: unknown option --windowed\n"},
+    {{"--continue", "a.krr", "--computers-hold"}, OptionsRun, ""},
+    {{"--computers-hold"}, OptionsFault, "kestrune-server: --computers-hold goes with --continue\n"},
+    {{"--continue", ""}, OptionsFault, "kestrune-server: --continue : the replay's file name is empty\n"},
 };
 
 }  // namespace
@@ -268,4 +277,80 @@ TEST_F(HostTest, ReadyFlagsBroughtFromBeforeCountAfterTheLobbysHold) {
   Tick();
   EXPECT_TRUE(MatchRunning);
   EXPECT_EQ(MessageCount, 2u);
+}
+
+// A LAN match left (the server stopped) and continued: each human seat waits for the
+// player of its name, from any host, the match paused until both are back or, with
+// --computers-hold, played by the computer meanwhile; an empty server stays in the match
+// meanwhile, and the one file plays to the digest the continued match ended on.
+TEST_F(HostTest, AContinuedMatchHoldsEachSeatForItsPlayerAndItsReplayPlaysToItsEnd) {
+  const std::string path = ::testing::TempDir() + "lan.krr";
+  for (const bool computersHold : {false, true}) {
+    SCOPED_TRACE(computersHold ? "--computers-hold" : "held paused");
+    HostReset();
+    SeedMatch(3);
+    Remote(2, "Ann", true);
+    Remote(3, "Bob", true);
+    MatchRunning = true;
+    StartMatch();
+    ASSERT_TRUE(StartRecording(path));
+    Tick(200);
+    EndInputs();
+
+    std::string text, reason;
+    ASSERT_EQ(
+        ReadHostCommandLine(computersHold ? std::vector<std::string>{"--continue", path, "--computers-hold", "--quiet"}
+                                          : std::vector<std::string>{"--continue", path, "--quiet"},
+                            text),
+        OptionsRun);
+    HostReset();
+    ASSERT_TRUE(HostContinue(reason)) << reason;
+    ASSERT_TRUE(MatchRunning);
+    EXPECT_EQ(InputTick, 200u);
+    EXPECT_EQ(PausedBy, computersHold ? 0 : LocalPlayer);
+    for (uint8_t s : {2, 3}) EXPECT_EQ(Players[s].Controller, computersHold ? ControllerComputer : ControllerHuman);
+    for (int i = 0; i < 400; ++i) SimTick(), HostTick();  // nobody there, long past the silence limit
+    ASSERT_TRUE(MatchRunning) << "the server went back to its lobby without its players";
+    EXPECT_EQ(PausedBy, computersHold ? 0 : LocalPlayer);
+    EXPECT_EQ(HeldSeat(0x0200000A, "Eve"), 0);
+    const uint8_t bob = HeldSeat(0x0200000A, "Bob");  // from another host than before
+    ASSERT_EQ(bob, 3);
+    Rejoin(bob, 0x0200000A, 4000, 0);  // as his join does
+    SimTick(), HostTick();
+    EXPECT_EQ(PausedBy, computersHold ? 0 : LocalPlayer) << "Ann is not back";
+    Rejoin(HeldSeat(0x0300000A, "Ann"), 0x0300000A, 4001, 0);
+    SimTick(), HostTick();
+    EXPECT_EQ(PausedBy, 0);
+    EXPECT_EQ(Players[2].Controller, ControllerHuman);
+    Tick(150);
+    EndInputs();
+    const uint64_t live = StateDigest();
+    ASSERT_TRUE(LoadReplay(path, Replay, reason)) << reason;
+    EXPECT_EQ(Replay.EndTick, 200u + 400 + 2 + 150);
+    EXPECT_EQ(Replay.EndDigest, live);
+    StartPlayback();
+    while (PlaybackStep()) SimTick();
+    EndInputs();
+    ReplayPlaying = false;
+    GameType = GameServer;
+    EXPECT_EQ(StateDigest(), live);
+  }
+}
+
+TEST_F(HostTest, ASinglePlayerReplayIsNotContinuedByTheServer) {
+  const std::string path = ::testing::TempDir() + "single.krr";
+  GameType = GameSingle;
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(StartRecording(path));
+  Tick(10);
+  EndInputs();
+  GameType = GameServer;
+  std::string text, reason;
+  ASSERT_EQ(ReadHostCommandLine({"--continue", path, "--quiet"}, text), OptionsRun);
+  HostReset();
+  EXPECT_FALSE(HostContinue(reason));
+  EXPECT_EQ(reason, path + " is of a single-player match; the game continues it");
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(GameType, GameServer);
 }

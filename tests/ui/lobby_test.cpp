@@ -10,12 +10,16 @@
 
 #include <vector>
 
+#include "core/digest.h"
 #include "core/setup.h"
 #include "frame/lobby.h"
 #include "frame/panels.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/lookup.h"
+#include "replay/playback.h"
+#include "replay/record.h"
+#include "ui/notices.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -201,6 +205,52 @@ TEST_F(LobbyTest, ARightPressOnASeatMovesThePlayerThere) {
   GameType = GameClient;
   Click(SeatNameX, SeatY(2), SDL_BUTTON_RIGHT);
   EXPECT_EQ(LocalPlayer, 5);
+}
+
+// A single-player match reset before its outcome is offered as Continue, whose press goes
+// on with it, paused; a file that cannot be continued is told in notices and no longer
+// offered. On a server the same place is Up.
+TEST_F(LobbyTest, ContinueGoesOnWithTheMatchLeftOrSaysWhyItCannot) {
+  const auto drawn = [] {
+    ClearPanel();
+    DrawLobby();
+    return PanelShows(40, 566, "Continue", AlignCenter, ColorWhite, 0, 79);
+  };
+  EXPECT_FALSE(ContinueOffered());
+  EXPECT_FALSE(drawn());
+  SeedMatch(7);         // as the reset before the match would
+  Click(120, ButtonY);  // Start
+  ASSERT_TRUE(StartRecording("left.krr"));
+  for (int i = 0; i < 75; ++i) SimTick();
+  const uint64_t left = StateDigest();
+  Click(120, ButtonY);  // Reset
+  ASSERT_FALSE(MatchRunning);
+  EXPECT_EQ(UnfinishedMatch, "left.krr");
+  EXPECT_TRUE(drawn());
+  Click(40, ButtonY);
+  ASSERT_TRUE(MatchRunning) << Notices[0].Text;
+  EXPECT_EQ(InputTick, 75u);
+  EXPECT_EQ(PausedBy, LocalPlayer);
+  PausedBy = 0;
+  EXPECT_EQ(StateDigest(), left) << "the match as it was left";
+  EXPECT_FALSE(ContinueOffered()) << "while it runs";
+  Click(120, ButtonY);  // Reset
+
+  UnfinishedMatch = "gone.krr";
+  Click(40, ButtonY);
+  EXPECT_FALSE(MatchRunning);
+  EXPECT_EQ(std::string(Notices[0].Text), "Cannot continue: gone.krr cannot be opened");
+  EXPECT_FALSE(ContinueOffered());
+  EXPECT_FALSE(drawn());
+
+  UnfinishedMatch = "left.krr";
+  GameType = GameServer;
+  EXPECT_FALSE(ContinueOffered());
+  PortText = "0";
+  NormalisePort();
+  Click(40, ButtonY);
+  EXPECT_TRUE(ServerOpen) << "Up";
+  EXPECT_FALSE(MatchRunning);
 }
 
 TEST_F(LobbyTest, StartAndResetAtOnceInSinglePlayerAndOnAServerOnlyWhenAllAreReady) {

@@ -51,3 +51,22 @@ TEST_F(NoticesTest, AFullSetDropsItsOldestAndALongTextIsCut) {
   AddNotice(std::string(80, 'x').c_str());
   EXPECT_EQ(Line(0), std::string(NoticeLength, 'x'));
 }
+
+// A reason longer than a line reads from the top down, broken at spaces; a word longer
+// than a line is cut where the line ends, and what lies beyond the last line is left out.
+TEST_F(NoticesTest, ALongTextIsBrokenAtSpacesOverTheLinesItTakes) {
+  AddNoticeLines("Cannot continue: replays/2027-01-02_101500.krr is truncated (it ends inside a record at byte 260)");
+  EXPECT_EQ(Line(0), "Cannot continue: replays/2027-01-02_101500.krr");
+  EXPECT_EQ(Line(1), "is truncated (it ends inside a record at byte");
+  EXPECT_EQ(Line(2), "260)");
+  EXPECT_EQ(Line(3), "");
+  ClearNotices();
+  AddNoticeLines(std::string(NoticeLength + 3, 'y') + " end");
+  EXPECT_EQ(Line(0), std::string(NoticeLength, 'y'));
+  EXPECT_EQ(Line(1), "yyy end");
+  ClearNotices();
+  std::string many;
+  for (int i = 0; i <= NoticeCount; ++i) many += std::string(NoticeLength - 1, char('a' + i)) + " ";
+  AddNoticeLines(many);
+  for (int i = 0; i < NoticeCount; ++i) EXPECT_EQ(Line(i), std::string(NoticeLength - 1, char('a' + i))) << i;
+}
