@@ -23,10 +23,10 @@
 #include "core/state.h"
 #include "core/tick.h"
 #include "match.h"
+#include "net/audience.h"
 #include "net/codec.h"
 #include "net/server.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "net/client.h"
 #include "net/codec.h"
+#include "net/seats.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"

@@ -19,7 +19,7 @@
 #include "replay/playback.h"
 #include "replay/seek.h"
 #include "ui/keys.h"
-#include "ui/spectator.h"
+#include "ui/viewer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "render/text.h"
 #include "replay/playback.h"
 #include "ui/keys.h"
-#include "ui/spectator.h"
+#include "ui/viewer.h"
 
 namespace {
 

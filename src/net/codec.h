@@ -47,7 +47,7 @@ enum : uint8_t {
   // Finding servers, from any machine, seated or not (net/finder.h).
   MsgFind = 16,   // finder -> server: who serves here? Padded to FindQuerySize bytes
   MsgFound = 17,  // server -> finder: its name, mode, seats, state, protocol and port
-  // Watching a match without a seat (net/spectators.h, net/watcher.h).
+  // Watching a match without a seat (net/audience.h, net/watcher.h).
   MsgWatch = 18,        // spectator -> server: its session, the version byte 17 and its name, every 30 ticks
   MsgAdmitted = 19,     // server -> spectator: the seats, the mode and whether a match runs
   MsgNotAdmitted = 20,  // server -> spectator: why not, as a line to show

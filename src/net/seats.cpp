@@ -3,7 +3,6 @@
 
 #include "core/setup.h"
 #include "core/state.h"
-#include "net/server.h"
 
 TSeatMemory Memory[MaxSeat + 1];
 TRefusal Refusals[MaxSeat + 1];

@@ -8,11 +8,11 @@
 #include "core/orders.h"
 #include "core/setup.h"
 #include "core/state.h"
+#include "net/audience.h"
 #include "net/codec.h"
 #include "net/finder.h"
 #include "net/seats.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 
 namespace {

@@ -11,17 +11,6 @@
 
 #include <cstdint>
 
-// Gives host:port the first seat, other than the server's own, that no human holds;
-// 0 when every such seat is held. The seat starts afresh: no name, not ready, nothing
-// confirmed, no sweep asked for.
-uint8_t AssignSeat(uint32_t host, uint16_t port);
-// Whether the machine in seat s said in a lobby join that it was not ready, since it
-// took the seat: its ready flag since then was given to this server, not brought along.
-bool SaidNotReady(uint8_t s);
-// The server's player took seat s away from its machine in the lobby: neither that
-// machine's own joins nor those of a game of its host under its name, from any port,
-// seat it again for a minute, or until the port is opened anew.
-void RefuseMachine(uint8_t s);
 // Forgets what the server remembers of machines and seats beyond the player table;
 // the port is (re)opened.
 void ResetServerMemory();

@@ -5,10 +5,10 @@
 
 #include "core/setup.h"
 #include "core/state.h"
+#include "net/audience.h"
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/session.h"
-#include "net/spectators.h"
 #include "net/transport.h"
 
 bool WatchAdmitted = false;

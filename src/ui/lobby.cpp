@@ -7,6 +7,7 @@
 #include "net/client.h"
 #include "net/finder.h"
 #include "net/lookup.h"
+#include "net/seats.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"

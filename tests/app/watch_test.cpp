@@ -16,7 +16,7 @@
 #include "match.h"
 #include "net/watcher.h"
 #include "replay/playback.h"
-#include "ui/spectator.h"
+#include "ui/viewer.h"
 #include "ui_fixture.h"
 
 class WatchTest : public UiTest {

@@ -9,7 +9,7 @@
 #include "core/fog.h"
 #include "core/orders.h"
 #include "core/units.h"
-#include "net/spectators.h"
+#include "net/audience.h"
 #include "net/watcher.h"
 #include "net_fixture.h"
 

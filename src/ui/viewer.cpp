@@ -1,5 +1,5 @@
 // The spectator's input.
-#include "ui/spectator.h"
+#include "ui/viewer.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The server's spectators.
-#include "net/spectators.h"
+#include "net/audience.h"
 
 #include "core/state.h"
 #include "net/codec.h"
