@@ -60,10 +60,12 @@ click() {
 lit_bytes() {
   od -An -tu1 -v -j $((54 + (599 - $2) * 2400 + 161 * 3)) -N $((639 * 3)) "$1" | tr -s ' ' '\n' | grep -c '[1-9]' || true
 }
-# Escape then Space end the game, with status 0.
+# Escape then Space end the game, with status 0: the focused window's, or the one named.
 quit_game() {
-  key Escape
-  key space
+  local target=()
+  [ -z "${1:-}" ] || target=(--window "$1")
+  key "${target[@]}" Escape
+  key "${target[@]}" space
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

@@ -74,16 +74,5 @@ sleep 0.5
 [ "$(lit_bytes spectator/KRScr1.bmp 300)" -gt 1000 ] || fail "the spectator shows nothing lit of seat 2's base"
 [ "$(grep -c "joined" server.log)" = 1 ] || fail "the server seated the spectator: $(cat server.log)"
 
-xdotool key --window "$window" Escape
-sleep 0.3
-xdotool key --window "$window" space
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Escape and Space did not end the spectator"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" = 0 ] || fail "the spectator ended with status $status"
+quit_game "$window"
 echo "a match watched live beside its player, seat 2's view lit, no seat taken, the spectator ended by Escape and Space"
