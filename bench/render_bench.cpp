@@ -221,7 +221,7 @@ BENCHMARK(BM_DrawFogAllDark)->Unit(benchmark::kMicrosecond);
 
 // The floor of the lobby: a loop that only flips the window.
 void BM_FlipOnly(benchmark::State& state) {
-  for (auto _ : state) SDL_Flip(ScreenSurface);
+  for (auto _ : state) SDL_Flip(VideoSurface);
 }
 BENCHMARK(BM_FlipOnly)->Unit(benchmark::kMicrosecond);
 

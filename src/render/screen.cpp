@@ -60,8 +60,6 @@ void SetMode() {
   ShownValid = false;
   if (!VideoSurface) return;
   Placement = PlacePicture(VideoSurface->w, VideoSurface->h, Fullscreen && FullscreenFit);
-  // At 800 x 600 the game draws straight on what SDL shows, as it always has.
-  if (VideoSurface->w == ScreenWidth && VideoSurface->h == ScreenHeight) return;
   const SDL_PixelFormat& f = *VideoSurface->format;
   if (!PictureSurface)
     PictureSurface =
@@ -91,12 +89,9 @@ void ToggleVideoMode() {
 
 void PresentScreen() {
   if (!ScreenSurface) return;
-  if (ScreenSurface == VideoSurface) {
-    SDL_Flip(VideoSurface);
-    return;
-  }
   // Only the rows that changed since the last present are scaled and sent: most of a
-  // frame is the frame before, and the scaled picture is many times its bytes.
+  // frame is the frame before (in the lobby all of it), and the X server copies only
+  // what it is sent.
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch;
     RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
@@ -132,7 +127,6 @@ void PresentScreen() {
 }
 
 bool MapMouseEvent(SDL_Event& event) {
-  if (ScreenSurface == VideoSurface) return true;
   Uint16* x = nullptr;
   Uint16* y = nullptr;
   if (event.type == SDL_MOUSEMOTION) x = &event.motion.x, y = &event.motion.y;

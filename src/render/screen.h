@@ -15,9 +15,9 @@
 
 constexpr int ScreenDepth = 32;
 
-// The picture the game draws on, 800 x 600 x 32: the video surface itself where that
-// shows it unscaled, else a surface of its own that PresentScreen scales onto it. Null
-// when the last mode switch failed.
+// The picture the game draws on, 800 x 600 x 32: a surface of its own that PresentScreen
+// copies or scales onto the video surface, at 800 x 600 too, so that a frame like the
+// one before costs the X server nothing. Null when the last mode switch failed.
 extern SDL_Surface* ScreenSurface;
 extern SDL_Surface* VideoSurface;  // what SDL shows, replaced by every mode switch
 extern TPlacement Placement;       // where the picture lies on the video surface
@@ -64,9 +64,8 @@ void CloseVideo();
 void ToggleVideoMode();
 // The window's scale: WindowScale, or when that is 0 the largest the desktop holds.
 int ShownScale();
-// Shows the picture: flipped when it is the video surface; else its rows that changed
-// since the last present are scaled onto the video surface and sent (all of them after a
-// mode switch).
+// Shows the picture: its rows that changed since the last present are scaled onto the
+// video surface and sent (all of them after a mode switch).
 void PresentScreen();
 // A mouse event's position mapped in place from the video surface to the picture; false
 // when it lies off the picture (on a border of the full screen), the position then the

@@ -49,7 +49,7 @@ TEST_F(StartupTest, OpensTheWindowAndShowsTheLoadingScreen) {
   EXPECT_EQ(ScreenSurface->h, 600);
   EXPECT_EQ(ScreenSurface->format->BitsPerPixel, 32);
   EXPECT_FALSE(Fullscreen);  // no settings file: a window
-  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_FALSE(VideoSurface->flags & SDL_FULLSCREEN);
   char* caption = nullptr;
   SDL_WM_GetCaption(&caption, nullptr);
   EXPECT_STREQ(caption, "Kestrune 3.55");
@@ -83,10 +83,10 @@ TEST_F(StartupTest, OpensTheWindowAndShowsTheLoadingScreen) {
 TEST_F(StartupTest, SwitchingTwiceReturnsToTheMode) {
   ToggleVideoMode();
   EXPECT_TRUE(Fullscreen);
-  EXPECT_TRUE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_TRUE(VideoSurface->flags & SDL_FULLSCREEN);
   ToggleVideoMode();
   EXPECT_FALSE(Fullscreen);
-  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_FALSE(VideoSurface->flags & SDL_FULLSCREEN);
   EXPECT_TRUE(Running);
 }
 
@@ -95,7 +95,7 @@ TEST_F(StartupTest, RefusedSwitchGoesBackToThePreviousMode) {
   ToggleVideoMode();
   ASSERT_NE(ScreenSurface, nullptr);
   EXPECT_FALSE(Fullscreen);
-  EXPECT_FALSE(ScreenSurface->flags & SDL_FULLSCREEN);
+  EXPECT_FALSE(VideoSurface->flags & SDL_FULLSCREEN);
   EXPECT_EQ(ScreenSurface->w, 800);
   EXPECT_TRUE(Running);
   DrawFrame();
@@ -119,38 +119,40 @@ uint32_t PixelOf(SDL_Surface* surface, int x, int y) {
   return static_cast<const uint32_t*>(surface->pixels)[size_t(y) * surface->pitch / 4 + x];
 }
 
-// At scale 1 the game draws on the window itself, as it always has; at 2 the window is
-// twice the picture and shows each pixel of the frame as a 2 x 2 block, and F12 still
-// saves the 800 x 600 picture.
+// The window is the picture times its scale, and shows each pixel of the frame as a
+// block of that side (at scale 1, the pixel itself); F12 still saves the 800 x 600
+// picture.
 TEST_F(StartupTest, AScaledWindowShowsEveryPixelOfTheFrameAsABlock) {
-  EXPECT_EQ(ScreenSurface, VideoSurface);
-  WindowScale = 2;
-  ToggleVideoMode();
-  ToggleVideoMode();
-  ASSERT_FALSE(Fullscreen);
-  ASSERT_NE(ScreenSurface, nullptr);
-  ASSERT_NE(ScreenSurface, VideoSurface);
-  EXPECT_EQ(VideoSurface->w, 1600);
-  EXPECT_EQ(VideoSurface->h, 1200);
-  EXPECT_EQ(ScreenSurface->w, 800);
-  EXPECT_EQ(ScreenSurface->h, 600);
-  // The first frame, then frames that change a few rows, the edges included, which
-  // are scaled again alone.
-  const auto blocksShown = [] {
-    int wrong = 0;
-    for (int y = 0; y < 1200; ++y)
-      for (int x = 0; x < 1600; ++x)
-        if (PixelOf(VideoSurface, x, y) != PixelOf(ScreenSurface, x / 2, y / 2) && ++wrong <= 3)
-          ADD_FAILURE() << "at " << x << ", " << y;
-    return wrong == 0;
-  };
-  DrawFrame();
-  EXPECT_TRUE(blocksShown());
-  for (const SDL_Rect& change : {SDL_Rect{300, 0, 20, 1}, SDL_Rect{0, 250, 800, 7}, SDL_Rect{799, 599, 1, 1}}) {
-    SDL_Rect r = change;
-    SDL_FillRect(ScreenSurface, &r, SDL_MapRGB(ScreenSurface->format, 255, 0, 255));
-    PresentScreen();
-    EXPECT_TRUE(blocksShown()) << change.x << ", " << change.y;
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    WindowScale = uint8_t(scale);
+    ToggleVideoMode();
+    ToggleVideoMode();
+    ASSERT_FALSE(Fullscreen);
+    ASSERT_NE(ScreenSurface, nullptr);
+    ASSERT_NE(ScreenSurface, VideoSurface);
+    EXPECT_EQ(VideoSurface->w, 800 * scale);
+    EXPECT_EQ(VideoSurface->h, 600 * scale);
+    EXPECT_EQ(ScreenSurface->w, 800);
+    EXPECT_EQ(ScreenSurface->h, 600);
+    // The first frame, then frames that change a few rows, the edges included, which
+    // are scaled again alone.
+    const auto blocksShown = [scale] {
+      int wrong = 0;
+      for (int y = 0; y < 600 * scale; ++y)
+        for (int x = 0; x < 800 * scale; ++x)
+          if (PixelOf(VideoSurface, x, y) != PixelOf(ScreenSurface, x / scale, y / scale) && ++wrong <= 3)
+            ADD_FAILURE() << "at " << x << ", " << y;
+      return wrong == 0;
+    };
+    DrawFrame();
+    EXPECT_TRUE(blocksShown());
+    for (const SDL_Rect& change : {SDL_Rect{300, 0, 20, 1}, SDL_Rect{0, 250, 800, 7}, SDL_Rect{799, 599, 1, 1}}) {
+      SDL_Rect r = change;
+      SDL_FillRect(ScreenSurface, &r, SDL_MapRGB(ScreenSurface->format, 255, 0, 255));
+      PresentScreen();
+      EXPECT_TRUE(blocksShown()) << change.x << ", " << change.y;
+    }
   }
   TakeScreenshot();
   SDL_Surface* shot = SDL_LoadBMP("KRScr1.bmp");
@@ -324,7 +326,8 @@ TEST_F(StartupFailureTest, TheCommandLinesScaleIsForThisRunOnly) {
     ASSERT_TRUE(Running);
     EXPECT_EQ(VideoSurface->w, c.width);
     EXPECT_EQ(VideoSurface->h, c.width * 3 / 4);
-    EXPECT_EQ(ScreenSurface == VideoSurface, c.width == 800);
+    EXPECT_EQ(ScreenSurface->w, 800);
+    EXPECT_NE(ScreenSurface, VideoSurface);
     ShutDown();
     EXPECT_NE(front::ReadFile("cfg").find("\r\nscale=3\r\n"), std::string::npos);
   }
