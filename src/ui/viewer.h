@@ -22,10 +22,15 @@ extern bool SeekWanted;      // the spectator asks for the moment after SeekTarg
 extern uint32_t SeekTarget;
 extern bool TimeBarHeld;  // the left button went down on the time bar and is still down
 // A live match is watched from its server: it runs at its own pace, with no seek and no hold.
+// Escape, then Space ends it: the game with it, or, for a watch begun at the client's
+// lobby (WatchFromLobby), the watch alone, which the watch's frame then closes.
 extern bool WatchingLive;
+extern bool WatchFromLobby;
 
 // The spectator's state as a replay begins: at 1x, not held, not over, the whole map lit.
 void StartSpectating();
+// The spectator's state as a live watch begins: StartSpectating's, and WatchingLive.
+void StartLiveWatch();
 // The input pass of a replay's frame: ages the key states, drains the event queue and
 // acts on every event in it, then scrolls and clamps the camera. F12 asks for the
 // screenshot (ScreenshotWanted) for the viewer to take.
