@@ -2,8 +2,8 @@
 // view of a seat or of the whole map, seeks, statistics, quit), the camera (arrows, screen
 // edges, a click on the minimap), the time bar and the wheel over the seat list, on the
 // key states of ui/keys. Nobody gives orders or types commands here. This module owns the
-// spectator's speed, hold and view, the seek he asks for, and whether the replay has
-// played out.
+// spectator's speed, hold and view, the seek he asks for, whether the replay has played
+// out, and whether a live match is watched and where leaving it goes.
 #pragma once
 
 #include <cstdint>
