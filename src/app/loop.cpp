@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "app/watch.h"
 #include "core/fog.h"
 #include "core/inputs.h"
 #include "core/state.h"
@@ -10,6 +11,8 @@
 #include "frame/world.h"
 #include "ui/hints.h"
 #include "ui/input.h"
+#include "ui/lobby.h"
+#include "ui/viewer.h"
 
 namespace {
 
@@ -28,10 +31,16 @@ void MainLoop() {
 }
 
 void RunFrame() {
+  // A live watch, from --watch or the lobby's Watch, has frames of its own until it ends.
+  if (WatchingLive) {
+    WatchLiveFrame();
+    return;
+  }
   ProcessInput();
   UpdateHints();  // between the input and the tick, while this frame's order still waits in the seat
   LoopTick();
-  DrawFrame();
+  StepLobbyWatch();                // the server's answer to the lobby's Watch came with this tick
+  if (!WatchingLive) DrawFrame();  // the watch draws from its first frame on
 }
 
 void LoopTick() {

@@ -4,7 +4,8 @@
 
 // Runs while Running is set; it is tested before every pass.
 void MainLoop();
-// One pass without its wait: input, the hints, the pass's tick and the drawn frame.
+// One pass without its wait: input, the hints, the pass's tick and the drawn frame; or,
+// while a live match is watched, the watch's frame.
 void RunFrame();
 // The pass's tick. None while the help holds a single-player match; a single-player
 // match stands still from its outcome until the lobby's Reset, the outcome and the

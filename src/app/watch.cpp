@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/loop.h"
 #include "app/startup.h"
 #include "core/fog.h"
 #include "core/state.h"
@@ -19,6 +20,7 @@
 #include "replay/playback.h"
 #include "replay/seek.h"
 #include "ui/keys.h"
+#include "ui/lobby.h"
 #include "ui/viewer.h"
 
 namespace {
@@ -63,14 +65,6 @@ void PlayFrame() {
   }
 }
 
-void LiveLoop() {
-  while (Running) {
-    const uint32_t start = SDL_GetTicks();
-    WatchLiveFrame();
-    SDL_Delay(FrameDelay(SDL_GetTicks() - start));
-  }
-}
-
 void WatchLoop() {
   while (Running) {
     const uint32_t start = SDL_GetTicks();
@@ -111,11 +105,17 @@ void WatchFrame() {
 
 void WatchLiveFrame() {
   SpectatorInput();
+  if (!WatchingLive) {
+    LeaveWatch();  // Escape, then Space in a watch begun at the lobby: the next frame is the lobby's
+    return;
+  }
   if (ScreenshotWanted) {
     TakeScreenshot();
     ScreenshotWanted = false;
   }
   SimTick();  // the watcher's step first in it, then the units slide toward what it took
+  StepLobbyWatch();
+  if (!WatchingLive) return;  // refused: back to the lobby, which says why
   if (!MatchRunning) ShowStandingUnits();
   if (ScreenSurface) {
     ComposeFrame();
@@ -131,9 +131,8 @@ int WatchLive(const TCommandLine& line) {
   const bool shown = StartUp(line);
   const bool open = ClientConnected;
   if (Running && open) {
-    StartSpectating();
-    WatchingLive = true;
-    LiveLoop();
+    StartLiveWatch();
+    MainLoop();  // its frames are the watch's until the spectator quits
   }
   ShutDown();
   return shown && open ? 0 : 1;

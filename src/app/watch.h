@@ -22,5 +22,6 @@ void WatchFrame();
 // status: 1 when the window or the endpoint fails.
 int WatchLive(const TCommandLine& line);
 // One frame of a live watch without its wait: the spectator's input, the tick that takes
-// in what the server sent, and the frame drawn with the legend and shown.
+// in what the server sent, and the frame drawn with the legend and shown. A watch begun
+// at the lobby that the spectator leaves, or the server refuses, goes back to the lobby.
 void WatchLiveFrame();

@@ -75,7 +75,8 @@ constexpr THelpLine HelpLines[] = {
     {false, "         level, army; Start or Reset. A server: its port, Up or Down. A"},
     {false, "         client: its address, Connect, Team: and N or Y (ready); in a match"},
     {false, "         NU: the units each update of the server brings (more: smoother)."},
-    {false, "         Not yet connected, it lists the servers found: a click joins one."},
+    {false, "         Not yet connected, it lists the servers found: a click joins one;"},
+    {false, "         Watch beside Connect watches its matches (Esc, Space: back)."},
 };
 
 // Eleven computers are a lot for a first match; the lobby says how to make it gentler,

@@ -25,21 +25,34 @@ void Label(int16_t x, int16_t y, const std::string& text, uint8_t alignment, uin
 // Yellow for the field being edited, otherwise white or grey by `enabled`.
 uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? ColorYellow : StateColors[enabled]; }
 
+// Team, the line and N or Y from x 86, on the button row or, choosing a server, above it.
+void DrawClientTeam(int16_t y) {
+  Label(86, y, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
+  lineColor(PanelSurface, 140, int16_t(y - 6), 140, int16_t(y + 14), ColorWhite);
+  Label(151, int16_t(y + 1), ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
+}
+
 void DrawClientRows() {
-  if (LookUpPending()) {
+  if (LookUpPending())
     Label(2, 386, "Connecting...", AlignLeft, ColorWhite);
-    Label(40, 566, "Cancel", AlignCenter, ColorWhite);
-  } else {
+  else
     Label(2, 386, AddressText, AlignLeft, FieldColour(AddressField, !ClientConnected));
-    Label(40, 566, ClientConnected ? "Discon." : "Connect", AlignCenter, ColorWhite);
+  if (ClientChoosing()) {
+    // Connect and Watch side by side, as Up and Start are; while one waits it says
+    // "Cancel" and the other is grey.
+    const bool watchWaits = WatchPending();
+    const bool connectWaits = LookUpPending() && !watchWaits;
+    Label(40, 566, connectWaits ? "Cancel" : "Connect", AlignCenter, StateColors[!watchWaits]);
+    lineColor(PanelSurface, 80, 560, 80, 580, ColorWhite);
+    Label(120, 566, watchWaits ? "Cancel" : "Watch", AlignCenter, StateColors[!connectWaits]);
+    DrawClientTeam(546);
+    return;
   }
-  if (!MatchRunning) {
-    Label(86, 566, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
-    lineColor(PanelSurface, 140, 560, 140, 580, ColorWhite);
-    Label(151, 567, ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
-  } else {
+  Label(40, 566, "Discon.", AlignCenter, ColorWhite);
+  if (!MatchRunning)
+    DrawClientTeam(566);
+  else
     Label(96, 566, JoinText("NU:", U8ToText(UnitsPerUpdate)), AlignLeft, ColorWhite);
-  }
 }
 
 }  // namespace
@@ -65,7 +78,7 @@ void DrawLobby() {
 
 void DrawFoundServers() {
   if (FoundCount == 0) Label(2, 407, "Finding servers...", AlignLeft, ColorGrey);
-  for (int row = 0; row < LobbyListRows && LobbyScroll + row < FoundCount; ++row) {
+  for (int row = 0; row < FoundListRows && LobbyScroll + row < FoundCount; ++row) {
     const TFoundServer& s = Found[LobbyScroll + row];
     const int16_t y = int16_t(407 + 20 * row);
     // In the seat list's columns: the mode where the team is, the name where a seat's is.

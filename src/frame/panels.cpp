@@ -89,6 +89,7 @@ void DrawPlayerList() {
     DrawFoundServers();
     return;
   }
+  if (ClientChoosing()) return;  // a client on its way to a server has no seats of its own to show
   for (int i = 1; i <= SeatRows; ++i) {
     const int seat = i + LobbyScroll;
     if (seat > MaxSeat) break;

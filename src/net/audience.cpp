@@ -65,6 +65,10 @@ uint8_t SpectatorCount() {
 
 bool Watching(uint32_t session) { return session != 0 && FindSpectator(session) != nullptr; }
 
+void EndWatch(uint32_t session) {
+  if (TSpectator* w = FindSpectator(session)) w->Session = 0;
+}
+
 void TakeWatch(uint32_t host, uint16_t port) {
   const uint32_t session = NetGetLong();
   const uint8_t version = NetGetByte();

@@ -24,8 +24,10 @@ extern TSpectator Spectators[MostSpectators];
 
 // The spectators admitted now.
 uint8_t SpectatorCount();
-// Whether the session watches here: such a machine takes no seat.
+// Whether the session watches here: such a machine takes no seat during a match.
 bool Watching(uint32_t session);
+// The session's watch ends: its game has left the watch for the lobby and joins to play.
+void EndWatch(uint32_t session);
 // A watch request, read after its code from host:port: admits a new session while
 // there is room, and answers with the seats and the match (at most as often as a
 // join is answered), or with the reason it is refused.

@@ -140,7 +140,11 @@ void TakeStranger(uint8_t code, uint32_t session, uint32_t host, uint16_t port) 
   if (code == MsgJoin || code == MsgSessionJoin) {
     TJoin j;
     if (NetGetByte() != (session != 0 ? SessionVersion : ProtocolVersion) || !ReadJoin(j)) return;
-    if (session != 0 && (FindPeerSeat(host, port) != 0 || Watching(session))) return;  // a spectator takes no seat
+    if (session != 0 && FindPeerSeat(host, port) != 0) return;
+    // A spectator takes no seat; in the lobby its join says that its game has left the
+    // watch to play, and is taken as any other.
+    if (Watching(session) && MatchRunning) return;
+    EndWatch(session);
     if (MatchRunning) {
       const uint8_t lost = session != 0 ? LostSessionSeat(session) : LostSeat(host, port);
       const uint8_t s = lost != 0 ? lost : HeldSeat(host, j.Name);

@@ -28,7 +28,7 @@ extern uint8_t LeftClickTimer, RightClickTimer;  // frames left of the double-cl
 extern uint8_t DeleteConfirmTimer;
 extern uint8_t LobbyScroll;            // the seat list starts at seat LobbyScroll + 1, 0..4
 constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
-constexpr uint8_t LobbyListRows = 8;   // rows of the seat list, or of the servers found
+constexpr uint8_t FoundListRows = 7;   // rows of the servers found, above the client's Team
 extern bool ExitPrompt;                // "space" now ends the program
 extern bool StatsAllowed;              // Tab may show the statistics overlay
 extern bool StatsShown;

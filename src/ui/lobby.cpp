@@ -11,6 +11,7 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net/watcher.h"
 #include "platform/seatsetup.h"
 #include "platform/settings.h"
 #include "replay/playback.h"
@@ -19,6 +20,7 @@
 #include "ui/chat.h"
 #include "ui/keys.h"
 #include "ui/notices.h"
+#include "ui/viewer.h"
 
 uint8_t EditField = 0;
 
@@ -40,6 +42,21 @@ constexpr int16_t AddressRow = 19;
 constexpr int16_t FirstSeatRow = 20;
 constexpr int16_t LastSeatRow = 27;
 constexpr int16_t ButtonRow = 28;
+// A client choosing a server has Team and ready a row above Connect and Watch.
+constexpr int16_t ChoosingTeamRow = LastSeatRow;
+constexpr int16_t LastFoundRow = FirstSeatRow + FoundListRows - 1;
+
+// The host name being looked up is the one to watch, not to join.
+bool LookUpForWatch = false;
+
+// What a live watch changes and its end gives back: the watcher takes the server's mode,
+// the viewer the fog and the statistics. The local seat goes back to 1, as at Discon.
+struct TKeptForWatch {
+  uint8_t Mode;
+  bool Fog;
+  bool Stats;
+};
+TKeptForWatch KeptForWatch = {ModeMelee, true, false};
 
 // The seat on the seat-list row under the pointer, 0 when there is none: whatever
 // LobbyScroll holds, a press never reaches past seat 12.
@@ -79,21 +96,49 @@ void SetClientConnected(bool connected) {
   if (!ClientConnected) {
     // Disconnecting, or a failed connect, always returns to a fresh lobby.
     NetClose();
+    ClientWatching = false;
     MatchRunning = false;
     LocalPlayer = 1;
     ResetMatch();
   }
 }
 
+// The endpoint opens to watch; the server's first answer decides (StepLobbyWatch).
+void OpenWatch() {
+  KeptForWatch = {GameMode, FogEnabled, StatsShown};
+  LobbyScroll = 0;  // the seat list from its top
+  ClientWatching = true;
+  ResetWatcher();
+  SetClientConnected(true);
+  WatchFromLobby = ClientConnected;
+}
+
 // A host name is looked up first, frames long, and the endpoint opens with the answer
 // (StepLobbyConnect); the button pressed again meanwhile gives the lookup up.
 void ToggleClient() {
-  if (LookUpPending())
+  if (LookUpPending()) {
     CancelLookUp();
-  else if (!ClientConnected && !ServerName.empty())
+  } else if (!ClientConnected && !ServerName.empty()) {
+    LookUpForWatch = false;
     StartLookUp(ServerName);
-  else
+  } else {
     SetClientConnected(!ClientConnected);
+  }
+}
+
+// Watch as Connect: the name looked up first, and the button pressed again while the
+// lookup or the first answer is awaited gives the watch up.
+void ToggleWatch() {
+  if (LookUpPending()) {
+    CancelLookUp();
+  } else if (WatchFromLobby) {
+    LeaveWatch();
+  } else if (!ServerName.empty()) {
+    LookUpForWatch = true;
+    StartLookUp(ServerName);
+  } else {
+    OpenWatch();
+  }
 }
 
 void StartOrReset() {
@@ -126,13 +171,15 @@ void SeatLeftPress(uint8_t s) {
 }
 
 // A press on the list of servers found: the address field takes the server's, and the
-// client connects to it.
+// client connects to it. A server whose match runs takes no one, so its address is only
+// filled in, for Watch.
 void FoundServerPress() {
-  if (HalfRow < FirstSeatRow || HalfRow > LastSeatRow) return;
+  if (HalfRow < FirstSeatRow || HalfRow > LastFoundRow) return;
   const int i = LobbyScroll + HalfRow - FirstSeatRow;
   if (i >= FoundCount) return;
   AddressText = FoundAddress(Found[i]);
   ParseServerAddress();
+  if (Found[i].Running) return;
   LobbyScroll = 0;  // the seat list from its top
   SetClientConnected(true);
 }
@@ -145,15 +192,19 @@ void ContinueUnfinished() {
   RestoreLobbySeats();
 }
 
-void ButtonRowLeftPress() {
-  if (HalfCol < 4) {
-    if (GameType == GameServer && !MatchRunning) ToggleServer();
-    if (GameType == GameClient) ToggleClient();
-    if (ContinueOffered()) ContinueUnfinished();
-    return;
-  }
-  if (StartPossible()) StartOrReset();
-  if (GameType != GameClient) return;
+// The row of the client's Team and ready: the button row once joined, the row above
+// while choosing a server.
+int16_t ClientTeamRow() { return ClientChoosing() ? ChoosingTeamRow : ButtonRow; }
+
+// While one of Connect and Watch waits, the other does nothing.
+void ChoosingButtonPress() {
+  const bool watchWaits = WatchPending();
+  const bool connectWaits = LookUpPending() && !watchWaits;
+  if (HalfCol < 4 && !watchWaits) ToggleClient();
+  if (HalfCol > 3 && !connectWaits) ToggleWatch();
+}
+
+void ClientTeamLeftPress() {
   if (MatchRunning) {
     StepUnitsPerUpdate(10);
   } else if (HalfCol < 7) {
@@ -163,11 +214,31 @@ void ButtonRowLeftPress() {
   }
 }
 
+void ButtonRowLeftPress() {
+  if (ClientChoosing()) {
+    ChoosingButtonPress();
+    return;
+  }
+  if (HalfCol < 4) {
+    if (GameType == GameServer && !MatchRunning) ToggleServer();
+    if (GameType == GameClient) ToggleClient();
+    if (ContinueOffered()) ContinueUnfinished();
+    return;
+  }
+  if (StartPossible()) StartOrReset();
+}
+
 }  // namespace
 
 bool ClientBusy() { return ClientConnected || LookUpPending(); }
 
-bool ServerListShown() { return GameType == GameClient && !ClientBusy() && !MatchRunning; }
+bool ClientJoined() { return ClientConnected && !ClientWatching; }
+
+bool ClientChoosing() { return GameType == GameClient && !ClientJoined() && !WatchingLive && !MatchRunning; }
+
+bool WatchPending() { return (LookUpPending() && LookUpForWatch) || (WatchFromLobby && !WatchingLive); }
+
+bool ServerListShown() { return ClientChoosing() && !ClientBusy(); }
 
 void StepLobbyFinder() {
   if (!ServerListShown()) {
@@ -190,7 +261,7 @@ void StepLobbyFinder() {
 
 uint8_t LobbyScrollLimit() {
   if (!ServerListShown()) return LobbyScrollMax;
-  return FoundCount > LobbyListRows ? uint8_t(FoundCount - LobbyListRows) : 0;
+  return FoundCount > FoundListRows ? uint8_t(FoundCount - FoundListRows) : 0;
 }
 
 bool ContinueOffered() { return GameType == GameSingle && !MatchRunning && !UnfinishedMatch.empty(); }
@@ -233,10 +304,36 @@ void StepLobbyConnect() {
   const uint8_t answer = TakeLookUp(host);
   if (answer == LookUpFound) {
     ServerHost = host;
-    SetClientConnected(true);
+    if (LookUpForWatch)
+      OpenWatch();
+    else
+      SetClientConnected(true);
   } else if (answer == LookUpMissing) {
     AddNoticef("Cannot find host \"%s\"", ServerName.c_str());
   }
+}
+
+void StepLobbyWatch() {
+  if (!WatchFromLobby) return;  // --watch shows a refusal in its legend and waits on
+  if (!WatchRefusal.empty()) {
+    AddNoticeLines(WatchRefusal);
+    LeaveWatch();
+  } else if (!WatchingLive && ServerLost()) {
+    AddNoticef("No answer from %s", AddressText.c_str());
+    LeaveWatch();
+  } else if (!WatchingLive && WatchAdmitted) {
+    StartLiveWatch();
+  }
+}
+
+void LeaveWatch() {
+  WatchingLive = WatchFromLobby = false;
+  ExitPrompt = false;
+  GameMode = KeptForWatch.Mode;  // first: the fresh lobby's seats take its teams
+  FogEnabled = KeptForWatch.Fog;
+  StatsShown = KeptForWatch.Stats;
+  LobbyScroll = 0;  // the servers found from the top
+  SetClientConnected(false);
 }
 
 void EndLobbyEdit() {
@@ -278,6 +375,7 @@ void RestoreLobbySeats() {
 }
 
 void LobbyLeftPress() {
+  const int16_t teamRow = ClientTeamRow();  // as drawn, whatever the press opens or closes
   if (!MatchRunning) {
     if (HalfRow == NameRow) EditField = NameField;
     if (HalfRow == GameTypeRow && !ServerOpen && !ClientBusy()) {
@@ -301,11 +399,12 @@ void LobbyLeftPress() {
     }
   }
   if (HalfRow == ButtonRow) ButtonRowLeftPress();
+  if (GameType == GameClient && HalfRow == teamRow && HalfCol > 3) ClientTeamLeftPress();
   if (!MatchRunning && GameType != GameClient) KeepLobbySeats();
 }
 
 void LobbyRightPress() {
-  if (HalfRow == ButtonRow && HalfCol > 3 && GameType == GameClient) {
+  if (GameType == GameClient && HalfRow == ClientTeamRow() && HalfCol > 3) {
     if (MatchRunning)
       StepUnitsPerUpdate(-10);
     else if (HalfCol < 7)

@@ -1,8 +1,9 @@
 // The lobby's controls on the lower panel (rows of 20 pixels from y 340): the name,
-// game type, port or address, mode, seats and teams, the servers found, and
-// Start/Reset, Continue, Up/Down or Connect, pressed and typed. This module owns EditField and
-// the finder's refresh; the session state it sets lives with the network code
-// (net/session.h), the servers found with the finder (net/finder.h).
+// game type, port or address, mode, seats and teams, the servers found, and Start/Reset,
+// Continue, Up/Down or Connect and Watch, pressed and typed. This module owns EditField,
+// the finder's refresh and what a watch begun here gives back at its end; the session
+// state it sets lives with the network code (net/session.h), the servers found with the
+// finder (net/finder.h).
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,27 @@ bool StartPossible();
 bool ContinueOffered();
 // The client's address is in use: connected, or its host name being looked up.
 bool ClientBusy();
+// A client's endpoint is open to play on a server: its lobby shows the server's seats,
+// and its button row Discon., Team and ready (NU in a match).
+bool ClientJoined();
+// A client neither joined nor watching live, with no match, chooses a server: the servers
+// found on the list's first seven rows, Team and ready on the eighth, Connect and Watch below.
+bool ClientChoosing();
+// The lobby's Watch waits for its host name's lookup or for the server's first answer;
+// the button then says "Cancel".
+bool WatchPending();
+// A live watch begun at the lobby ends: the endpoint closed, the match cleared, and the
+// client's lobby as it was before Watch, its view and statistics as the player had them.
+void LeaveWatch();
+// For a watch begun at the lobby, after every tick: the server's admission starts the
+// live watch, and a refusal, or no answer for 300 ticks, takes the player back to the
+// lobby with a notice of why.
+void StepLobbyWatch();
 // The step of the open text field, once per frame while the chat line is closed.
 void EditLobbyField();
 // Takes the answer to the lookup of the server's host name, once per frame before the
-// presses: the client's endpoint opens toward the address found, or a notice says that
-// no host of that name was found.
+// presses: the client's endpoint opens toward the address found, to join or to watch,
+// or a notice says that no host of that name was found.
 void StepLobbyConnect();
 // A client that is not connected lists the servers found where the seats are shown.
 bool ServerListShown();

@@ -24,6 +24,7 @@ bool SeekWanted = false;
 uint32_t SeekTarget = 0;
 bool TimeBarHeld = false;
 bool WatchingLive = false;
+bool WatchFromLobby = false;
 
 namespace {
 
@@ -61,7 +62,10 @@ void SpectatorKey(const SDL_keysym& key) {
       break;
     case SDLK_ESCAPE: ExitPrompt = !ExitPrompt; break;
     case SDLK_SPACE:
-      if (ExitPrompt) Running = false;
+      if (ExitPrompt && WatchFromLobby)
+        WatchingLive = false;  // back to the lobby the watch was begun in
+      else if (ExitPrompt)
+        Running = false;
       break;
     case SDLK_PLUS:
     case SDLK_EQUALS:
@@ -87,6 +91,11 @@ void StartSpectating() {
   ReplayHeld = ReplayOver = false;
   SeekWanted = TimeBarHeld = false;
   ShowView(0);
+}
+
+void StartLiveWatch() {
+  StartSpectating();
+  WatchingLive = true;
 }
 
 void SpectatorInput() {

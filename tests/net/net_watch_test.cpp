@@ -139,6 +139,17 @@ TEST_F(WatchServerTest, ASpectatorsOrdersAndJoinsAreNotTaken) {
   EXPECT_FALSE(Units[tank].Selected);
 }
 
+// A game that leaves its watch in the lobby to join is no longer a spectator, and is seated.
+TEST_F(WatchServerTest, InTheLobbyASpectatorsJoinEndsItsWatchAndIsSeated) {
+  Deliver(a, Watch(0x111));
+  ReadAdmission(Next(a));
+  ASSERT_EQ(SpectatorCount(), 1);
+  Deliver(a, SessionJoin(0x111));
+  EXPECT_EQ(SpectatorCount(), 0);
+  EXPECT_EQ(Players[2].Controller, ControllerHuman);
+  EXPECT_EQ(Players[2].Name, "Ann");
+}
+
 TEST_F(WatchServerTest, TheLimitRefusesTheNextSpectatorWithItsReason) {
   struct TCase {
     uint8_t Limit;

@@ -1,7 +1,8 @@
 // The lobby: its text fields, game type and mode, the seat columns with the seat list's
 // scroll, Start/Reset, the server's Up/Down and the client's Connect on 127.0.0.1, the
-// client's team, ready and NU buttons, the seat labels, the rows as drawn, and the
-// servers found listed before a client connects.
+// client's team, ready and NU buttons, the seat labels, the rows as drawn, the servers
+// found listed before a client connects, and the client's Watch, to a server of its own
+// process, and back.
 #include "ui/lobby.h"
 
 #include <SDL_net.h>
@@ -17,15 +18,17 @@
 #include "net/client.h"
 #include "net/codec.h"
 #include "net/lookup.h"
+#include "net/watcher.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "ui/notices.h"
+#include "ui/viewer.h"
 #include "ui_fixture.h"
 
 namespace {
 
 // Screen points inside the lobby rows (HalfRow = y / 20, HalfCol = x / 20).
-constexpr int NameY = 350, GameTypeY = 370, AddressY = 390, ButtonY = 570;
+constexpr int NameY = 350, GameTypeY = 370, AddressY = 390, TeamY = 550, ButtonY = 570;
 constexpr int TeamX = 10, ControllerX = 30, SeatNameX = 100;
 int SeatY(int seat) { return 20 * (19 + seat) + 10; }  // with the list not scrolled
 
@@ -600,34 +603,43 @@ TEST_F(LobbyLookUpTest, TheButtonPressedAgainWhileTheNameIsLookedUpGivesItUp) {
   EXPECT_FALSE(LookUpPending());
 }
 
+// Team and ready stand on the button row once the client has joined, and a row above
+// Connect and Watch before; in a match the same place steps NU.
 TEST_F(LobbyTest, TheClientsTeamReadyAndUnitsPerUpdateButtons) {
   GameType = GameClient;
   struct Case {
-    bool match;
-    int x;
+    bool joined, match;
+    int x, y;
     uint8_t button;
     uint8_t team, units;  // before
     uint8_t teamAfter, unitsAfter;
     bool readyAfter;
     // clang-format off
   } cases[] = {
-      {false, 100, SDL_BUTTON_LEFT, 12, 80, 1, 80, false},
-      {false, 130, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
-      {false, 150, SDL_BUTTON_LEFT, 5, 80, 5, 80, true},
-      {false, 150, SDL_BUTTON_RIGHT, 5, 80, 5, 80, false},  // ready has no right press
-      {true, 100, SDL_BUTTON_LEFT, 5, 246, 5, 1, false},    // never 0
-      {true, 150, SDL_BUTTON_LEFT, 5, 250, 5, 4, false},
-      {true, 100, SDL_BUTTON_RIGHT, 5, 10, 5, 1, false},
-      {true, 100, SDL_BUTTON_RIGHT, 5, 1, 5, 247, false},
+      {false, false, 100, TeamY, SDL_BUTTON_LEFT, 12, 80, 1, 80, false},
+      {false, false, 130, TeamY, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
+      {false, false, 150, TeamY, SDL_BUTTON_LEFT, 5, 80, 5, 80, true},
+      {false, false, 150, TeamY, SDL_BUTTON_RIGHT, 5, 80, 5, 80, false},  // ready has no right press
+      {false, false, 130, ButtonY, SDL_BUTTON_RIGHT, 5, 80, 5, 80, false},  // Watch is there
+      {true, false, 100, ButtonY, SDL_BUTTON_LEFT, 12, 80, 1, 80, false},
+      {true, false, 130, ButtonY, SDL_BUTTON_RIGHT, 1, 80, 12, 80, false},
+      {true, false, 150, ButtonY, SDL_BUTTON_LEFT, 5, 80, 5, 80, true},
+      {true, false, 100, TeamY, SDL_BUTTON_LEFT, 5, 80, 5, 80, false},  // a seat's row once joined
+      {true, true, 100, ButtonY, SDL_BUTTON_LEFT, 5, 246, 5, 1, false},    // never 0
+      {true, true, 150, ButtonY, SDL_BUTTON_LEFT, 5, 250, 5, 4, false},
+      {true, true, 100, ButtonY, SDL_BUTTON_RIGHT, 5, 10, 5, 1, false},
+      {true, true, 100, ButtonY, SDL_BUTTON_RIGHT, 5, 1, 5, 247, false},
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x << " button " << int(c.button) << " match " << c.match);
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") button " << int(c.button) << " joined "
+                                    << c.joined << " match " << c.match);
+    ClientConnected = c.joined;  // as the join left it: no press here reaches the endpoint
     MatchRunning = c.match;
     ClientTeam = c.team;
     UnitsPerUpdate = c.units;
     ClientReady = false;
-    Click(c.x, ButtonY, c.button);
+    Click(c.x, c.y, c.button);
     EXPECT_EQ(ClientTeam, c.teamAfter);
     EXPECT_EQ(UnitsPerUpdate, c.unitsAfter);
     EXPECT_EQ(ClientReady, c.readyAfter);
@@ -744,11 +756,23 @@ TEST_F(LobbyTest, TheRowsShowTheirTextsInTheirColours) {
   ClearPanel();
   DrawLobby();
   EXPECT_TRUE(PanelShows(2, 386, "127.0.0.1:10666", AlignLeft, ColorWhite));
+  // Choosing a server: Connect and Watch side by side, Team and ready above them.
   EXPECT_TRUE(PanelShows(40, 566, "Connect", AlignCenter, ColorWhite, 0, 79));
+  EXPECT_TRUE(PanelShows(120, 566, "Watch", AlignCenter, ColorWhite, 81));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 80, 560), ColorWhite);
+  EXPECT_EQ(front::ColorAt(PanelSurface, 80, 580), ColorWhite);
+  EXPECT_TRUE(PanelShows(86, 546, "Team:7", AlignLeft, ColorWhite, 81, 139));
+  EXPECT_TRUE(ShowsText(PanelSurface, 151, 547, "N", AlignCenter, ColorWhite, 141, 547, 160, 554));
+  EXPECT_EQ(front::ColorAt(PanelSurface, 140, 540), ColorWhite);
+  // Joined: Discon., Team and ready on the button row, as the server's lobby is played.
+  ClientConnected = true;
+  ClearPanel();
+  DrawLobby();
+  EXPECT_TRUE(PanelShows(40, 566, "Discon.", AlignCenter, ColorWhite, 0, 79));
   EXPECT_TRUE(PanelShows(86, 566, "Team:7", AlignLeft, ColorWhite, 81, 139));
   EXPECT_TRUE(ShowsText(PanelSurface, 151, 567, "N", AlignCenter, ColorWhite, 141, 567, 160, 574));
   EXPECT_EQ(front::ColorAt(PanelSurface, 140, 560), ColorWhite);
-  ClientConnected = true;
+  EXPECT_EQ(front::ColorAt(PanelSurface, 80, 560), ColorBlack) << "no Watch once joined";
   MatchRunning = true;
   ClearPanel();
   DrawLobby();
@@ -758,7 +782,8 @@ TEST_F(LobbyTest, TheRowsShowTheirTextsInTheirColours) {
 }
 
 // Before it connects, a client lists the servers found where the seats are shown, the
-// wheel scrolls the list, and a click fills the address with the server's and connects.
+// wheel scrolls the list, and a click fills the address with the server's and connects,
+// unless that server's match runs.
 TEST_F(LobbyTest, AClientNotConnectedListsTheServersFoundAndAClickJoinsOne) {
   GameType = GameClient;
   ClearPanel();
@@ -783,14 +808,21 @@ TEST_F(LobbyTest, AClientNotConnectedListsTheServersFoundAndAClickJoinsOne) {
   EXPECT_TRUE(PanelShows(10, 427, "C", AlignCenter, ColorGrey, 0, 19));
   EXPECT_TRUE(PanelShows(44, 427, "Abcdefgh", AlignLeft, ColorGrey, 40, 109));
   EXPECT_TRUE(PanelShows(158, 427, "run", AlignRight, ColorGrey, 110));
-  EXPECT_TRUE(PanelShows(44, 547, "S7", AlignLeft, ColorWhite, 40, 109));
+  EXPECT_TRUE(PanelShows(44, 527, "S6", AlignLeft, ColorWhite, 40, 109));
+  EXPECT_TRUE(PanelShows(44, 547, "", AlignLeft, ColorWhite, 40, 79)) << "the eighth row holds Team";
 
-  for (int i = 0; i < 3; ++i) {
+  // A server whose match runs takes no one: a click fills its address in, for Watch.
+  Click(SeatNameX, SeatY(2));
+  EXPECT_EQ(AddressText, "127.0.0.1:10671");
+  EXPECT_FALSE(ClientConnected);
+  EXPECT_TRUE(ServerListShown());
+
+  for (int i = 0; i < 4; ++i) {
     PushButton(SDL_BUTTON_WHEELDOWN, true);
     Frame();
   }
-  EXPECT_EQ(LobbyScroll, 2) << "ten servers in eight rows";
-  Click(SeatNameX, SeatY(2));
+  EXPECT_EQ(LobbyScroll, 3) << "ten servers in seven rows";
+  Click(SeatNameX, SeatY(1));
   EXPECT_EQ(AddressText, "127.0.0.1:" + U16ToText(SDL_SwapBE16(server.Port())));
   ASSERT_TRUE(ClientConnected);
   EXPECT_EQ(LobbyScroll, 0);
@@ -837,4 +869,189 @@ TEST_F(LobbyTest, TheListIsAskedForWhileItShowsAndAServerThatStopsLeavesIt) {
   Frame();
   EXPECT_FALSE(NetFinderOpen());
   EXPECT_EQ(FoundCount, 0);
+}
+
+// The client's Watch beside Connect: it watches a server's matches live in the viewer's
+// picture, through the main loop's own passes, and leaving comes back to the lobby.
+class LobbyWatchTest : public LobbyTest {
+ protected:
+  void SetUp() override {
+    LobbyTest::SetUp();
+    CancelLookUp();
+    GameType = GameClient;
+    PlayerName = "Kes";
+    ResetMatch();
+  }
+  void TearDown() override {
+    if (WatchFromLobby) LeaveWatch();
+    CancelLookUp();
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    SpectatorLimit = DefaultSpectators;
+    LobbyTest::TearDown();
+  }
+  pid_t child = -1;
+
+  // One of our servers in a process of its own, admitting `spectators`, and the address
+  // field set to it.
+  void Serve(uint8_t spectators) {
+    SpectatorLimit = spectators;  // the child's, from the moment it forks
+    const uint16_t port = FreePort();
+    child = ServeInChild(port, ModeCoop, "Host");
+    ASSERT_GT(child, 0);
+    SpectatorLimit = DefaultSpectators;
+    AddressText = "127.0.0.1:" + U16ToText(port);
+    ParseServerAddress();
+  }
+  // A whole pass of the main loop, and the client's or the spectator's network step,
+  // which the game's tick takes in its place (here the headless tick counts it only).
+  static void WatchPass() {
+    RunFrame();
+    if (ClientConnected && ClientWatching)
+      WatcherTick();
+    else if (ClientConnected)
+      ClientTick();
+  }
+  static void WatchPasses(int n) {
+    for (int i = 0; i < n; ++i) WatchPass();
+  }
+  // Such passes until `done`, a few seconds at most.
+  static bool PassUntil(bool (*done)()) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      WatchPass();
+      SDL_Delay(5);
+    }
+    return done();
+  }
+  // The lobby's row of Connect and Watch as drawn: each text and its colour.
+  static ::testing::AssertionResult ButtonsShow(const char* connect, uint32_t connectColour, const char* watch,
+                                                uint32_t watchColour) {
+    ClearPanel();
+    DrawLobby();
+    ::testing::AssertionResult left = PanelShows(40, 566, connect, AlignCenter, connectColour, 0, 79);
+    if (!left) return left;
+    return PanelShows(120, 566, watch, AlignCenter, watchColour, 81);
+  }
+};
+
+TEST_F(LobbyWatchTest, WatchShowsTheServersMatchesAndLeavingComesBackToAWorkingLobby) {
+  Serve(DefaultSpectators);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  FogEnabled = true;
+  Click(120, ButtonY, SDL_BUTTON_LEFT, WatchPass);  // Watch
+  EXPECT_TRUE(ClientConnected);
+  ASSERT_TRUE(PassUntil([] { return WatchingLive; })) << "admitted, the viewer's picture";
+  EXPECT_FALSE(ClientJoined()) << "no seat taken";
+  EXPECT_EQ(GameMode, ModeCoop) << "the server's lobby, as it is";
+  EXPECT_EQ(Players[1].Name, "Host");
+  WatchPass();
+  EXPECT_TRUE(ShowsText(ScreenSurface, 5, 342, "Waiting for a match", AlignLeft, ColorYellow, 1, 342, 159, 349));
+  EXPECT_TRUE(ShowsText(ScreenSurface, 5, 578, "Esc, Space: quit", AlignLeft, ColorGrey, 1, 578, 159, 585));
+  Tap(SDLK_TAB, 0, WatchPass);
+  EXPECT_TRUE(StatsShown);
+
+  Tap(SDLK_ESCAPE, 0, WatchPass);
+  Tap(SDLK_SPACE, ' ', WatchPass);
+  EXPECT_TRUE(Running) << "the game goes on, in the lobby";
+  EXPECT_FALSE(WatchingLive || ClientConnected || ClientWatching || WatchFromLobby);
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_FALSE(ExitPrompt || StatsShown);
+  EXPECT_TRUE(FogEnabled);
+  EXPECT_EQ(GameMode, ModeMelee);
+  EXPECT_EQ(LocalPlayer, 1);
+  EXPECT_EQ(Players[1].Name, "Kes");
+  EXPECT_EQ(Players[1].Controller, ControllerHuman);
+  EXPECT_EQ(Players[2].Team, 2) << "the Melee teams";
+  EXPECT_TRUE(ServerListShown());
+  EXPECT_TRUE(ButtonsShow("Connect", ColorWhite, "Watch", ColorWhite));
+
+  // Connect works as ever: the server seats this machine.
+  Click(40, ButtonY, SDL_BUTTON_LEFT, WatchPass);
+  ASSERT_TRUE(ClientJoined());
+  EXPECT_TRUE(PassUntil([] { return ServerProtocol() == SessionVersion && Players[LocalPlayer].Name == "Kes"; }))
+      << "seated by the newer protocol: the server forgot the spectator it was";
+  EXPECT_NE(LocalPlayer, 1) << "seat 1 is the server's own";
+}
+
+// The server's refusal, or its silence, is told over the world view, and the lobby
+// stays as it was, ready for another press.
+TEST_F(LobbyWatchTest, ARefusedOrUnansweredWatchSaysWhyAndStaysInTheLobby) {
+  Serve(0);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  Click(120, ButtonY, SDL_BUTTON_LEFT, WatchPass);
+  EXPECT_TRUE(PassUntil([] { return !ClientConnected; }));
+  EXPECT_FALSE(WatchingLive);
+  EXPECT_STREQ(Notices[0].Text, "The server admits no spectators");
+  EXPECT_EQ(Notices[1].Timer, 0) << "told once";
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_TRUE(ButtonsShow("Connect", ColorWhite, "Watch", ColorWhite));
+
+  TPeer silent;  // a port that never answers
+  silent.Open();
+  uint16_t port = silent.Port();
+  AddressText = "127.0.0.1:" + U16ToText(SDLNet_Read16(&port));
+  ParseServerAddress();
+  Click(120, ButtonY, SDL_BUTTON_LEFT, WatchPass);
+  TBytes asked;
+  ASSERT_TRUE(silent.Receive(asked));
+  EXPECT_EQ(asked.at(0), MsgWatch);
+  WatchPasses(SilenceLimit - 3);
+  EXPECT_TRUE(WatchPending()) << "not yet given up";
+  WatchPasses(3);
+  EXPECT_FALSE(ClientConnected || WatchPending());
+  EXPECT_EQ(Notices[0].Text, "No answer from " + AddressText);
+  silent.Close();
+}
+
+// While Watch waits, for its host name or for the first answer, it says "Cancel" and
+// Connect is grey and does nothing; Cancel gives the watch up without a word.
+TEST_F(LobbyWatchTest, WhileTheWatchWaitsItsButtonSaysCancelAndConnectDoesNothing) {
+  TPeer server;
+  server.Open();
+  uint16_t port = server.Port();
+  AddressText = "localhost:" + U16ToText(SDLNet_Read16(&port));
+  ParseServerAddress();
+  PushMotion(120, ButtonY);
+  PushButton(SDL_BUTTON_LEFT, true);
+  WatchPass();
+  ASSERT_TRUE(LookUpPending());
+  EXPECT_TRUE(WatchPending());
+  EXPECT_TRUE(ButtonsShow("Connect", ColorGrey, "Cancel", ColorWhite));
+  EXPECT_TRUE(PanelShows(2, 386, "Connecting...", AlignLeft, ColorWhite));
+  PushButton(SDL_BUTTON_LEFT, false);
+  EXPECT_TRUE(PassUntil([] { return ClientConnected; })) << "the name found, the endpoint opens to watch";
+  TBytes asked;
+  ASSERT_TRUE(server.Receive(asked));
+  EXPECT_EQ(asked.at(0), MsgWatch);
+  EXPECT_TRUE(WatchPending());
+  EXPECT_TRUE(ButtonsShow("Connect", ColorGrey, "Cancel", ColorWhite));
+
+  Click(40, ButtonY, SDL_BUTTON_LEFT, WatchPass);
+  EXPECT_TRUE(ClientWatching && WatchPending()) << "Connect waits its turn";
+  Click(120, ButtonY, SDL_BUTTON_LEFT, WatchPass);
+  EXPECT_FALSE(ClientConnected || WatchPending());
+  EXPECT_EQ(NetSocket, nullptr);
+  EXPECT_EQ(Notices[0].Timer, 0);
+  EXPECT_TRUE(ButtonsShow("Connect", ColorWhite, "Watch", ColorWhite));
+  server.Close();
+}
+
+// Choosing a server, each half of the button row presses what it shows.
+TEST_F(LobbyWatchTest, ConnectAndWatchActWhereTheyAreDrawn) {
+  const struct {
+    int x;
+    bool joined, watching;
+  } presses[] = {{1, true, false}, {79, true, false}, {80, false, true}, {159, false, true}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(testing::Message() << "x " << p.x);
+    Click(p.x, ButtonY);
+    EXPECT_EQ(ClientJoined(), p.joined);
+    EXPECT_EQ(WatchPending(), p.watching);
+    if (p.joined) Click(40, ButtonY);     // Discon.
+    if (p.watching) Click(120, ButtonY);  // Cancel
+    EXPECT_FALSE(ClientConnected);
+    Frames(10);  // no double clicks between presses
+  }
 }
