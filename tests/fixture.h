@@ -94,7 +94,8 @@ class GameTest : public ::testing::Test {
   }
 
   // The scan grid as filing the whole table anew would leave it: each live unit under the
-  // cell of its position and for its seat, and each cell's owner bits those of its units.
+  // cell of its position and for its seat, with the body the scan reads its own, and each
+  // cell's owner bits those of its units.
   static ::testing::AssertionResult GridMatchesTable() {
     for (uint16_t i = 1; i <= MaxUnits; ++i) {
       const TUnit& n = Units[i];
@@ -103,6 +104,13 @@ class GameTest : public ::testing::Test {
         return ::testing::AssertionFailure()
                << "slot " << i << " at (" << n.X << ", " << n.Y << ") of seat " << int(n.Owner) << " is filed in cell "
                << FiledCell[i] - 1 << " for seat " << int(FiledOwner[i]) << ", not in " << cell - 1;
+      const TBody& b = Bodies[i];
+      if (cell != 0 && (b.X != n.X || b.Y != n.Y || b.Radius != n.Radius || b.Owner != n.Owner ||
+                        b.Generator != (n.Kind == KindGenerator)))
+        return ::testing::AssertionFailure()
+               << "slot " << i << " of kind " << int(n.Kind) << " at (" << n.X << ", " << n.Y << ") radius " << n.Radius
+               << " seat " << int(n.Owner) << " has the scan's body at (" << b.X << ", " << b.Y << ") radius "
+               << b.Radius << " seat " << int(b.Owner) << " generator " << b.Generator;
     }
     uint16_t owners[OutsideCell + 1] = {};
     for (uint16_t i = 1; i <= MaxUnits; ++i)

@@ -97,10 +97,10 @@ struct TScanResult {
 
 // The same test as InReach, from what the scan worked out beforehand.
 void Visit(const TScanner& s, uint16_t i, TScanResult& r) {
-  const TUnit& t = Units[i];
+  const TBody& t = Bodies[i];
   const int16_t d = int16_t(Distance(s.X, s.Y, t.X, t.Y) - s.Radius - t.Radius);
   r.Nearest = std::min(r.Nearest, uint32_t(d + 32768) << 16 | i);
-  if (d < s.Range && (s.Enemies >> t.Owner & 1) && (s.Tick || t.Kind != KindGenerator)) {
+  if (d < s.Range && (s.Enemies >> t.Owner & 1) && (s.Tick || !t.Generator)) {
     r.InRange[i / 64] |= uint64_t(1) << (i % 64);
     r.Words = uint16_t(r.Words | 1u << (i / 64));
     r.Dist[i] = d;

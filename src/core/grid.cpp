@@ -9,6 +9,7 @@ uint64_t RowCells[GridCells];
 uint16_t CellOwners[OutsideCell + 1];
 uint16_t FiledCell[MaxUnits + 1];
 uint8_t FiledOwner[MaxUnits + 1];
+TBody Bodies[MaxUnits + 1];
 bool GridInStep = false;
 
 namespace {
@@ -41,7 +42,13 @@ void Unfile(uint16_t u) {
 
 }  // namespace
 
+void NoteBody(uint16_t u) {
+  const TUnit& n = Units[u];
+  Bodies[u] = TBody{n.X, n.Y, n.Radius, n.Owner, n.Kind == KindGenerator};
+}
+
 void FileUnit(uint16_t u) {
+  NoteBody(u);
   const TUnit& n = Units[u];
   const uint16_t filed = n.Hp > 0 ? uint16_t(GridCellOf(n) + 1) : 0;
   if (filed == FiledCell[u] && (filed == 0 || n.Owner == FiledOwner[u])) return;

@@ -1,8 +1,10 @@
 // The scan's spatial index: every live unit filed under the cell of its
-// position, so that a scan looks at its neighbourhood instead of the whole table.
-// This module owns the index. It is exact while every change of a unit's position, life
-// or seat is filed: creation, death, movement, the push, the clamp at a slide's start, a
-// capture, a generator given up, a received record and the match reset file theirs.
+// position, so that a scan looks at its neighbourhood instead of the whole table, and
+// the bodies the scan measures, packed. This module owns both. They are exact while every
+// change of a unit's position, life or seat is filed: creation, death, movement, the
+// push, the clamp at a slide's start, a capture, a generator given up, a received record
+// and the match reset file theirs; a change of kind works out the unit's stats anew,
+// which notes its body.
 // Whoever else writes the table (a test, a benchmark restoring a snapshot) calls SyncGrid
 // before the next tick; a scan outside the unit pass does so itself, since the table may
 // just have been written.
@@ -36,12 +38,24 @@ extern uint16_t CellOwners[OutsideCell + 1];
 extern uint16_t FiledCell[MaxUnits + 1];
 // The seat each slot is filed for.
 extern uint8_t FiledOwner[MaxUnits + 1];
+// What a scan reads of each slot's unit, packed so that a neighbourhood's lie in a few
+// cache lines instead of one of the table's records each. A slot's is written whenever
+// the slot is filed (position, life, seat) and whenever its stats are worked out (a new
+// kind, a new body), so it is in step wherever the grid is.
+struct TBody {
+  int16_t X, Y, Radius;
+  uint8_t Owner;
+  bool Generator;
+};
+extern TBody Bodies[MaxUnits + 1];
 // Set during the unit pass, where nothing writes the table unfiled.
 extern bool GridInStep;
 
 // Files slot u under the cell of its position now and for its seat now (or nowhere when
 // it is dead).
 void FileUnit(uint16_t u);
+// Copies what a scan reads of slot u's unit into Bodies.
+void NoteBody(uint16_t u);
 // Refiles every slot whose unit moved, died, was born or changed seat since it was last
 // filed.
 void SyncGrid();

@@ -44,6 +44,7 @@ void Interpolate(uint16_t u) {
 void MoveStep(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Speed == 0 || GameType == GameClient) return;
+  if (n.X != n.DrawX || n.Y != n.DrawY) return;  // still sliding
   int16_t gx = n.DestX, gy = n.DestY;
   if (n.Kind == KindTick && n.Forced == 0 && n.Target > 0) {  // a Tick chases what it attacks
     gx = Units[n.Target].DrawX;
@@ -53,7 +54,6 @@ void MoveStep(uint16_t u) {
   // edge, or the unit would come to rest outside the map once its last slide ended.
   gx = std::clamp(gx, int16_t(1), MapSize);
   gy = std::clamp(gy, int16_t(1), MapSize);
-  if (n.X != n.DrawX || n.Y != n.DrawY) return;  // still sliding
   if (n.X == gx && n.Y == gy) return;
   const int16_t d = Distance(n.X, n.Y, gx, gy);
   if (d <= n.Speed) {

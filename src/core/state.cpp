@@ -82,8 +82,6 @@ int16_t HeadingTo(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 int8_t Sign(int16_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-int16_t MiniCoord(int16_t v) { return int16_t(std::trunc(v * MiniScale)); }
-
 void ClampCamera() {
   if (CameraX < -160) CameraX = -160;
   if (CameraY < 0) CameraY = 0;

@@ -202,8 +202,14 @@ inline bool SameTeam(uint8_t p, uint8_t q) { return Players[p].Team == Players[q
 inline uint8_t QueuedCount(uint16_t f) { return f <= MaxUnits ? Queues[f].Count : 0; }
 void ClampCamera();
 void CentreCamera(int16_t x, int16_t y);
-// World coordinate to minimap coordinate, truncated toward zero.
-int16_t MiniCoord(int16_t v);
+// World coordinate to minimap coordinate: v * MiniScale truncated toward zero. The 80-bit
+// product costs the unit pass dearly, so it is worked out in integers, by MiniScale
+// rounded up to 32 fractional bits; for every 16-bit v that gives the 80-bit result.
+constexpr uint64_t MiniMultiplier = uint64_t(MiniScale * 4294967296.0L) + 1;
+inline int16_t MiniCoord(int16_t v) {
+  const int q = int((uint64_t(std::abs(int(v))) * MiniMultiplier) >> 32);
+  return int16_t(v < 0 ? -q : q);
+}
 void AddToDrawList(uint16_t slot);
 void AddEffect(int16_t x, int16_t y, int16_t type, int16_t timer);
 // 0..n-1 from the next output of the one generator.

@@ -41,6 +41,7 @@ void ComputeStats(uint16_t u) {
       break;
   }
   n.Sight = uint8_t((n.Range + 40) / 80);
+  NoteBody(u);
   if (GameType != GameClient) n.Hp = n.MaxHp;  // a client keeps the Hp the server sent
   UpdateColor(u);
 }

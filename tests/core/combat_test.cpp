@@ -9,6 +9,8 @@
 #include "core/fog.h"
 #include "core/movement.h"
 #include "core/orders.h"
+#include "core/snapshot.h"
+#include "core/units.h"
 #include "fixture.h"
 
 class CombatTest : public GameTest {
@@ -24,6 +26,7 @@ class CombatTest : public GameTest {
     TUnit& n = Units[v];
     while (EdgeDistance(Units[a], n) < edge) n.X = n.DrawX = n.DestX = int16_t(n.X + 1);
     EXPECT_EQ(EdgeDistance(Units[a], n), edge);
+    FileUnit(v);  // the move is filed, as the game files its own, for the scans of a tick
     UpdateCell(v);
     UpdateMini(v);
     return v;
@@ -581,6 +584,90 @@ TEST_F(CombatTest, ScanGivesWhatAWalkOverEveryUnitGives) {
       EXPECT_EQ(SoundRequests, walkedSounds);
       EXPECT_TRUE(RandomGenerator == walkedDraws) << "the push's jitter";
     }
+  }
+}
+
+// In the unit pass the scan reads its neighbours' bodies from the grid's packed copy,
+// which nothing refreshes wholesale there: after each way a neighbour can change its
+// place, life, seat or kind, a scan in the pass gives what the walk over the table gives.
+TEST_F(CombatTest, AScanInThePassSeesEveryChangeOfANeighbour) {
+  static TSimSnapshot saved;
+  struct TCase {
+    const char* Name;
+    uint8_t Kind, Owner;  // of the neighbour before the change
+    void (*Change)(uint16_t neighbour);
+  };
+  const TCase cases[] = {
+      {"a Tick builds a Turel", KindTick, 1, [](uint16_t t) { BuildTurel(t); }},
+      {"a Tick builds a Factory", KindTick, 1,
+       [](uint16_t t) {
+         Units[t].NearestDist = 100;  // room for it
+         BuildFactory(t);
+       }},
+      {"a Factory is dismantled", KindFactory, 1, [](uint16_t t) { Dismantle(t); }},
+      {"a Turel is dismantled", KindTurel, 1, [](uint16_t t) { Dismantle(t); }},
+      {"a generator is captured", KindGenerator, 2, [](uint16_t t) { Hit(Make(KindTick, 1, 3000, 3000), t); }},
+      {"a generator is given up", KindGenerator, 1, [](uint16_t t) { Dismantle(t); }},
+      {"a unit dies", KindTank, 1, [](uint16_t t) { KillUnit(t); }},
+      {"a unit is made", KindTank, 1, [](uint16_t) { Make(KindFactory, 1, 1040, 1000); }},
+      {"a unit jumps", KindTank, 1,
+       [](uint16_t t) {
+         Units[t].DestX = 1030;
+         MoveStep(t);
+       }},
+      {"a unit is pushed", KindTank, 1, [](uint16_t t) { Separate(t, Make(KindTank, 1, 1070, 1005), -10); }},
+      {"a record turns a Tank into a generator of another seat", KindTank, 1,
+       [](uint16_t t) {
+         const TUnit previous = Units[t];
+         Units[t].Kind = KindGenerator, Units[t].Owner = 0, Units[t].X = 1045;
+         ApplyUnitUpdate(t, previous);
+       }},
+      {"a record brings a free slot to life as a Factory", KindTank, 1,
+       [](uint16_t t) {
+         KillUnit(t);
+         const TUnit previous = Units[t];
+         Units[t].Hp = 1000, Units[t].Kind = KindFactory;
+         ApplyUnitUpdate(t, previous);
+       }},
+      {"a snapshot is put back", KindTank, 1,
+       [](uint16_t t) {
+         SaveSimState(saved);
+         KillUnit(t);
+         Make(KindFactory, 2, 1000, 1060);
+         RestoreSimState(saved);
+       }},
+  };
+  static TUnit start[MaxUnits + 1], scanned[MaxUnits + 1];
+  static TSighting startSightings[MaxSeat + 1][MaxSeat + 1], scannedSightings[MaxSeat + 1][MaxSeat + 1];
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetGame();
+    HumanSeats({2});  // no computer decides in either scan
+    Players[1].Energy = 10000;
+    const uint16_t tick = Make(KindTick, 2, 1000, 1000);  // it reaches for generators too
+    Make(KindTank, 2, 900, 1000);                         // a friend farther off than the neighbour
+    const uint16_t neighbour = Make(c.Kind, c.Owner, 1060, 1000);
+    Units[tick].Timer = 0;
+    BeginScans();  // as in the unit pass: the grid already in step, and not filed anew
+    c.Change(neighbour);
+    std::memcpy(start, Units, sizeof Units);
+    std::memcpy(startSightings, Sightings, sizeof Sightings);
+    const std::mt19937 startDraws = RandomGenerator;
+    Scan(tick);
+    EndScans();
+    std::memcpy(scanned, Units, sizeof Units);
+    std::memcpy(scannedSightings, Sightings, sizeof Sightings);
+    const std::mt19937 scannedDraws = RandomGenerator;
+
+    std::memcpy(Units, start, sizeof Units);
+    std::memcpy(Sightings, startSightings, sizeof Sightings);
+    RandomGenerator = startDraws;
+    WalkScan(tick);
+    EXPECT_EQ(scanned[tick].NearestDist, Units[tick].NearestDist);
+    EXPECT_EQ(scanned[tick].Target, Units[tick].Target);
+    EXPECT_EQ(std::memcmp(scanned, Units, sizeof Units), 0) << "the table";
+    EXPECT_EQ(std::memcmp(scannedSightings, Sightings, sizeof Sightings), 0) << "the alerts";
+    EXPECT_TRUE(scannedDraws == RandomGenerator) << "the push's jitter";
   }
 }
 

@@ -78,15 +78,17 @@ TEST_F(MatchTest, FourComputerSeatsPlayAMeleeMatch) {
   for (const TSeatRecord& r : SeatRecords) EXPECT_EQ(r.UnitsMade + r.UnitsLost + r.MostGenerators, 0u);
 }
 
-// The scan trusts the grid during the unit pass, so every move, birth, death and change
-// of seat there must have been filed: refiling the whole table after any tick changes
-// nothing, through a match with captures and a seat's generators given up.
+// The scan trusts the grid during the unit pass, so every move, birth, death, change of
+// seat and change of kind there must have been filed: refiling the whole table after any
+// tick changes nothing, through a match with captures, buildings made, and a
+// seat's generators given up.
 TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
   struct TGrid {
     uint16_t head[OutsideCell + 1], next[MaxUnits + 1], prev[MaxUnits + 1], cell[MaxUnits + 1];
     uint16_t owners[OutsideCell + 1];
     uint8_t owner[MaxUnits + 1];
     uint64_t columns[GridCells], rows[GridCells];
+    TBody bodies[MaxUnits + 1];
   };
   const auto take = [](TGrid& g) {
     std::memcpy(g.head, CellHead, sizeof CellHead);
@@ -97,6 +99,7 @@ TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
     std::memcpy(g.owner, FiledOwner, sizeof FiledOwner);
     std::memcpy(g.columns, ColumnCells, sizeof ColumnCells);
     std::memcpy(g.rows, RowCells, sizeof RowCells);
+    std::memcpy(g.bodies, Bodies, sizeof Bodies);
   };
   static TGrid before, after;
   TSimOptions options;

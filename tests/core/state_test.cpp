@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "core/palette.h"
@@ -29,6 +30,13 @@ TEST(EdgeDistance, SubtractsBothRadiiAndGoesNegativeWhenOverlapping) {
   EXPECT_EQ(EdgeDistance(a, b), 96 - 31);
   b.X = 110;
   EXPECT_EQ(EdgeDistance(a, b), 9 - 31);
+}
+
+// Every position a unit can hold, the far negative ones and the multiples of 5000 (whose
+// product lands on a whole number) among them.
+TEST(MiniCoord, IsTheEightyBitProductTruncatedForEverySixteenBitValue) {
+  for (int v = -32768; v <= 32767; ++v)
+    ASSERT_EQ(MiniCoord(int16_t(v)), int16_t(std::trunc(v * MiniScale))) << "v " << v;
 }
 
 TEST(HeadingTo, LinearInEachOctant) {
