@@ -3,21 +3,44 @@
 
 #include <SDL.h>
 
-#include "app/watch.h"
 #include "core/fog.h"
 #include "core/inputs.h"
 #include "core/state.h"
 #include "core/tick.h"
+#include "frame/legend.h"
+#include "frame/panels.h"
 #include "frame/world.h"
+#include "net/client.h"
+#include "net/transport.h"
+#include "net/watcher.h"
+#include "render/screen.h"
 #include "ui/hints.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/lobby.h"
+#include "ui/notices.h"
 #include "ui/viewer.h"
 
 namespace {
 
 // Alone against the computer nobody is left to play for once the match is decided.
 bool SinglePlayerDecided() { return GameType == GameSingle && MatchRunning && Outcome != 0; }
+
+// For a watch begun at the lobby, after every tick: the server's admission starts the
+// live watch, and a refusal, or no answer for 300 ticks, takes the player back to the
+// lobby with a notice of why.
+void StepLobbyWatch() {
+  if (!WatchFromLobby) return;  // --watch shows a refusal in its legend and waits on
+  if (!WatchRefusal.empty()) {
+    AddNoticeLines(WatchRefusal);
+    LeaveWatch();
+  } else if (!WatchingLive && ServerLost()) {
+    AddNoticef("No answer from %s", AddressText.c_str());
+    LeaveWatch();
+  } else if (!WatchingLive && WatchAdmitted) {
+    StartLiveWatch();
+  }
+}
 
 }  // namespace
 
@@ -58,4 +81,25 @@ void LoopTick() {
   // The replay ends with the tick that decided the match, on the state it left; the
   // Reset that follows finds it ended and writes no second end.
   if (SinglePlayerDecided()) EndInputs();
+}
+
+void WatchLiveFrame() {
+  SpectatorInput();
+  if (!WatchingLive) {
+    LeaveWatch();  // Escape, then Space in a watch begun at the lobby: the next frame is the lobby's
+    return;
+  }
+  if (ScreenshotWanted) {
+    TakeScreenshot();
+    ScreenshotWanted = false;
+  }
+  SimTick();  // the watcher's step first in it, then the units slide toward what it took
+  StepLobbyWatch();
+  if (!WatchingLive) return;  // refused: back to the lobby, which says why
+  if (!MatchRunning) ShowStandingUnits();
+  if (ScreenSurface) {
+    ComposeFrame();
+    DrawReplayLegend();
+    PresentScreen();
+  }
 }

@@ -1,5 +1,5 @@
-// The main loop: one pass a frame of input, the hints, the tick and the drawn frame,
-// at most one every 16 ms. It owns nothing.
+// The main loop: one pass a frame of input, the hints, the tick and the drawn frame, or
+// of a live watch, at most one every 16 ms. It owns nothing.
 #pragma once
 
 // Runs while Running is set; it is tested before every pass.
@@ -12,3 +12,7 @@ void RunFrame();
 // summary on screen, and its replay ends at the outcome; every other match ticks on
 // as SimTick has it.
 void LoopTick();
+// One frame of a live watch without its wait: the spectator's input, the tick that takes
+// in what the server sent, and the frame drawn with the legend and shown. A watch begun
+// at the lobby that the spectator leaves, or the server refuses, goes back to the lobby.
+void WatchLiveFrame();

@@ -20,7 +20,6 @@
 #include "replay/playback.h"
 #include "replay/seek.h"
 #include "ui/keys.h"
-#include "ui/lobby.h"
 #include "ui/viewer.h"
 
 namespace {
@@ -96,27 +95,6 @@ void WatchFrame() {
     SeekWatched();  // the frame shows where the seek landed
   else
     PlayFrame();
-  if (ScreenSurface) {
-    ComposeFrame();
-    DrawReplayLegend();
-    PresentScreen();
-  }
-}
-
-void WatchLiveFrame() {
-  SpectatorInput();
-  if (!WatchingLive) {
-    LeaveWatch();  // Escape, then Space in a watch begun at the lobby: the next frame is the lobby's
-    return;
-  }
-  if (ScreenshotWanted) {
-    TakeScreenshot();
-    ScreenshotWanted = false;
-  }
-  SimTick();  // the watcher's step first in it, then the units slide toward what it took
-  StepLobbyWatch();
-  if (!WatchingLive) return;  // refused: back to the lobby, which says why
-  if (!MatchRunning) ShowStandingUnits();
   if (ScreenSurface) {
     ComposeFrame();
     DrawReplayLegend();

@@ -1,5 +1,5 @@
 // Watching a replay in the game's window: the recorded match played again, seen as a
-// spectator with a view and a speed of his own (ui/spectator); nobody gives orders.
+// spectator with a view and a speed of his own (ui/viewer); nobody gives orders.
 // It owns nothing.
 #pragma once
 
@@ -21,7 +21,3 @@ void WatchFrame();
 // the lobby's wait through every match, until the spectator quits. Returns the exit
 // status: 1 when the window or the endpoint fails.
 int WatchLive(const TCommandLine& line);
-// One frame of a live watch without its wait: the spectator's input, the tick that takes
-// in what the server sent, and the frame drawn with the legend and shown. A watch begun
-// at the lobby that the spectator leaves, or the server refuses, goes back to the lobby.
-void WatchLiveFrame();

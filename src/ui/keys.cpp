@@ -19,6 +19,8 @@ uint8_t LeftClickTimer = 0, RightClickTimer = 0;
 uint8_t DeleteConfirmTimer = 0;
 uint8_t LobbyScroll = 0;
 bool ExitPrompt = false;
+bool WatchingLive = false;
+bool WatchFromLobby = false;
 bool StatsAllowed = false;
 bool StatsShown = false;
 bool HelpShown = false;

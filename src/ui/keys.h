@@ -1,6 +1,6 @@
 // The frame's key, button and pointer states and the view's switches, which the
 // panels, the lobby and the chat line read and the input pass sets. This module owns
-// them; the player's or the spectator's input pass (ui/input, ui/spectator) fills them
+// them; the player's or the spectator's input pass (ui/input, ui/viewer) fills them
 // from the event queue each frame.
 #pragma once
 
@@ -30,7 +30,12 @@ extern uint8_t LobbyScroll;            // the seat list starts at seat LobbyScro
 constexpr uint8_t LobbyScrollMax = 4;  // the list of eight rows then ends at seat 12
 constexpr uint8_t FoundListRows = 7;   // rows of the servers found, above the client's Team
 extern bool ExitPrompt;                // "space" now ends the program
-extern bool StatsAllowed;              // Tab may show the statistics overlay
+// A live match is watched from its server: it runs at its own pace, with no seek and no
+// hold. Escape, then Space ends it: the game with it, or, for a watch begun at the
+// client's lobby (WatchFromLobby), the watch alone, which the watch's frame then closes.
+extern bool WatchingLive;
+extern bool WatchFromLobby;
+extern bool StatsAllowed;  // Tab may show the statistics overlay
 extern bool StatsShown;
 extern bool HelpShown;         // F1's help covers the world view; any key or click closes it
 extern bool ScreenshotWanted;  // F12 was pressed: the next drawn frame is saved

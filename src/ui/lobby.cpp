@@ -20,7 +20,6 @@
 #include "ui/chat.h"
 #include "ui/keys.h"
 #include "ui/notices.h"
-#include "ui/viewer.h"
 
 uint8_t EditField = 0;
 
@@ -310,19 +309,6 @@ void StepLobbyConnect() {
       SetClientConnected(true);
   } else if (answer == LookUpMissing) {
     AddNoticef("Cannot find host \"%s\"", ServerName.c_str());
-  }
-}
-
-void StepLobbyWatch() {
-  if (!WatchFromLobby) return;  // --watch shows a refusal in its legend and waits on
-  if (!WatchRefusal.empty()) {
-    AddNoticeLines(WatchRefusal);
-    LeaveWatch();
-  } else if (!WatchingLive && ServerLost()) {
-    AddNoticef("No answer from %s", AddressText.c_str());
-    LeaveWatch();
-  } else if (!WatchingLive && WatchAdmitted) {
-    StartLiveWatch();
   }
 }
 

@@ -37,10 +37,6 @@ bool WatchPending();
 // A live watch begun at the lobby ends: the endpoint closed, the match cleared, and the
 // client's lobby as it was before Watch, its view and statistics as the player had them.
 void LeaveWatch();
-// For a watch begun at the lobby, after every tick: the server's admission starts the
-// live watch, and a refusal, or no answer for 300 ticks, takes the player back to the
-// lobby with a notice of why.
-void StepLobbyWatch();
 // The step of the open text field, once per frame while the chat line is closed.
 void EditLobbyField();
 // Takes the answer to the lookup of the server's host name, once per frame before the

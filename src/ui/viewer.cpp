@@ -23,8 +23,6 @@ uint8_t ViewSeat = 0;
 bool SeekWanted = false;
 uint32_t SeekTarget = 0;
 bool TimeBarHeld = false;
-bool WatchingLive = false;
-bool WatchFromLobby = false;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // view of a seat or of the whole map, seeks, statistics, quit), the camera (arrows, screen
 // edges, a click on the minimap), the time bar and the wheel over the seat list, on the
 // key states of ui/keys. Nobody gives orders or types commands here. This module owns the
-// spectator's speed, hold and view, the seek he asks for, whether the replay has played
-// out, and whether a live match is watched and where leaving it goes.
+// spectator's speed, hold and view, the seek he asks for, and whether the replay has
+// played out; whether a live match is watched is in ui/keys.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,6 @@ extern uint8_t ViewSeat;     // 0: the whole map lit; else the fog as that seat'
 extern bool SeekWanted;      // the spectator asks for the moment after SeekTarget ticks
 extern uint32_t SeekTarget;
 extern bool TimeBarHeld;  // the left button went down on the time bar and is still down
-// A live match is watched from its server: it runs at its own pace, with no seek and no hold.
-// Escape, then Space ends it: the game with it, or, for a watch begun at the client's
-// lobby (WatchFromLobby), the watch alone, which the watch's frame then closes.
-extern bool WatchingLive;
-extern bool WatchFromLobby;
 
 // The spectator's state as a replay begins: at 1x, not held, not over, the whole map lit.
 void StartSpectating();

@@ -6,6 +6,7 @@
 // time bar) land on their ticks. A live match watched from its server has none of the
 // seeks, hold or speed, and its views draw their own fog.
 #include "app/watch.h"
+#include "app/loop.h"
 
 #include <algorithm>
 #include <string>
