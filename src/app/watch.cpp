@@ -17,10 +17,13 @@
 #include "net/session.h"
 #include "net/watcher.h"
 #include "render/screen.h"
+#include "replay/copy.h"
 #include "replay/playback.h"
+#include "replay/record.h"
 #include "replay/seek.h"
 #include "ui/keys.h"
 #include "ui/lobby.h"
+#include "ui/notices.h"
 #include "ui/viewer.h"
 
 namespace {
@@ -122,6 +125,15 @@ void WatchLiveFrame() {
     DrawReplayLegend();
     PresentScreen();
   }
+}
+
+void KeepWatchedReplay() {
+  CopyWatchedReplays = RecordMatches;  // from the next part on, as a match's recording from the next match
+  const TReplayCopy& c = ReplayCopy;
+  if (c.Begun) BeginCopy();
+  AppendCopy(c.Taken, c.TakenSize);
+  if (c.Ended) EndCopy(c.Whole);
+  if (c.NoReplay) AddNotice("The server records no replay of this match");
 }
 
 int WatchLive(const TCommandLine& line) {

@@ -25,3 +25,7 @@ int WatchLive(const TCommandLine& line);
 // in what the server sent, and the frame drawn with the legend and shown. A watch begun
 // at the lobby that the spectator leaves, or the server refuses, goes back to the lobby.
 void WatchLiveFrame();
+// After each tick of the watcher: what it took of the server's replay goes into the
+// copy's file, when the settings say the game records ("rec"), and a server that records
+// nothing is said once for each match.
+void KeepWatchedReplay();
