@@ -130,9 +130,7 @@ void WatchLiveFrame() {
 void KeepWatchedReplay() {
   CopyWatchedReplays = RecordMatches;  // from the next part on, as a match's recording from the next match
   const TReplayCopy& c = ReplayCopy;
-  if (c.Begun) BeginCopy();
-  AppendCopy(c.Taken, c.TakenSize);
-  if (c.Ended) EndCopy(c.Whole);
+  KeepCopy(c.Begun, c.Taken, c.TakenSize, c.Ended, c.Whole);
   if (c.NoReplay) AddNotice("The server records no replay of this match");
 }
 

@@ -51,7 +51,10 @@ void EndWatchedMatch() {
   ResetMatch();
   MatchRunning = false;
   Cursor = 0;
-  ReplayCopy.Unrecorded = false;  // the next match may be recorded
+  // The next match may be recorded: its key is asked for at once.
+  ReplayCopy.Unrecorded = CaughtUp = false;
+  Asked = ReplayCopy.Next;
+  AskQuiet = 0;
   if (!FogEnabled) std::memset(Fog, 2, sizeof Fog);
 }
 

@@ -13,9 +13,7 @@ namespace {
 std::FILE* CopyFile = nullptr;
 uint32_t CopySize = 0;
 
-}  // namespace
-
-void BeginCopy() {
+void Begin() {
   EndCopy(CopySize);
   CopyPath = NewReplayPath();
   CopyFile = std::fopen(CopyPath.c_str(), "wb");
@@ -25,14 +23,22 @@ void BeginCopy() {
   CopyPath.clear();
 }
 
-void AppendCopy(const uint8_t* bytes, int count) {
-  if (!CopyFile) return;
+void Append(const uint8_t* bytes, int count) {
+  if (!CopyFile || count == 0) return;
   if (std::fwrite(bytes, 1, size_t(count), CopyFile) == size_t(count)) {
     CopySize += uint32_t(count);
     return;
   }
   std::fprintf(stderr, "kestrune: cannot write the replay %s; its copy stopped\n", CopyPath.c_str());
   EndCopy(0);
+}
+
+}  // namespace
+
+void KeepCopy(bool begun, const uint8_t* bytes, int count, bool ended, uint32_t whole) {
+  if (begun) Begin();
+  Append(bytes, count);
+  if (ended) EndCopy(whole);
 }
 
 void EndCopy(uint32_t whole) {

@@ -7,10 +7,9 @@
 
 extern std::string CopyPath;  // the copy being written; empty while none is
 
-// A new copy, in a new file of replays/ named as the game names its own recordings; a
-// copy still open is first ended with all it has.
-void BeginCopy();
-// Appends the bytes to the copy; a copy that cannot be written is given up and removed.
-void AppendCopy(const uint8_t* bytes, int count);
+// What a tick took: `begun` starts a new copy, in a new file of replays/ named as the
+// game names its own recordings; the bytes go on the end of the copy (one that cannot be
+// written is given up and removed); `ended` closes it, kept to its first `whole` bytes.
+void KeepCopy(bool begun, const uint8_t* bytes, int count, bool ended, uint32_t whole);
 // The copy is closed and cut to its first `whole` bytes, removed when that is none of them.
 void EndCopy(uint32_t whole);
