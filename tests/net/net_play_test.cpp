@@ -355,14 +355,21 @@ class PlayTest : public NetTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  // A spectator that watches until its copy of the server's "served.krr" is whole; the
-  // copy is then the server's file byte for byte, and plays to its end digest.
+  // A spectator that watches until its copy of the server's file Served is whole; the
+  // copy is then the server's file byte for byte, and plays to its end digest. It works
+  // in a folder of its own, so that tests run side by side never share a replays/.
   // It begins when the server says so down the Go pipe: forked before the recording
   // starts, so that its end of the match writes nothing into the server's file.
   static inline int Go[2] = {-1, -1};
+  static inline std::string Served;  // an absolute path
   static std::string SpectatorSession(uint16_t port) {
     char go = 0;
     if (read(Go[0], &go, 1) != 1) return "never told to begin";
+    const std::filesystem::path home = Served + ".spectator";
+    std::error_code fault;
+    std::filesystem::create_directory(home, fault);
+    std::filesystem::current_path(home, fault);
+    if (fault) return "no folder of its own: " + fault.message();
     GameType = GameClient;
     PlayerName = "Eve";
     ResetMatch();
@@ -380,13 +387,14 @@ class PlayTest : public NetTest {
       return "the copy never became whole: " + std::to_string(ReplayCopy.Next) + " bytes";
     NetClose();
     if (copy.rfind("replays/", 0) != 0) return "the copy went to " + copy;
-    const std::vector<char> copied = FileBytes(copy), served = FileBytes("served.krr");
-    std::filesystem::remove(copy);
+    const std::vector<char> copied = FileBytes(copy), served = FileBytes(Served);
+    std::string reason;
+    const bool loaded = LoadReplay(copy, Replay, reason);
+    std::filesystem::remove_all(home, fault);
     if (copied != served)
       return "the copy of " + std::to_string(copied.size()) + " bytes differs from the server's " +
              std::to_string(served.size());
-    std::string reason;
-    if (!LoadReplay("served.krr", Replay, reason)) return reason;
+    if (!loaded) return reason;
     if (!Replay.Ended) return "the copy has no end record";
     StartPlayback();
     while (PlaybackStep()) SimTick();
@@ -612,14 +620,15 @@ struct TCopyCase {
 class SpectatorCopyTest : public PlayTest, public ::testing::WithParamInterface<TCopyCase> {
  protected:
   void TearDown() override {
-    std::filesystem::remove("served.krr");
     ResetServerMemory();
+    std::filesystem::remove(Served);
     PlayTest::TearDown();
   }
 };
 
 TEST_P(SpectatorCopyTest, ItsCopyIsTheServersReplayByteForByte) {
   const TCopyCase c = GetParam();
+  Served = (std::filesystem::current_path() / ("served_" + std::string(c.Name) + ".krr")).string();
   GameType = GameServer;
   ResetMatch();
   ResetServerMemory();
@@ -644,7 +653,7 @@ TEST_P(SpectatorCopyTest, ItsCopyIsTheServersReplayByteForByte) {
   if (!c.Halfway) spectate();
   MatchRunning = true;
   StartMatch();
-  ASSERT_TRUE(StartRecording("served.krr"));  // as the server's recorder does at the match's start
+  ASSERT_TRUE(StartRecording(Served));  // as the server's recorder does at the match's start
   // The server's own seat gives an order every frame, so that the file runs to many parts.
   const auto play = [](int frames) {
     for (int i = 0; i < frames; ++i) {

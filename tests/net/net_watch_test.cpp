@@ -104,13 +104,17 @@ class WatchServerTest : public NetServerTest {
   void TearDown() override {
     SpectatorLimit = DefaultSpectators;
     ResetServerMemory();  // the file served is let go before it is removed
-    for (const char* path : {"served.krr", "next.krr"}) std::remove(path);
+    for (const std::string& path : {Served(), Served("next")}) std::remove(path.c_str());
     NetServerTest::TearDown();
   }
+  // A file of this test's own, as tests run side by side.
+  static std::string Served(const char* which = "served") {
+    return std::string(which) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".krr";
+  }
   // A recording's file as the recorder leaves it on the disk.
-  static TBytes Recorded(const char* path, size_t n) {
+  static TBytes Recorded(const std::string& path, size_t n) {
     const TBytes bytes = Pattern(n);
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return bytes;
     EXPECT_EQ(std::fwrite(bytes.data(), 1, n, f), n);
@@ -258,8 +262,8 @@ TEST_F(WatchServerTest, ASilentSpectatorIsForgottenAndItsPlaceGoesToTheNext) {
 }
 
 TEST_F(WatchServerTest, AVersion16ServerIgnoresAWatchAndAReplayAsk) {
-  Recorded("served.krr", 100);
-  ServeRecording("served.krr", 100);
+  Recorded(Served(), 100);
+  ServeRecording(Served(), 100);
   Deliver(a, Watch(0x111));
   Next(a);
   NewestProtocol = ProtocolVersion;
@@ -272,8 +276,8 @@ TEST_F(WatchServerTest, AVersion16ServerIgnoresAWatchAndAReplayAsk) {
 }
 
 TEST_F(WatchServerTest, ASpectatorGetsTheFlushedBytesOfTheRecordingByOffsetAndTheEndOnceItIsClosed) {
-  const TBytes file = Recorded("served.krr", 2500);
-  ServeRecording("served.krr", 2100);  // the recorder has flushed this much
+  const TBytes file = Recorded(Served(), 2500);
+  ServeRecording(Served(), 2100);  // the recorder has flushed this much
   const uint32_t key = AdmitAndLearnKey();
   EXPECT_NE(key, 0u);
   struct TCase {
@@ -299,22 +303,22 @@ TEST_F(WatchServerTest, ASpectatorGetsTheFlushedBytesOfTheRecordingByOffsetAndTh
 
   // The next match's recording, or a continued one, goes out under another key, which an
   // ask with the old key learns.
-  Recorded("next.krr", 10);
-  ServeRecording("next.krr", 10);
+  Recorded(Served("next"), 10);
+  ServeRecording(Served("next"), 10);
   Deliver(a, Ask(0x111, key, 2500));
   const TPart intro = ReadPart(Next(a));
   EXPECT_NE(intro.Key, key);
   EXPECT_NE(intro.Key, 0u);
   EXPECT_TRUE(intro.Bytes.empty());
   ServeRecording("", 10);
-  ServeRecording("next.krr", 10);
+  ServeRecording(Served("next"), 10);
   Deliver(a, Ask(0x111, intro.Key, 0));
   EXPECT_NE(ReadPart(Next(a)).Key, intro.Key) << "a recording opened again is a new one";
 }
 
 TEST_F(WatchServerTest, AnAskFromAnotherAddressOrSessionOrNotWholeGetsNothing) {
-  Recorded("served.krr", 2000);
-  ServeRecording("served.krr", 2000);
+  Recorded(Served(), 2000);
+  ServeRecording(Served(), 2000);
   const uint32_t key = AdmitAndLearnKey();
   TBytes longer = Ask(0x111, key, 0), shorter = longer;
   longer.push_back(0);
@@ -336,8 +340,8 @@ TEST_F(WatchServerTest, AnAskFromAnotherAddressOrSessionOrNotWholeGetsNothing) {
 }
 
 TEST_F(WatchServerTest, AFloodOfAsksGetsAFewPartsATick) {
-  Recorded("served.krr", 5000);
-  ServeRecording("served.krr", 5000);
+  Recorded(Served(), 5000);
+  ServeRecording(Served(), 5000);
   const uint32_t key = AdmitAndLearnKey();
   for (int tick = 0; tick < 3; ++tick) {
     for (int i = 0; i < 200; ++i) a.Send(Ask(0x111, key, uint32_t(i % 5) * 1024));
