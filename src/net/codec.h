@@ -63,7 +63,6 @@ enum : uint8_t {
 // ask, to the address the spectator's own watch came from.
 constexpr int ReplayPartBytes = 1024;
 constexpr int ReplayPartsPerTick = 4;
-constexpr int ReplayAskSize = 1 + 4 + 4 + 4;
 constexpr int ReplayPartHead = 1 + 4 + 4 + 1 + 2;  // code, key, offset, flags, count
 static_assert(ReplayPartHead + ReplayPartBytes <= NetBufferSize);
 // The flags of a part.

@@ -178,7 +178,7 @@ void TakePart() {
 // While a match runs, or a copy begun is not yet whole: the next parts, a few in flight.
 void AskReplay() {
   const TReplayCopy& c = ReplayCopy;
-  if (!CopyWatchedReplays || !WatchAdmitted || (MatchRunning ? c.Unrecorded : c.Key == 0 || c.Done)) return;
+  if (!CopyWatchedReplays || !WatchAdmitted || (MatchRunning ? c.Unrecorded : (c.Key == 0 || c.Done))) return;
   AskQuiet += 1;
   if (AskQuiet >= ReplayAskTicks) {
     AskQuiet = 0;
