@@ -58,6 +58,15 @@ long DrainMachines() {
 
 uint16_t ServerPortNet() { return SDLNet_UDP_GetPeerAddress(NetSocket, -1)->port; }
 
+// Sends the first n bytes of the machine's packet to the server; the bytes it took.
+long SendToServer(TMachine& m, int n) {
+  m.Packet->len = n;
+  m.Packet->address.host = ParseIPv4("127.0.0.1");
+  m.Packet->address.port = ServerPortNet();
+  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
+  return n + 28;
+}
+
 // A datagram from machine s to the server, as its game builds it: the design's code, or
 // the newer one and the machine's session (its seat number here); the bytes it took.
 long SendFrom(uint8_t s, uint8_t protocol, uint8_t code, std::initializer_list<uint8_t> fields) {
@@ -67,11 +76,7 @@ long SendFrom(uint8_t s, uint8_t protocol, uint8_t code, std::initializer_list<u
   if (protocol == SessionVersion)
     for (uint8_t b : {s, uint8_t(0), uint8_t(0), uint8_t(0)}) m.Packet->data[n++] = b;
   for (uint8_t b : fields) m.Packet->data[n++] = b;
-  m.Packet->len = n;
-  m.Packet->address.host = ParseIPv4("127.0.0.1");
-  m.Packet->address.port = ServerPortNet();
-  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
-  return n + 28;
+  return SendToServer(m, n);
 }
 
 // Runs one server tick once what the machines sent has arrived.
@@ -159,14 +164,9 @@ void BM_TrafficPerClient(benchmark::State& state) {
 
 // A datagram from the spectator (session 99) to the server; the bytes it took.
 long SendFromSpectator(std::initializer_list<uint8_t> fields) {
-  TMachine& m = Spectator;
   int n = 0;
-  for (uint8_t b : fields) m.Packet->data[n++] = b;
-  m.Packet->len = n;
-  m.Packet->address.host = ParseIPv4("127.0.0.1");
-  m.Packet->address.port = ServerPortNet();
-  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
-  return n + 28;
+  for (uint8_t b : fields) Spectator.Packet->data[n++] = b;
+  return SendToServer(Spectator, n);
 }
 
 uint8_t Byte(uint32_t v, int i) { return uint8_t(v >> (8 * i)); }
