@@ -1,9 +1,7 @@
-// A spectator's side of a live match: the machine asks the server to watch every 30
-// ticks, takes the seats and the match's start and end from its answers, and copies the
-// whole unit table from its spectator states; it sends no order. It copies the server's
-// replay of each match too, part by part in order. This module owns the server's answer
-// and the copy's progress; the view chosen and its fog, and the copy's file, are the
-// front end's.
+// A spectator's side of a live match: it asks the server to watch every 30 ticks, takes
+// the seats, the match's start and end and the whole unit table from its answers, sends
+// no order, and copies the server's replay part by part. This module owns the answers and
+// the copy's progress; the view, its fog and the copy's file are the front end's.
 #pragma once
 
 #include <cstdint>
