@@ -4,7 +4,7 @@
 // flood (150,000 datagrams a second from a machine without a seat) leaves waiting; and
 // a match at the game's pace under a flood of 300,000 a second from another process,
 // which counts the longest silence of a seat whose machine syncs every 30 ticks; and
-// the traffic of a spectator beside a player's.
+// the traffic of a spectator beside a player's, with its copy of the server's replay.
 #include <SDL_net.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -28,6 +28,8 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net/watcher.h"
+#include "replay/record.h"
 
 namespace {
 
@@ -56,6 +58,15 @@ long DrainMachines() {
 
 uint16_t ServerPortNet() { return SDLNet_UDP_GetPeerAddress(NetSocket, -1)->port; }
 
+// Sends the first n bytes of the machine's packet to the server; the bytes it took.
+long SendToServer(TMachine& m, int n) {
+  m.Packet->len = n;
+  m.Packet->address.host = ParseIPv4("127.0.0.1");
+  m.Packet->address.port = ServerPortNet();
+  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
+  return n + 28;
+}
+
 // A datagram from machine s to the server, as its game builds it: the design's code, or
 // the newer one and the machine's session (its seat number here); the bytes it took.
 long SendFrom(uint8_t s, uint8_t protocol, uint8_t code, std::initializer_list<uint8_t> fields) {
@@ -65,11 +76,7 @@ long SendFrom(uint8_t s, uint8_t protocol, uint8_t code, std::initializer_list<u
   if (protocol == SessionVersion)
     for (uint8_t b : {s, uint8_t(0), uint8_t(0), uint8_t(0)}) m.Packet->data[n++] = b;
   for (uint8_t b : fields) m.Packet->data[n++] = b;
-  m.Packet->len = n;
-  m.Packet->address.host = ParseIPv4("127.0.0.1");
-  m.Packet->address.port = ServerPortNet();
-  SDLNet_UDP_Send(m.Socket, -1, m.Packet);
-  return n + 28;
+  return SendToServer(m, n);
 }
 
 // Runs one server tick once what the machines sent has arrived.
@@ -155,37 +162,54 @@ void BM_TrafficPerClient(benchmark::State& state) {
   state.counters["bytes_per_client_per_s"] = Traffic[protocol];
 }
 
+// A datagram from the spectator (session 99) to the server; the bytes it took.
+long SendFromSpectator(std::initializer_list<uint8_t> fields) {
+  int n = 0;
+  for (uint8_t b : fields) Spectator.Packet->data[n++] = b;
+  return SendToServer(Spectator, n);
+}
+
+uint8_t Byte(uint32_t v, int i) { return uint8_t(v >> (8 * i)); }
+
 // Ten seconds of a spectator beside the eleven players of the newer protocol: its watch
-// every 30 ticks, and the states, seats and start the server sends it.
+// every 30 ticks, and the states, seats and start the server sends it; and its copy of
+// the server's replay once it has caught up, the part at its end asked for every
+// ReplayAskTicks ticks, with what the recording has gained since.
 void BM_TrafficPerSpectator(benchmark::State& state) {
   ResetServerMemory();  // no spectator from an earlier run
   SeatMachines(SessionVersion);
+  if (!StartRecording("bench_net_spectator.krr")) std::abort();
   constexpr int Ticks = 10 * 62;
   long bytes = 0;
+  uint32_t key = 0, next = 0;
   for (auto _ : state) {
     for (int tick = 0; tick < Ticks; ++tick) {
       Phase30 = uint8_t(tick % 30);
-      if (tick % 30 == 0) {
-        TMachine& m = Spectator;
-        int n = 0;
-        for (uint8_t b : {uint8_t(MsgWatch), uint8_t(99), uint8_t(0), uint8_t(0), uint8_t(0), SessionVersion,
-                          uint8_t(1), uint8_t('w')})
-          m.Packet->data[n++] = b;
-        m.Packet->len = n;
-        m.Packet->address.host = ParseIPv4("127.0.0.1");
-        m.Packet->address.port = ServerPortNet();
-        SDLNet_UDP_Send(m.Socket, -1, m.Packet);
-        bytes += n + 28;
-        ServerStepAfterArrival();  // the server's tick of this one, with the watch in it
-      } else {
+      ServeRecording(RecordingPath, RecordingFlushed);
+      const bool watch = tick % 30 == 0, ask = tick % ReplayAskTicks == 1;
+      if (watch) bytes += SendFromSpectator({MsgWatch, 99, 0, 0, 0, SessionVersion, 1, uint8_t('w')});
+      if (ask)
+        bytes += SendFromSpectator({MsgReplayAsk, 99, 0, 0, 0, Byte(key, 0), Byte(key, 1), Byte(key, 2), Byte(key, 3),
+                                    Byte(next, 0), Byte(next, 1), Byte(next, 2), Byte(next, 3)});
+      if (watch || ask)
+        ServerStepAfterArrival();  // the server's tick of these, with them in it
+      else
         ServerTick();
-      }
       SimTick();
       DrainMachines();
-      while (SDLNet_UDP_Recv(Spectator.Socket, Spectator.Packet) > 0) bytes += Spectator.Packet->len + 28;
+      while (SDLNet_UDP_Recv(Spectator.Socket, Spectator.Packet) > 0) {
+        const uint8_t* d = Spectator.Packet->data;
+        bytes += Spectator.Packet->len + 28;
+        if (d[0] != MsgReplayPart) continue;
+        const uint32_t partKey = d[1] | d[2] << 8 | d[3] << 16 | uint32_t(d[4]) << 24;
+        if (partKey != key) key = partKey, next = 0;
+        next += uint32_t(d[10] | d[11] << 8);
+      }
     }
   }
-  if (SpectatorCount() != 1) std::abort();
+  RecordInput(TInput{0, 0, InputEnd, 0, 0, 0, 0, 0});  // the recording closed, and the file let go
+  std::remove("bench_net_spectator.krr");
+  if (SpectatorCount() != 1 || key == 0) std::abort();
   SpectatorBytes = double(bytes) / double(state.iterations()) / (Ticks / 62.0);
   state.counters["bytes_per_spectator_per_s"] = SpectatorBytes;
 }

@@ -3,8 +3,10 @@
 
 #include <SDL_gfxPrimitives.h>
 
+#include "app/watch.h"
 #include "core/inputs.h"
 #include "core/state.h"
+#include "net/audience.h"
 #include "net/client.h"
 #include "net/server.h"
 #include "net/session.h"
@@ -35,14 +37,18 @@ void MinimapMark(uint16_t unit) {
 // The network steps run only while the lobby has the endpoint open.
 void ClientNetworkStep() {
   if (!ClientConnected) return;
-  if (ClientWatching)
+  if (ClientWatching) {
     WatcherTick();
-  else
+    KeepWatchedReplay();
+  } else
     ClientTick();
 }
 
+// The spectators copy the recorder's file as far as it stands before this tick.
 void ServerNetworkStep() {
-  if (ServerOpen) ServerTick();
+  if (!ServerOpen) return;
+  ServeRecording(RecordingPath, RecordingFlushed);
+  ServerTick();
 }
 
 void SendCommand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t code) { SendOrder(x1, y1, x2, y2, code); }

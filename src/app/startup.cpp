@@ -16,11 +16,13 @@
 #include "net/server.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net/watcher.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/screen.h"
+#include "replay/copy.h"
 #include "replay/record.h"
 #include "replay/resume.h"
 #include "ui/lobby.h"
@@ -140,6 +142,7 @@ bool ContinueAtStart(const std::string& path) {
 
 void ShutDown() {
   EndInputs();  // a match still under way ends with the program, and its replay with it
+  EndCopy(ReplayCopy.Whole);
   if (KeepSavedMode || (RunFullscreen && Fullscreen == *RunFullscreen)) Fullscreen = SavedFullscreen;
   WindowScale = SavedScale;
   SaveSettings();

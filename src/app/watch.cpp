@@ -17,9 +17,12 @@
 #include "net/session.h"
 #include "net/watcher.h"
 #include "render/screen.h"
+#include "replay/copy.h"
 #include "replay/playback.h"
+#include "replay/record.h"
 #include "replay/seek.h"
 #include "ui/keys.h"
+#include "ui/notices.h"
 #include "ui/viewer.h"
 
 namespace {
@@ -100,6 +103,13 @@ void WatchFrame() {
     DrawReplayLegend();
     PresentScreen();
   }
+}
+
+void KeepWatchedReplay() {
+  CopyWatchedReplays = RecordMatches;  // from the next part on, as a match's recording from the next match
+  const TReplayCopy& c = ReplayCopy;
+  KeepCopy(c.Begun, c.Taken, c.TakenSize, c.Ended, c.Whole);
+  if (c.NoReplay) AddNotice("The server records no replay of this match");
 }
 
 int WatchLive(const TCommandLine& line) {

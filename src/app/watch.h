@@ -21,3 +21,7 @@ void WatchFrame();
 // the lobby's wait through every match, until the spectator quits. Returns the exit
 // status: 1 when the window or the endpoint fails.
 int WatchLive(const TCommandLine& line);
+// After each tick of the watcher: what it took of the server's replay goes into the
+// copy's file, when the settings say the game records ("rec"), and a server that records
+// nothing is said once for each match.
+void KeepWatchedReplay();

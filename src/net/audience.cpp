@@ -1,6 +1,10 @@
 // The server's spectators.
 #include "net/audience.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 #include "core/state.h"
 #include "net/codec.h"
 #include "net/seats.h"
@@ -14,6 +18,53 @@ namespace {
 // Records a spectator's state carries: a player's default batch, every fourth tick, so
 // that the whole table reaches it in about two thirds of a second.
 constexpr uint8_t SpectatorBatch = DefaultUnitsPerUpdate;
+
+// The recording served: read with a handle of its own, the recorder's being the writer's.
+struct TServed {
+  std::FILE* File;   // null while nothing is served
+  std::string Path;  // the recorder's file, as last reported
+  uint32_t Key;      // never 0 while served
+  uint32_t Size;     // bytes flushed, which alone are sent
+  bool Complete;     // the recorder has closed it
+};
+TServed Served;
+uint8_t PartBytes[ReplayPartBytes];
+
+void StopServing() {
+  if (Served.File) std::fclose(Served.File);
+  Served.File = nullptr;
+  Served.Path.clear();
+  Served.Complete = false;
+}
+
+// Random, so that a spectator never takes a file for the one it copied before, and never 0.
+uint32_t NewKey(uint32_t last) {
+  std::random_device random;
+  uint32_t key = 0;
+  while (key == 0 || key == last) key = random();
+  return key;
+}
+
+void SendPart(const TSpectator& w, uint32_t key, uint32_t offset, uint8_t flags, uint16_t count) {
+  NetResetCursor();
+  NetPutByte(MsgReplayPart);
+  NetPutLong(key);
+  NetPutLong(offset);
+  NetPutByte(flags);
+  NetPutWord(count);
+  for (uint16_t i = 0; i < count; ++i) NetPutByte(PartBytes[i]);
+  NetSend(w.Host, w.Port);
+}
+
+// The bytes from `offset`, none beyond those flushed; nothing for an offset past them.
+void SendBytes(const TSpectator& w, uint32_t offset) {
+  if (offset > Served.Size) return;
+  const uint16_t count = uint16_t(std::min<uint32_t>(ReplayPartBytes, Served.Size - offset));
+  if (count > 0 &&
+      (std::fseek(Served.File, long(offset), SEEK_SET) != 0 || std::fread(PartBytes, 1, count, Served.File) != count))
+    return;
+  SendPart(w, Served.Key, offset, Served.Complete ? ReplayComplete : 0, count);
+}
 
 TSpectator* FindSpectator(uint32_t session) {
   for (TSpectator& w : Spectators)
@@ -78,7 +129,7 @@ void TakeWatch(uint32_t host, uint16_t port) {
   if (w == nullptr && SpectatorCount() < SpectatorLimit)
     for (TSpectator& free : Spectators)
       if (free.Session == 0) {
-        free = TSpectator{session, host, port, name, 0, 0};
+        free = TSpectator{session, host, port, name, 0, 0, 0};
         w = &free;
         break;
       }
@@ -91,9 +142,44 @@ void TakeWatch(uint32_t host, uint16_t port) {
     SendRefusal(host, port);
 }
 
+void ServeRecording(const std::string& path, uint32_t flushed) {
+  if (path.empty()) {
+    if (Served.File && !Served.Complete) Served.Complete = true, Served.Size = flushed;
+    return;
+  }
+  if (path == Served.Path && !Served.Complete) {
+    Served.Size = flushed;
+    return;
+  }
+  StopServing();
+  Served.Path = path;  // tried once: a file that cannot be read is served as none
+  Served.File = std::fopen(path.c_str(), "rb");
+  if (!Served.File) return;
+  std::setvbuf(Served.File, nullptr, _IONBF, 0);  // each read sees the file as it is now
+  Served.Key = NewKey(Served.Key);
+  Served.Size = flushed;
+}
+
+void TakeReplayAsk(uint32_t host, uint16_t port) {
+  const uint32_t session = NetGetLong();
+  const uint32_t key = NetGetLong();
+  const uint32_t offset = NetGetLong();
+  if (!NetReadExactly()) return;
+  TSpectator* w = FindSpectator(session);
+  if (w == nullptr || w->Host != host || w->Port != port || w->Parts >= ReplayPartsPerTick) return;
+  w->Parts += 1;
+  if (Served.File && key == Served.Key)
+    SendBytes(*w, offset);
+  else if (Served.File && !Served.Complete)
+    SendPart(*w, Served.Key, 0, 0, 0);  // no bytes: the key of the match recorded now, to copy from its start
+  else
+    SendPart(*w, 0, 0, ReplayUnrecorded, 0);
+}
+
 void SpectatorTick() {
   for (TSpectator& w : Spectators) {
     if (w.Session == 0) continue;
+    w.Parts = 0;
     w.Silence += 1;
     if (w.Silence >= SilenceLimit) w.Session = 0;
   }
@@ -120,6 +206,7 @@ void TellSpectatorsStopped() {
 }
 
 void ForgetSpectators() {
+  StopServing();
   for (TSpectator& w : Spectators) w = TSpectator{};
   for (TSpectator& w : Spectators) w.Name.reserve(PlayerNameLength);  // so that admitting one never allocates
 }

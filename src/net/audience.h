@@ -1,7 +1,7 @@
 // The server's spectators: machines of the newer protocol that watch the match without
 // a seat, named by their session. The server's network step owns the table; this module
 // admits, refuses and forgets them and sends them the whole match, thinned so that they
-// never cost the players anything.
+// never cost the players anything, and the parts of the server's replay they copy.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ struct TSpectator {
   std::string Name;
   int16_t Silence;  // ticks since its last watch; at SilenceLimit it is forgotten
   uint16_t Cursor;  // the last slot its sweep sent
+  uint8_t Parts;    // replay parts sent it in this tick, at most ReplayPartsPerTick
 };
 extern TSpectator Spectators[MostSpectators];
 
@@ -32,6 +33,13 @@ void EndWatch(uint32_t session);
 // there is room, and answers with the seats and the match (at most as often as a
 // join is answered), or with the reason it is refused.
 void TakeWatch(uint32_t host, uint16_t port);
+// The recorder's file as the floor above reports it before every server tick: the file
+// being written (empty when none is) and its bytes flushed. A new recording, or one
+// continued, is served under a new key; the one closed is served whole until the next.
+void ServeRecording(const std::string& path, uint32_t flushed);
+// A replay ask, read after its code from host:port: an admitted spectator's, from where
+// its watch came, is answered with a part, a few in a tick at most; any other with nothing.
+void TakeReplayAsk(uint32_t host, uint16_t port);
 // Every server tick: ages the spectators, forgets the silent ones, and during a match
 // sends each its state every SpectatorStateTicks.
 void SpectatorTick();

@@ -53,7 +53,21 @@ enum : uint8_t {
   MsgNotAdmitted = 20,  // server -> spectator: why not, as a line to show
   MsgWatchState = 21,   // server -> spectator: every seat's units in the sweep, the clock, levels and energy
   MsgWatching = 22,     // server -> player of the newer protocol: how many spectators watch
+  // A spectator's copy of the server's replay of the match (net/audience.h, net/watcher.h).
+  MsgReplayAsk = 23,   // spectator -> server: its session, the match key it copies and the offset it wants
+  MsgReplayPart = 24,  // server -> spectator: the key, the offset, the flags and the file's bytes from there
 };
+
+// A replay part carries at most this many of the file's bytes, and a spectator gets at
+// most ReplayPartsPerTick parts in a tick however many asks it sends: a part answers one
+// ask, to the address the spectator's own watch came from.
+constexpr int ReplayPartBytes = 1024;
+constexpr int ReplayPartsPerTick = 4;
+constexpr int ReplayPartHead = 1 + 4 + 4 + 1 + 2;  // code, key, offset, flags, count
+static_assert(ReplayPartHead + ReplayPartBytes <= NetBufferSize);
+// The flags of a part.
+constexpr uint8_t ReplayComplete = 1;    // the match's end record is written and the file closed
+constexpr uint8_t ReplayUnrecorded = 2;  // the server records no replay of this match
 
 // A query is padded to this length and a shorter one is not answered, while an answer
 // is at most FindAnswerSize bytes: whatever a query's source claims to be, the answer

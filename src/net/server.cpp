@@ -393,6 +393,10 @@ void ServerTick() {
       TakeWatch(host, port);
       continue;
     }
+    if (code == MsgReplayAsk && NewestProtocol >= SessionVersion) {
+      TakeReplayAsk(host, port);
+      continue;
+    }
     // a newer machine's message names its session first; 0 names none
     const bool newer = code >= MsgSessionJoin && code <= MsgSessionChat && NewestProtocol >= SessionVersion;
     const uint32_t session = newer ? NetGetLong() : 0;

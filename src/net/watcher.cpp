@@ -13,6 +13,8 @@
 
 bool WatchAdmitted = false;
 std::string WatchRefusal;
+bool CopyWatchedReplays = false;
+TReplayCopy ReplayCopy;
 
 namespace {
 
@@ -20,6 +22,11 @@ bool WatchSent = false;  // a watch request has gone out on this connection
 TSeatEntry SeatEntries[MaxSeat + 1];
 TUnitRecord Records[256];
 uint16_t Cursor = 0;  // where the sweep of the last state taken ended
+// The copy's asks: every offset below Asked has been asked for since the last round began.
+uint32_t Asked = 0;
+int16_t AskQuiet = 0;   // ticks since the last part taken or the last round of asks
+bool CaughtUp = false;  // the last part ended where the server's file did: wait before asking again
+uint8_t PartIn[ReplayPartBytes];
 
 void SendWatch() {
   NetResetCursor();
@@ -31,11 +38,23 @@ void SendWatch() {
   WatchSent = true;
 }
 
+void ResetCopy() {
+  ReplayCopy.Key = ReplayCopy.Next = ReplayCopy.Whole = 0;
+  ReplayCopy.Done = ReplayCopy.Unrecorded = false;
+  Asked = 0;
+  AskQuiet = 0;
+  CaughtUp = false;
+}
+
 // The match shown ends; a view of the whole map stays lit through the lobby and into the next.
 void EndWatchedMatch() {
   ResetMatch();
   MatchRunning = false;
   Cursor = 0;
+  // The next match may be recorded: its key is asked for at once.
+  ReplayCopy.Unrecorded = CaughtUp = false;
+  Asked = ReplayCopy.Next;
+  AskQuiet = 0;
   if (!FogEnabled) std::memset(Fog, 2, sizeof Fog);
 }
 
@@ -94,16 +113,97 @@ void TakeWatchState() {
   PausedBy = pausedBy;
 }
 
+void SendAsk(uint32_t offset) {
+  NetResetCursor();
+  NetPutByte(MsgReplayAsk);
+  NetPutLong(OwnSession());
+  NetPutLong(ReplayCopy.Key);
+  NetPutLong(offset);
+  NetSend(ServerHost, ServerPortNet);
+}
+
+// The server's file ended here when it sent the part.
+void CatchUp() {
+  ReplayCopy.Whole = ReplayCopy.Next;
+  CaughtUp = true;
+  Asked = ReplayCopy.Next;
+}
+
+void TakePart() {
+  TReplayCopy& c = ReplayCopy;
+  const uint32_t key = NetGetLong();
+  const uint32_t offset = NetGetLong();
+  const uint8_t flags = NetGetByte();
+  const uint16_t count = NetGetWord();
+  if (count > ReplayPartBytes || (flags & ~(ReplayComplete | ReplayUnrecorded)) != 0) return;
+  for (uint16_t i = 0; i < count; ++i) PartIn[i] = NetGetByte();
+  if (!NetReadExactly() || !CopyWatchedReplays) return;
+  if ((flags & ReplayUnrecorded) != 0) {
+    if (key != 0 || offset != 0 || count != 0 || flags != ReplayUnrecorded) return;
+    if (c.Key != 0 && !c.Done) c.Done = c.Ended = true;  // the server no longer has the file copied
+    if (MatchRunning && !c.Unrecorded) c.NoReplay = true;
+    c.Unrecorded = MatchRunning;
+    return;
+  }
+  if (key == 0) return;
+  // Another key: the copy under way ends at its whole records first, in a tick of its
+  // own, and the next copy begins at the first byte of the server's file.
+  if (key != c.Key) {
+    if (c.Begun || c.Ended || c.TakenSize > 0 || offset != 0) return;
+    if (c.Key != 0 && !c.Done) {
+      c.Done = c.Ended = true;
+      return;
+    }
+    ResetCopy();
+    c.Key = key;
+    c.Begun = true;
+    return;  // what it carries is asked for again with the key
+  }
+  if (c.Done || offset != c.Next) return;
+  if (c.Next + count > MostReplayCopy) {
+    c.Whole = 0;
+    c.Done = c.Ended = true;
+    return;
+  }
+  if (c.TakenSize + count > int(sizeof c.Taken)) return;  // more than a tick's share: it comes again
+  std::memcpy(c.Taken + c.TakenSize, PartIn, count);
+  c.TakenSize += count;
+  c.Next += count;
+  AskQuiet = 0;
+  if (count == ReplayPartBytes) return;
+  CatchUp();
+  if ((flags & ReplayComplete) != 0) c.Done = c.Ended = true;
+}
+
+// While a match runs, or a copy begun is not yet whole: the next parts, a few in flight.
+void AskReplay() {
+  const TReplayCopy& c = ReplayCopy;
+  if (!CopyWatchedReplays || !WatchAdmitted || (MatchRunning ? c.Unrecorded : (c.Key == 0 || c.Done))) return;
+  AskQuiet += 1;
+  if (AskQuiet >= ReplayAskTicks) {
+    AskQuiet = 0;
+    CaughtUp = false;
+    Asked = c.Next;  // whatever was lost is asked for again
+  }
+  if (CaughtUp) return;
+  // A machine without a key, or with a copy done, only asks whether the server has a new one.
+  const uint32_t window = (c.Key == 0 || c.Done) ? 1 : ReplayPartsPerTick * ReplayPartBytes;
+  for (; Asked < c.Next + window; Asked += ReplayPartBytes) SendAsk(Asked);
+}
+
 }  // namespace
 
 void ResetWatcher() {
   WatchAdmitted = WatchSent = false;
   WatchRefusal.clear();
   Cursor = 0;
+  ResetCopy();
 }
 
 void WatcherTick() {
   if (ServerSilence < SilenceLimit) ServerSilence += 1;
+  ReplayCopy.Begun = ReplayCopy.Ended = ReplayCopy.NoReplay = false;
+  ReplayCopy.TakenSize = 0;
   for (int i = 0; i < MaxDatagramsPerTick && NetReceive() > 0; ++i) {
     if (NetSenderHost() != ServerHost || NetSenderPort() != ServerPortNet) continue;
     ServerSilence = 0;
@@ -114,9 +214,11 @@ void WatcherTick() {
       case MsgStopped:
         if (NetReadExactly() && MatchRunning) EndWatchedMatch();
         break;
+      case MsgReplayPart: TakePart(); break;
       default: break;  // a player's messages are not for a spectator
     }
   }
   // The request is the keep-alive too: the first goes out at once.
   if (Phase30 == SyncPhase || !WatchSent) SendWatch();
+  AskReplay();
 }

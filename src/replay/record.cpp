@@ -12,6 +12,7 @@
 
 bool RecordMatches = true;
 std::string RecordingPath;
+uint32_t RecordingFlushed = 0;
 std::string UnfinishedMatch;
 
 namespace {
@@ -20,6 +21,7 @@ std::FILE* RecordingFile = nullptr;
 // Big enough for more than a second of the busiest match, so that only the flush at
 // each mark writes and the file always ends on a whole record.
 char RecordingBuffer[1 << 16];
+uint32_t RecordingWritten = 0;  // bytes handed to the file, flushed or not
 
 // A single-player match ended before its outcome can be continued; one decided cannot.
 void NoteUnfinished() {
@@ -41,14 +43,17 @@ void Write(const TReplayBytes& bytes, bool flush) {
   if (!RecordingFile) return;
   const bool written = std::fwrite(bytes.Data, 1, size_t(bytes.Size), RecordingFile) == size_t(bytes.Size) &&
                        (!flush || std::fflush(RecordingFile) == 0);
+  RecordingWritten += uint32_t(bytes.Size);
+  if (written && flush) RecordingFlushed = RecordingWritten;
   if (written) return;
   std::fprintf(stderr, "kestrune: cannot write the replay %s; recording stopped\n", RecordingPath.c_str());
   Close();
 }
 
 // Opens the file to record into; false, with a line saying what could not be done to it.
-bool Open(const std::string& path, const char* mode, const char* what) {
+bool Open(const std::string& path, const char* mode, const char* what, size_t at) {
   Close();
+  RecordingWritten = RecordingFlushed = uint32_t(at);
   RecordingFile = std::fopen(path.c_str(), mode);
   if (!RecordingFile) {
     std::fprintf(stderr, "kestrune: cannot %s the replay %s\n", what, path.c_str());
@@ -77,7 +82,7 @@ std::string NewReplayPath() {
 }
 
 bool StartRecording(const std::string& path) {
-  if (!Open(path, "wb", "create")) return false;
+  if (!Open(path, "wb", "create", 0)) return false;
   TReplayHeader header;
   CaptureHeader(header);
   TReplayBytes bytes;
@@ -90,7 +95,7 @@ bool ResumeRecording(const std::string& path, size_t at) {
   Close();
   std::error_code fault;
   std::filesystem::resize_file(path, at, fault);
-  if (!fault) return Open(path, "ab", "write on");
+  if (!fault) return Open(path, "ab", "write on", at);
   std::fprintf(stderr, "kestrune: cannot write on the replay %s (%s)\n", path.c_str(), fault.message().c_str());
   return false;
 }

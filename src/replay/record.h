@@ -3,12 +3,16 @@
 // second. This module owns the file being written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/inputs.h"
 
 extern bool RecordMatches;         // the game records every match it runs ("rec", on by default)
 extern std::string RecordingPath;  // the file being written; empty while none is
+// The bytes of that file (or of the last one closed) written out at its last flush: a
+// reader of its own sees whole records up to there.
+extern uint32_t RecordingFlushed;
 // The replay of the last single-player match left before its outcome, which the lobby
 // offers to continue ("cont" in cfg); empty when there is none.
 extern std::string UnfinishedMatch;

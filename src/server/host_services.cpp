@@ -3,6 +3,7 @@
 #include "core/services.h"
 
 #include "core/inputs.h"
+#include "net/audience.h"
 #include "net/server.h"
 #include "net/session.h"
 #include "replay/record.h"
@@ -13,8 +14,11 @@ void MinimapMark(uint16_t) {}
 
 void ClientNetworkStep() {}  // a dedicated server is never a client
 
+// The spectators copy the recorder's file as far as it stands before this tick.
 void ServerNetworkStep() {
-  if (ServerOpen) ServerTick();
+  if (!ServerOpen) return;
+  ServeRecording(RecordingPath, RecordingFlushed);
+  ServerTick();
 }
 
 void SendCommand(int16_t, int16_t, int16_t, int16_t, uint8_t) {}

@@ -14,6 +14,7 @@
 #include "net/watcher.h"
 #include "platform/seatsetup.h"
 #include "platform/settings.h"
+#include "replay/copy.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "replay/resume.h"
@@ -313,6 +314,7 @@ void StepLobbyConnect() {
 }
 
 void LeaveWatch() {
+  EndCopy(ReplayCopy.Whole);  // a copy left unfinished keeps its whole records
   WatchingLive = WatchFromLobby = false;
   ExitPrompt = false;
   GameMode = KeptForWatch.Mode;  // first: the fresh lobby's seats take its teams

@@ -4,7 +4,8 @@
 # serves a player (beside a computer seat) in one window and a spectator (kestrune
 # --watch) in another; the player's "Y" starts the match, the spectator's 2 shows seat
 # 2's base lit in its fog (an F12 screenshot read back), the server seats the player
-# alone, and Escape then Space end the spectator with status 0. A third game, in the
+# alone, and Escape then Space end the spectator with status 0, its copy of the server's
+# replay in its replays/ the server's file as far as it came. A third game, in the
 # client's lobby, presses Watch: its window shows the match lit, Escape then Space bring
 # it back to the lobby, still running, and from there they end it with status 0.
 # usage: watch_live_test.sh GAME SERVER
@@ -83,6 +84,13 @@ sleep 0.5
 [ "$(grep -c "joined" server.log)" = 1 ] || fail "the server seated the spectator: $(cat server.log)"
 
 quit_game "$window"
+copies=(spectator/replays/*.krr)
+served=(replays/*.krr)
+[ -e "${copies[0]}" ] || fail "the spectator kept no copy of the server's replay"
+[ -e "${served[0]}" ] || fail "the server recorded no replay"
+size=$(stat -c %s "${copies[0]}")
+[ "$size" -gt 0 ] && cmp -s -n "$size" "${copies[0]}" "${served[0]}" ||
+  fail "the spectator's copy ($size bytes) is not the start of the server's replay"
 
 # The lobby's Watch: game type client (two clicks on its row), then Watch beside Connect.
 pid=$lobby
@@ -107,5 +115,6 @@ key --window "$window" F12
 [ "$(grep -c "joined" server.log)" = 1 ] || fail "the server seated the lobby's spectator: $(cat server.log)"
 quit_game "$window"
 lobby=""
-echo "a match watched live beside its player, seat 2's view lit, no seat taken, the spectator ended by Escape and Space;" \
+echo "a match watched live beside its player, seat 2's view lit, no seat taken, the spectator ended by Escape and Space" \
+  "with the server's replay copied as far as it came ($size bytes);" \
   "the lobby's Watch showed it too and came back to the lobby"

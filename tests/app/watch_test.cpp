@@ -9,6 +9,10 @@
 #include "app/loop.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/digest.h"
@@ -16,7 +20,11 @@
 #include "frame/panels.h"
 #include "match.h"
 #include "net/watcher.h"
+#include "replay/copy.h"
 #include "replay/playback.h"
+#include "replay/record.h"
+#include "ui/lobby.h"
+#include "ui/notices.h"
 #include "ui/viewer.h"
 #include "ui_fixture.h"
 
@@ -316,4 +324,45 @@ TEST_F(LiveWatchTest, ItHasNoSeekHoldOrSpeedAndEachViewDrawsItsOwnFog) {
   EXPECT_EQ(FogAt(other), 0) << "seat 3's stands in seat 2's fog";
   LiveKey(SDLK_0);
   EXPECT_EQ(FogAt(other), 2) << "the whole map lit";
+}
+
+// What the watcher takes of the server's replay goes into a new file of replays/; a watch
+// left before the copy is whole keeps its whole records; a server that records nothing is
+// told over the world view; and a game that records nothing copies nothing.
+TEST_F(LiveWatchTest, TheWatchersCopyGoesIntoReplaysAndALeftOneKeepsItsWholeRecords) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path home = before / "live_watch_copy";
+  std::filesystem::create_directory(home);
+  std::filesystem::current_path(home);
+  const bool recording = RecordMatches;
+  RecordMatches = true;
+  const auto take = [](bool begun, const char* bytes, uint32_t whole) {
+    ReplayCopy.Begun = begun;
+    ReplayCopy.TakenSize = int(std::strlen(bytes));
+    std::memcpy(ReplayCopy.Taken, bytes, std::strlen(bytes));
+    ReplayCopy.Whole = whole;
+    KeepWatchedReplay();
+    ReplayCopy.Begun = false;
+    ReplayCopy.TakenSize = 0;
+  };
+  take(true, "KRRP-head", 9);
+  const std::string copy = CopyPath;
+  EXPECT_EQ(copy.rfind("replays/", 0), 0u) << copy;
+  take(false, "-half", 9);  // the server's file had not been flushed past the header
+  LeaveWatch();
+  EXPECT_TRUE(CopyPath.empty());
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "KRRP-head");
+
+  ReplayCopy.NoReplay = true;
+  KeepWatchedReplay();
+  ReplayCopy.NoReplay = false;
+  EXPECT_STREQ(Notices[0].Text, "The server records no replay of this match");
+  EXPECT_TRUE(CopyWatchedReplays);
+  RecordMatches = false;
+  KeepWatchedReplay();
+  EXPECT_FALSE(CopyWatchedReplays);
+  RecordMatches = recording;
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(home);
 }

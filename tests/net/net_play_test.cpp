@@ -1,23 +1,34 @@
 // LAN play end to end: a server and a client, each in its own process with its own
-// tables, talking over UDP on 127.0.0.1 from the join to the end of the match.
+// tables, talking over UDP on 127.0.0.1 from the join to the end of the match; and a
+// spectator that copies the server's replay of the match it watches.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "core/digest.h"
 #include "core/messages.h"
 #include "core/orders.h"
+#include "net/audience.h"
 #include "net/client.h"
 #include "net/server.h"
+#include "net/watcher.h"
 #include "net_fixture.h"
+#include "replay/copy.h"
+#include "replay/format.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 namespace {
 
@@ -118,9 +129,11 @@ class PlayTest : public NetTest {
   }
 
   // The frames of the two machines, their network steps where the game's tick has them:
-  // the client's before its seats and units are processed, the server's after.
+  // the client's before its seats and units are processed, the server's after, with
+  // the recording as far as it stands served to spectators.
   static void ServerFrame() {
     SimTick();
+    ServeRecording(RecordingPath, RecordingFlushed);
     ServerTick();
     if (Lossy) Lossy->Pump();
     Pace();
@@ -330,6 +343,67 @@ class PlayTest : public NetTest {
     return "";
   }
 
+  // A spectator's frame: the watcher's step, then what it took of the replay into the copy's file.
+  static void SpectatorFrame() {
+    WatcherTick();
+    KeepCopy(ReplayCopy.Begun, ReplayCopy.Taken, ReplayCopy.TakenSize, ReplayCopy.Ended, ReplayCopy.Whole);
+    SimTick();
+    Pace();
+  }
+  static std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // A spectator that watches until its copy of the server's file Served is whole; the
+  // copy is then the server's file byte for byte, and plays to its end digest. It works
+  // in a folder of its own, so that tests run side by side never share a replays/.
+  // It begins when the server says so down the Go pipe: forked before the recording
+  // starts, so that its end of the match writes nothing into the server's file.
+  static inline int Go[2] = {-1, -1};
+  static inline std::string Served;  // an absolute path
+  static std::string SpectatorSession(uint16_t port) {
+    char go = 0;
+    if (read(Go[0], &go, 1) != 1) return "never told to begin";
+    const std::filesystem::path home = Served + ".spectator";
+    std::error_code fault;
+    std::filesystem::create_directory(home, fault);
+    std::filesystem::current_path(home, fault);
+    if (fault) return "no folder of its own: " + fault.message();
+    GameType = GameClient;
+    PlayerName = "Eve";
+    ResetMatch();
+    ServerHost = Loopback();
+    ServerPortNet = port;
+    ClientWatching = CopyWatchedReplays = true;
+    ResetWatcher();
+    ClientConnected = NetOpen();
+    if (!ClientConnected) return "the spectator could not open its endpoint";
+    std::string copy;
+    if (!Until(SpectatorFrame, [&] {
+          if (!CopyPath.empty()) copy = CopyPath;
+          return ReplayCopy.Done;
+        }))
+      return "the copy never became whole: " + std::to_string(ReplayCopy.Next) + " bytes";
+    NetClose();
+    if (copy.rfind("replays/", 0) != 0) return "the copy went to " + copy;
+    const std::vector<char> copied = FileBytes(copy), served = FileBytes(Served);
+    std::string reason;
+    const bool loaded = LoadReplay(copy, Replay, reason);
+    std::filesystem::remove_all(home, fault);
+    if (copied != served)
+      return "the copy of " + std::to_string(copied.size()) + " bytes differs from the server's " +
+             std::to_string(served.size());
+    if (!loaded) return reason;
+    if (!Replay.Ended) return "the copy has no end record";
+    StartPlayback();
+    while (PlaybackStep()) SimTick();
+    EndInputs();
+    ReplayPlaying = false;
+    if (StateDigest() != Replay.EndDigest) return "the copy does not play to its end digest";
+    return "";
+  }
+
   // Runs `session` in a machine of its own; its report comes back through the pipe.
   static pid_t Spawn(std::string (*session)(uint16_t), uint16_t port, int report[2]) {
     if (pipe(report) != 0) return -1;
@@ -427,6 +501,8 @@ TEST_F(PlayTest, ASeatLostWhileOnlyTheClientsDatagramsWereLostComesBackWithItsNe
   EXPECT_EQ(Players[2].Name, "Cli");
   AddMessage("\001back");
   EXPECT_EQ(Finish(child, report), "");
+  close(Go[0]);
+  close(Go[1]);
   Lossy = nullptr;
   link.Close();
 }
@@ -534,5 +610,77 @@ INSTANTIATE_TEST_SUITE_P(ServerAndClient, VersionsTest,
                            return "Server" + std::to_string(info.param.first) + "Client" +
                                   std::to_string(info.param.second);
                          });
+
+// A spectator that watches the whole match, or comes in halfway through it, over a clean
+// link or a lossy one, ends with the server's replay of it byte for byte.
+struct TCopyCase {
+  const char* Name;
+  bool Halfway, Lossy;
+};
+class SpectatorCopyTest : public PlayTest, public ::testing::WithParamInterface<TCopyCase> {
+ protected:
+  void TearDown() override {
+    ResetServerMemory();
+    std::filesystem::remove(Served);
+    PlayTest::TearDown();
+  }
+};
+
+TEST_P(SpectatorCopyTest, ItsCopyIsTheServersReplayByteForByte) {
+  const TCopyCase c = GetParam();
+  Served = (std::filesystem::current_path() / ("served_" + std::string(c.Name) + ".krr")).string();
+  GameType = GameServer;
+  ResetMatch();
+  ResetServerMemory();
+  ASSERT_TRUE(NetOpen());
+  ServerOpen = true;
+  TLossyLink link;
+  uint16_t port = BoundPort(NetSocket);
+  if (c.Lossy) {
+    link.Open(port);
+    Lossy = &link;
+    port = link.Front.Port();
+  }
+  for (uint8_t s = 2; s <= 3; ++s) Players[s].Controller = ControllerComputer, Players[s].Team = s;
+  int report[2];
+  ASSERT_EQ(pipe(Go), 0);
+  const pid_t child = Spawn(SpectatorSession, port, report);
+  ASSERT_GT(child, 0);
+  const auto spectate = [&] {
+    ASSERT_EQ(write(Go[1], "g", 1), 1);
+    ASSERT_TRUE(Until(ServerFrame, [] { return SpectatorCount() == 1; })) << Finish(child, report);
+  };
+  if (!c.Halfway) spectate();
+  MatchRunning = true;
+  StartMatch();
+  ASSERT_TRUE(StartRecording(Served));  // as the server's recorder does at the match's start
+  // The server's own seat gives an order every frame, so that the file runs to many parts.
+  const auto play = [](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (i % 2 == 0)
+        IssueCommand(0, 0, 5000, 5000, CmdSelectRect, 1);
+      else
+        IssueCommand(int16_t(2000 + i), 2500, 0, 0, CmdMove, 1);
+      ServerFrame();
+    }
+  };
+  play(300);
+  if (c.Halfway) spectate();
+  play(300);
+  EXPECT_GT(RecordingFlushed, uint32_t(4 * ReplayPartBytes));
+  MatchRunning = false;  // the server's Reset: the end record is written and the file closed
+  ResetMatch();
+  EXPECT_EQ(Finish(child, report), "");
+  close(Go[0]);
+  close(Go[1]);
+  Lossy = nullptr;
+  link.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectators, SpectatorCopyTest,
+                         ::testing::Values(TCopyCase{"FromTheStart", false, false},
+                                           TCopyCase{"FromHalfway", true, false},
+                                           TCopyCase{"FromHalfwayOverALossyLink", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

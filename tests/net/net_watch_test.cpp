@@ -1,8 +1,11 @@
 // Spectators of a live match, with bare sockets as the other machines: the server admits,
 // refuses, forgets and feeds them without a seat and without touching the players'
 // traffic; the watcher copies the whole table from what it is sent and sends no order.
+// The server hands its replay out part by part to its spectators alone, and the watcher
+// takes the parts in order and nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +39,53 @@ TBytes SessionJoin(uint32_t session) {
   return b;
 }
 
+TBytes Ask(uint32_t session, uint32_t key, uint32_t offset) {
+  TBytes b;
+  Byte(b, MsgReplayAsk);
+  Long(b, session);
+  Long(b, key);
+  Long(b, offset);
+  return b;
+}
+
+// A replay part; `count` says how many bytes it claims to carry, whatever follows.
+TBytes Part(uint32_t key, uint32_t offset, int flags, const TBytes& bytes, int count = -1) {
+  TBytes b;
+  Byte(b, MsgReplayPart);
+  Long(b, key);
+  Long(b, offset);
+  Byte(b, flags);
+  Word(b, count < 0 ? int(bytes.size()) : count);
+  b.insert(b.end(), bytes.begin(), bytes.end());
+  return b;
+}
+
+struct TPart {
+  bool Whole;
+  uint32_t Key, Offset;
+  int Flags;
+  TBytes Bytes;
+};
+TPart ReadPart(const TBytes& got) {
+  TReader in(got);
+  EXPECT_EQ(in.Byte(), MsgReplayPart);
+  TPart p{false, in.Long(), in.Long(), in.Byte(), {}};
+  const uint16_t count = in.Word();
+  for (int i = 0; i < count; ++i) p.Bytes.push_back(in.Byte());
+  p.Whole = in.Whole();
+  return p;
+}
+
+// Bytes no two offsets of a short file share.
+TBytes Pattern(size_t n) {
+  TBytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + i / 251);
+  return b;
+}
+TBytes Slice(const TBytes& b, size_t from, size_t n) {
+  return TBytes(b.begin() + long(from), b.begin() + long(from + n));
+}
+
 // What an admission says after the seats: the mode and whether a match runs.
 struct TAdmission {
   bool Whole;
@@ -53,7 +103,35 @@ class WatchServerTest : public NetServerTest {
  protected:
   void TearDown() override {
     SpectatorLimit = DefaultSpectators;
+    ResetServerMemory();  // the file served is let go before it is removed
+    for (const std::string& path : {Served(), Served("next")}) std::remove(path.c_str());
     NetServerTest::TearDown();
+  }
+  // A file of this test's own, as tests run side by side.
+  static std::string Served(const char* which = "served") {
+    return std::string(which) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".krr";
+  }
+  // A recording's file as the recorder leaves it on the disk.
+  static TBytes Recorded(const std::string& path, size_t n) {
+    const TBytes bytes = Pattern(n);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return bytes;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, n, f), n);
+    std::fclose(f);
+    return bytes;
+  }
+  // The spectator 0x111 admitted from machine a, and the key of the recording served.
+  uint32_t AdmitAndLearnKey() {
+    Deliver(a, Watch(0x111));
+    EXPECT_EQ(Next(a).at(0), MsgAdmitted);
+    Deliver(a, Ask(0x111, 0, 0));
+    const TPart intro = ReadPart(Next(a));
+    EXPECT_TRUE(intro.Whole);
+    EXPECT_EQ(intro.Offset, 0u);
+    EXPECT_EQ(intro.Flags, 0);
+    EXPECT_TRUE(intro.Bytes.empty()) << "a spectator without the key learns it first";
+    return intro.Key;
   }
   // A match with a few units of seats 2 and 3, one of them a Factory at work.
   static void StartSmallMatch() {
@@ -183,11 +261,110 @@ TEST_F(WatchServerTest, ASilentSpectatorIsForgottenAndItsPlaceGoesToTheNext) {
   EXPECT_EQ(Next(b).at(0), MsgAdmitted);
 }
 
-TEST_F(WatchServerTest, AVersion16ServerIgnoresAWatch) {
+TEST_F(WatchServerTest, AVersion16ServerIgnoresAWatchAndAReplayAsk) {
+  Recorded(Served(), 100);
+  ServeRecording(Served(), 100);
+  Deliver(a, Watch(0x111));
+  Next(a);
   NewestProtocol = ProtocolVersion;
+  Deliver(a, Ask(0x111, 0, 0));
+  ExpectNothingSentTo(a);
+  ResetServerMemory();
   Deliver(a, Watch(0x111));
   ExpectNothingSentTo(a);
   EXPECT_EQ(SpectatorCount(), 0);
+}
+
+TEST_F(WatchServerTest, ASpectatorGetsTheFlushedBytesOfTheRecordingByOffsetAndTheEndOnceItIsClosed) {
+  const TBytes file = Recorded(Served(), 2500);
+  ServeRecording(Served(), 2100);  // the recorder has flushed this much
+  const uint32_t key = AdmitAndLearnKey();
+  EXPECT_NE(key, 0u);
+  struct TCase {
+    uint32_t Offset, Count;
+  };
+  for (const TCase& c : {TCase{0, 1024}, TCase{1024, 1024}, TCase{2048, 52}, TCase{2100, 0}, TCase{700, 1024}}) {
+    Deliver(a, Ask(0x111, key, c.Offset));
+    const TPart p = ReadPart(Next(a));
+    EXPECT_TRUE(p.Whole);
+    EXPECT_EQ(p.Key, key);
+    EXPECT_EQ(p.Offset, c.Offset);
+    EXPECT_EQ(p.Flags, 0) << "not complete while it is written";
+    EXPECT_EQ(p.Bytes, Slice(file, c.Offset, c.Count)) << "at " << c.Offset;
+  }
+  Deliver(a, Ask(0x111, key, 2101));
+  ExpectNothingSentTo(a);  // past what is flushed there is nothing to send
+
+  ServeRecording("", 2500);  // the end record is written and the file closed
+  Deliver(a, Ask(0x111, key, 2048));
+  const TPart last = ReadPart(Next(a));
+  EXPECT_EQ(last.Flags, ReplayComplete);
+  EXPECT_EQ(last.Bytes, Slice(file, 2048, 452));
+
+  // The next match's recording, or a continued one, goes out under another key, which an
+  // ask with the old key learns.
+  Recorded(Served("next"), 10);
+  ServeRecording(Served("next"), 10);
+  Deliver(a, Ask(0x111, key, 2500));
+  const TPart intro = ReadPart(Next(a));
+  EXPECT_NE(intro.Key, key);
+  EXPECT_NE(intro.Key, 0u);
+  EXPECT_TRUE(intro.Bytes.empty());
+  ServeRecording("", 10);
+  ServeRecording(Served("next"), 10);
+  Deliver(a, Ask(0x111, intro.Key, 0));
+  EXPECT_NE(ReadPart(Next(a)).Key, intro.Key) << "a recording opened again is a new one";
+}
+
+TEST_F(WatchServerTest, AnAskFromAnotherAddressOrSessionOrNotWholeGetsNothing) {
+  Recorded(Served(), 2000);
+  ServeRecording(Served(), 2000);
+  const uint32_t key = AdmitAndLearnKey();
+  TBytes longer = Ask(0x111, key, 0), shorter = longer;
+  longer.push_back(0);
+  shorter.pop_back();
+  struct TCase {
+    const char* What;
+    TPeer* From;
+    TBytes Bytes;
+  };
+  for (const TCase& c :
+       {TCase{"the spectator's session from another address", &b, Ask(0x111, key, 0)},
+        TCase{"a session not admitted", &a, Ask(0x222, key, 0)}, TCase{"no session", &a, Ask(0, key, 0)},
+        TCase{"a byte too many", &a, longer}, TCase{"a byte short", &a, shorter}}) {
+    SCOPED_TRACE(c.What);
+    Deliver(*c.From, c.Bytes);
+    ExpectNothingSentTo(a);
+    ExpectNothingSentTo(b);
+  }
+}
+
+TEST_F(WatchServerTest, AFloodOfAsksGetsAFewPartsATick) {
+  Recorded(Served(), 5000);
+  ServeRecording(Served(), 5000);
+  const uint32_t key = AdmitAndLearnKey();
+  for (int tick = 0; tick < 3; ++tick) {
+    for (int i = 0; i < 200; ++i) a.Send(Ask(0x111, key, uint32_t(i % 5) * 1024));
+    ASSERT_TRUE(WaitForDatagram(NetSocket));
+    Step(1);
+    int parts = 0;
+    TBytes got;
+    while (a.Receive(got, 50)) parts += got.at(0) == MsgReplayPart ? 1 : 0;
+    EXPECT_EQ(parts, ReplayPartsPerTick) << "tick " << tick;
+  }
+}
+
+TEST_F(WatchServerTest, AServerRecordingNothingSaysSo) {
+  Deliver(a, Watch(0x111));
+  Next(a);
+  for (uint32_t key : {0u, 0x1234u}) {
+    Deliver(a, Ask(0x111, key, 0));
+    const TPart p = ReadPart(Next(a));
+    EXPECT_TRUE(p.Whole);
+    EXPECT_EQ(p.Key, 0u);
+    EXPECT_EQ(p.Flags, ReplayUnrecorded);
+    EXPECT_TRUE(p.Bytes.empty());
+  }
 }
 
 TEST_F(WatchServerTest, APlayersTrafficIsTheSameWithSpectatorsButTheCount) {
@@ -236,8 +413,38 @@ class WatcherTest : public NetClientTest {
     ResetWatcher();
   }
   void TearDown() override {
-    ClientWatching = false;
+    ClientWatching = CopyWatchedReplays = false;
     NetClientTest::TearDown();
+  }
+  struct TAsk {
+    uint32_t Key, Offset;
+    bool operator==(const TAsk&) const = default;
+  };
+  // The asks that reached the server since the last look, the watches left out.
+  std::vector<TAsk> Asks() {
+    std::vector<TAsk> asks;
+    TBytes got;
+    while (server.Receive(got, 1)) {  // what a tick sends is there when it ends
+      if (got.at(0) == MsgWatch) continue;
+      TReader in(got);
+      EXPECT_EQ(in.Byte(), MsgReplayAsk);
+      EXPECT_EQ(in.Long(), OwnSession());
+      const uint32_t key = in.Long(), offset = in.Long();
+      EXPECT_TRUE(in.Whole());
+      asks.push_back({key, offset});
+    }
+    return asks;
+  }
+  // What the last tick took of the copy.
+  static TBytes Taken() { return TBytes(ReplayCopy.Taken, ReplayCopy.Taken + ReplayCopy.TakenSize); }
+  // Admitted to a running match, and told the key 7 of the recording.
+  void StartCopy() {
+    CopyWatchedReplays = true;
+    Hear(Admitted(true));
+    Hear(Part(7, 0, 0, {}));
+    ASSERT_TRUE(ReplayCopy.Begun);
+    ASSERT_EQ(ReplayCopy.Key, 7u);
+    Asks();
   }
   static void Tick(uint8_t phase) {
     Phase30 = phase;
@@ -352,6 +559,127 @@ TEST_F(WatcherTest, ARefusalAStopAndANewMatchAreTaken) {
   Hear(Admitted(true));
   Hear(State(10, {{3, KindTick, 4, 500, 500}}));
   EXPECT_EQ(Units[3].Owner, 4) << "the next match is shown as well";
+}
+
+TEST_F(WatcherTest, ItAsksForTheServersReplayAndTakesThePartsOnlyInOrder) {
+  const TBytes file = Pattern(3000);
+  CopyWatchedReplays = true;
+  Hear(Admitted(true));
+  EXPECT_EQ(Asks(), (std::vector<TAsk>{{0, 0}})) << "first the key of the match recorded";
+  Hear(Part(7, 0, 0, {}));
+  EXPECT_TRUE(ReplayCopy.Begun);
+  EXPECT_EQ(Asks(), (std::vector<TAsk>{{7, 0}, {7, 1024}, {7, 2048}, {7, 3072}})) << "a few parts in flight";
+  TBytes copy;
+  Hear(Part(7, 1024, 0, Slice(file, 1024, 1024)));
+  EXPECT_EQ(ReplayCopy.TakenSize, 0) << "a part ahead of the copy waits to be asked again";
+  for (uint32_t at : {0u, 1024u}) {
+    Hear(Part(7, at, 0, Slice(file, at, 1024)));
+    copy.insert(copy.end(), ReplayCopy.Taken, ReplayCopy.Taken + ReplayCopy.TakenSize);
+    EXPECT_FALSE(ReplayCopy.Ended);
+  }
+  EXPECT_EQ(Asks(), (std::vector<TAsk>{{7, 4096}, {7, 5120}})) << "each part taken is one more asked";
+  Hear(Part(7, 2048, ReplayComplete, Slice(file, 2048, 952)));
+  copy.insert(copy.end(), ReplayCopy.Taken, ReplayCopy.Taken + ReplayCopy.TakenSize);
+  EXPECT_EQ(copy, file);
+  EXPECT_TRUE(ReplayCopy.Ended);
+  EXPECT_EQ(ReplayCopy.Whole, 3000u);
+  Hear(Part(7, 3000, ReplayComplete, {}));
+  EXPECT_FALSE(ReplayCopy.Ended) << "a whole copy ends once";
+  // While the match runs, a whole copy still asks now and then, to learn a next recording.
+  for (int t = 0; t < ReplayAskTicks; ++t) Tick(1);
+  EXPECT_EQ(Asks(), (std::vector<TAsk>{{7, 3000}}));
+}
+
+TEST_F(WatcherTest, ABadPartIsDropped) {
+  StartCopy();
+  const TBytes k = Pattern(1025);
+  TBytes longer = Part(7, 0, 0, Slice(k, 0, 10));
+  longer.push_back(1);
+  struct TCase {
+    const char* What;
+    TBytes Bytes;
+  };
+  for (const TCase& c : {TCase{"an offset past the copy", Part(7, 1024, 0, Slice(k, 0, 1024))},
+                         TCase{"a count past the datagram", Part(7, 0, 0, Slice(k, 0, 50), 100)},
+                         TCase{"a byte after its count", longer}, TCase{"more than a part carries", Part(7, 0, 0, k)},
+                         TCase{"another key past the start of its file", Part(8, 1024, 0, Slice(k, 0, 10))},
+                         TCase{"a flag no part has", Part(7, 0, 4, Slice(k, 0, 10))},
+                         TCase{"no recording, with bytes", Part(0, 0, ReplayUnrecorded, Slice(k, 0, 10))},
+                         TCase{"no key", Part(0, 0, 0, Slice(k, 0, 10))}}) {
+    SCOPED_TRACE(c.What);
+    Hear(c.Bytes);
+    EXPECT_EQ(ReplayCopy.TakenSize, 0);
+    EXPECT_FALSE(ReplayCopy.Begun || ReplayCopy.Ended || ReplayCopy.NoReplay);
+    EXPECT_EQ(ReplayCopy.Key, 7u);
+    EXPECT_EQ(ReplayCopy.Next, 0u);
+  }
+  Arrive(stranger, Part(7, 0, 0, Slice(k, 0, 10)));
+  Tick(1);
+  EXPECT_EQ(ReplayCopy.TakenSize, 0) << "a part from another machine than the server";
+  Hear(Part(7, 0, 0, Slice(k, 0, 10)));
+  EXPECT_EQ(Taken(), Slice(k, 0, 10));
+}
+
+// The parts of a server that loses some of them on the way: every one is asked for
+// again until the copy is the file.
+TEST_F(WatcherTest, LostPartsAreAskedForAgainAndTheCopyComesOutExact) {
+  const TBytes file = Pattern(9000);
+  StartCopy();
+  TBytes copy;
+  int answered = 0, ticks = 0;
+  while (!ReplayCopy.Done && ticks++ < 1000) {
+    for (const TAsk& ask : Asks()) {
+      if (++answered % 3 == 0 || ask.Offset > file.size()) continue;  // lost on the way
+      const size_t n = std::min<size_t>(ReplayPartBytes, file.size() - ask.Offset);
+      const bool last = ask.Offset + n == file.size();
+      server.Send(Part(7, ask.Offset, last ? ReplayComplete : 0, Slice(file, ask.Offset, n)));
+    }
+    WaitForDatagram(NetSocket, 5);
+    Tick(1);
+    copy.insert(copy.end(), ReplayCopy.Taken, ReplayCopy.Taken + ReplayCopy.TakenSize);
+  }
+  EXPECT_TRUE(ReplayCopy.Ended);
+  EXPECT_EQ(copy, file);
+}
+
+TEST_F(WatcherTest, ACopyThatWouldGrowPastItsBoundIsGivenUp) {
+  struct TCase {
+    uint32_t Count;
+    bool Taken;
+  };
+  for (const TCase& c : {TCase{1000, true}, TCase{1001, false}}) {
+    ResetWatcher();
+    StartCopy();
+    ReplayCopy.Next = MostReplayCopy - 1000;  // as if that much had been copied
+    Hear(Part(7, MostReplayCopy - 1000, 0, Pattern(c.Count)));
+    EXPECT_EQ(ReplayCopy.TakenSize, c.Taken ? int(c.Count) : 0) << c.Count;
+    EXPECT_EQ(ReplayCopy.Ended, !c.Taken) << c.Count;
+    if (!c.Taken) EXPECT_EQ(ReplayCopy.Whole, 0u) << "nothing of it is kept";
+  }
+}
+
+TEST_F(WatcherTest, AServerThatRecordsNothingIsToldOnceAndAskedNoMoreInThatMatch) {
+  CopyWatchedReplays = true;
+  Hear(Admitted(true));
+  Asks();
+  Hear(Part(0, 0, ReplayUnrecorded, {}));
+  EXPECT_TRUE(ReplayCopy.NoReplay);
+  Hear(Part(0, 0, ReplayUnrecorded, {}));
+  EXPECT_FALSE(ReplayCopy.NoReplay) << "said once";
+  for (int t = 0; t < 3 * ReplayAskTicks; ++t) Tick(1);
+  EXPECT_TRUE(Asks().empty());
+  EXPECT_FALSE(ReplayCopy.Begun);
+  Hear(TBytes{MsgStopped});
+  Hear(Admitted(true));
+  EXPECT_EQ(Asks(), (std::vector<TAsk>{{0, 0}})) << "the next match may be recorded";
+}
+
+TEST_F(WatcherTest, AGameThatRecordsNothingCopiesNothing) {
+  Hear(Admitted(true));
+  for (int t = 0; t < 2 * ReplayAskTicks; ++t) Tick(1);
+  Hear(Part(7, 0, 0, {}));
+  EXPECT_TRUE(Asks().empty());
+  EXPECT_FALSE(ReplayCopy.Begun);
 }
 
 }  // namespace
