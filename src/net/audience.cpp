@@ -37,12 +37,27 @@ void StopServing() {
   Served.Complete = false;
 }
 
-// Random, so that a spectator never takes a file for the one it copied before, and never 0.
+uint32_t Draw() { return std::random_device()(); }
+
+// The key of the recording as spectator w is told it, and as its asks must carry it.
+uint32_t KeyFor(const TSpectator& w) { return Served.Key ^ w.Mask; }
+
+// Random, so that a spectator never takes a file for the one it copied before, and never
+// 0 as any spectator admitted is told it.
 uint32_t NewKey(uint32_t last) {
-  std::random_device random;
-  uint32_t key = 0;
-  while (key == 0 || key == last) key = random();
-  return key;
+  for (;;) {
+    const uint32_t key = Draw();
+    bool zero = key == 0;
+    for (const TSpectator& w : Spectators) zero = zero || (w.Session != 0 && key == w.Mask);
+    if (!zero && key != last) return key;
+  }
+}
+
+// A new spectator's mask, which makes none of the keys it is told 0.
+uint32_t NewMask() {
+  uint32_t mask = Draw();
+  while (Served.File && mask == Served.Key) mask = Draw();
+  return mask;
 }
 
 void SendPart(const TSpectator& w, uint32_t key, uint32_t offset, uint8_t flags, uint16_t count) {
@@ -63,7 +78,7 @@ void SendBytes(const TSpectator& w, uint32_t offset) {
   if (count > 0 &&
       (std::fseek(Served.File, long(offset), SEEK_SET) != 0 || std::fread(PartBytes, 1, count, Served.File) != count))
     return;
-  SendPart(w, Served.Key, offset, Served.Complete ? ReplayComplete : 0, count);
+  SendPart(w, KeyFor(w), offset, Served.Complete ? ReplayComplete : 0, count);
 }
 
 TSpectator* FindSpectator(uint32_t session) {
@@ -129,7 +144,7 @@ void TakeWatch(uint32_t host, uint16_t port) {
   if (w == nullptr && SpectatorCount() < SpectatorLimit)
     for (TSpectator& free : Spectators)
       if (free.Session == 0) {
-        free = TSpectator{session, host, port, name, 0, 0, 0};
+        free = TSpectator{session, host, port, name, 0, 0, 0, NewMask()};
         w = &free;
         break;
       }
@@ -168,10 +183,10 @@ void TakeReplayAsk(uint32_t host, uint16_t port) {
   TSpectator* w = FindSpectator(session);
   if (w == nullptr || w->Host != host || w->Port != port || w->Parts >= ReplayPartsPerTick) return;
   w->Parts += 1;
-  if (Served.File && key == Served.Key)
+  if (Served.File && key == KeyFor(*w))
     SendBytes(*w, offset);
   else if (Served.File && !Served.Complete)
-    SendPart(*w, Served.Key, 0, 0, 0);  // no bytes: the key of the match recorded now, to copy from its start
+    SendPart(*w, KeyFor(*w), 0, 0, 0);  // no bytes: the key of the match recorded now, to copy from its start
   else
     SendPart(*w, 0, 0, ReplayUnrecorded, 0);
 }

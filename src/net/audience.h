@@ -20,6 +20,10 @@ struct TSpectator {
   int16_t Silence;  // ticks since its last watch; at SilenceLimit it is forgotten
   uint16_t Cursor;  // the last slot its sweep sent
   uint8_t Parts;    // replay parts sent it in this tick, at most ReplayPartsPerTick
+  // Drawn at its admission: the key of the recording it is told is masked with it, so
+  // that only a machine that hears the server at the spectator's address learns the key
+  // that brings bytes.
+  uint32_t Mask;
 };
 extern TSpectator Spectators[MostSpectators];
 

@@ -339,6 +339,33 @@ TEST_F(WatchServerTest, AnAskFromAnotherAddressOrSessionOrNotWholeGetsNothing) {
   }
 }
 
+// The key that brings bytes is told to each spectator at its own address alone: a
+// machine that forges a spectator's address, even one admitted from an address of its
+// own, gets no more than an empty part, smaller than its ask, for the bytes it asks.
+TEST_F(WatchServerTest, EachSpectatorIsToldAKeyOfItsOwnAndNoOtherBringsBytes) {
+  Recorded(Served(), 2000);
+  ServeRecording(Served(), 2000);
+  const uint32_t key = AdmitAndLearnKey();
+  Deliver(b, Watch(0x222));
+  EXPECT_EQ(Next(b).at(0), MsgAdmitted);
+  Deliver(b, Ask(0x222, 0, 0));
+  const uint32_t other = ReadPart(Next(b)).Key;
+  EXPECT_NE(other, 0u);
+  EXPECT_NE(other, key);
+  for (const uint32_t forged : {other, key ^ 1, key + 0x10000}) {
+    SCOPED_TRACE(forged);
+    const TBytes ask = Ask(0x111, forged, 0);
+    Deliver(a, ask);  // as the server sees a datagram that claims a's address
+    const TBytes got = Next(a);
+    const TPart p = ReadPart(got);
+    EXPECT_TRUE(p.Bytes.empty());
+    EXPECT_EQ(p.Key, key) << "the answer goes to a, which learns its own key";
+    EXPECT_LT(got.size(), ask.size());
+  }
+  Deliver(a, Ask(0x111, key, 0));
+  EXPECT_EQ(ReadPart(Next(a)).Bytes.size(), 1024u);
+}
+
 TEST_F(WatchServerTest, AFloodOfAsksGetsAFewPartsATick) {
   Recorded(Served(), 5000);
   ServeRecording(Served(), 5000);
