@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/grid.h"
@@ -95,7 +96,7 @@ class GameTest : public ::testing::Test {
 
   // The scan grid as filing the whole table anew would leave it: each live unit under the
   // cell of its position and for its seat, with the body the scan reads its own, and each
-  // cell's owner bits those of its units.
+  // cell's owner bits and largest body those of its units.
   static ::testing::AssertionResult GridMatchesTable() {
     for (uint16_t i = 1; i <= MaxUnits; ++i) {
       const TUnit& n = Units[i];
@@ -113,12 +114,21 @@ class GameTest : public ::testing::Test {
                << b.Radius << " seat " << int(b.Owner) << " generator " << b.Generator;
     }
     uint16_t owners[OutsideCell + 1] = {};
-    for (uint16_t i = 1; i <= MaxUnits; ++i)
-      if (FiledCell[i] != 0) owners[FiledCell[i] - 1] = uint16_t(owners[FiledCell[i] - 1] | 1u << Units[i].Owner);
-    for (uint16_t c = 0; c <= OutsideCell; ++c)
+    int16_t radii[OutsideCell + 1] = {};
+    for (uint16_t i = 1; i <= MaxUnits; ++i) {
+      if (FiledCell[i] == 0) continue;
+      const uint16_t c = uint16_t(FiledCell[i] - 1);
+      owners[c] = uint16_t(owners[c] | 1u << Units[i].Owner);
+      radii[c] = std::max(radii[c], Units[i].Radius);
+    }
+    for (uint16_t c = 0; c <= OutsideCell; ++c) {
       if (CellOwners[c] != owners[c])
         return ::testing::AssertionFailure()
                << "cell " << c << " has owner bits " << CellOwners[c] << ", its units " << owners[c];
+      if (CellRadius[c] != radii[c])
+        return ::testing::AssertionFailure()
+               << "cell " << c << " has the largest body " << CellRadius[c] << ", its units " << radii[c];
+    }
     return ::testing::AssertionSuccess();
   }
 };

@@ -123,10 +123,10 @@ int Gap(int p, int c) {
 
 // Whether no unit of a cell gapX and gapY off the scanner could be nearer than the
 // nearest found (or as near: a lower slot wins the tie). The bound is the distance to the
-// nearest point of the cell, less the scanner's body and the largest a cell holds; the
+// nearest point of the cell, less the scanner's body and the largest the cell holds; the
 // distance grows with each axis, so no unit of the cell is nearer.
-bool NoneNearer(const TScanner& s, int gapX, int gapY, const TScanResult& r) {
-  return Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - GridMaxRadius > r.BestDist();
+bool NoneNearer(const TScanner& s, int cell, int gapX, int gapY, const TScanResult& r) {
+  return Distance(0, 0, int16_t(gapX), int16_t(gapY)) - s.Radius - CellRadius[cell] > r.BestDist();
 }
 
 // Visits the units of the occupied cells among the given bits of column x. A cell can
@@ -138,7 +138,7 @@ void VisitColumn(const TScanner& s, int x, uint64_t bits, bool beyondReach, TSca
   for (; bits != 0; bits &= bits - 1) {
     const int y = std::countr_zero(bits);
     const uint16_t cell = uint16_t(x * GridCells + y);
-    if ((beyondReach || (CellOwners[cell] & s.Enemies) == 0) && NoneNearer(s, gapX, Gap(s.Y, y), r)) continue;
+    if ((beyondReach || (CellOwners[cell] & s.Enemies) == 0) && NoneNearer(s, cell, gapX, Gap(s.Y, y), r)) continue;
     VisitList(s, CellHead[cell], r);
   }
 }
@@ -150,7 +150,8 @@ void VisitRow(const TScanner& s, int y, uint64_t bits, TScanResult& r) {
   const int gapY = Gap(s.Y, y);
   for (; bits != 0; bits &= bits - 1) {
     const int x = std::countr_zero(bits);
-    if (!NoneNearer(s, Gap(s.X, x), gapY, r)) VisitList(s, CellHead[x * GridCells + y], r);
+    const int cell = x * GridCells + y;
+    if (!NoneNearer(s, cell, Gap(s.X, x), gapY, r)) VisitList(s, CellHead[cell], r);
   }
 }
 

@@ -34,6 +34,9 @@ extern uint64_t RowCells[GridCells];
 // Which seats have a unit in each cell, bit o for seat o, so that a scan passes over
 // cells that hold none of its enemies once it has found a nearer neighbour.
 extern uint16_t CellOwners[OutsideCell + 1];
+// The largest body among each cell's units (0 for none), so that a scan bounds how near
+// a cell's units can be by the bodies it holds instead of by the largest of any.
+extern int16_t CellRadius[OutsideCell + 1];
 // Cell + 1 that each slot is filed under; 0 for a slot not filed (no live unit).
 extern uint16_t FiledCell[MaxUnits + 1];
 // The seat each slot is filed for.

@@ -86,6 +86,7 @@ TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
   struct TGrid {
     uint16_t head[OutsideCell + 1], next[MaxUnits + 1], prev[MaxUnits + 1], cell[MaxUnits + 1];
     uint16_t owners[OutsideCell + 1];
+    int16_t radii[OutsideCell + 1];
     uint8_t owner[MaxUnits + 1];
     uint64_t columns[GridCells], rows[GridCells];
     TBody bodies[MaxUnits + 1];
@@ -96,6 +97,7 @@ TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
     std::memcpy(g.prev, PrevInCell, sizeof PrevInCell);
     std::memcpy(g.cell, FiledCell, sizeof FiledCell);
     std::memcpy(g.owners, CellOwners, sizeof CellOwners);
+    std::memcpy(g.radii, CellRadius, sizeof CellRadius);
     std::memcpy(g.owner, FiledOwner, sizeof FiledOwner);
     std::memcpy(g.columns, ColumnCells, sizeof ColumnCells);
     std::memcpy(g.rows, RowCells, sizeof RowCells);
@@ -117,6 +119,7 @@ TEST_F(MatchTest, TheScanGridStaysInStepThroughAWholeMatch) {
     SyncGrid();
     take(after);
     ASSERT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "after tick " << tick;
+    ASSERT_TRUE(GridMatchesTable()) << "after tick " << tick;  // what refiling alone would not mend
   }
   EXPECT_GT(ownerChanges, 0);
 }
