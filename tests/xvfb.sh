@@ -55,6 +55,15 @@ click() {
   xdotool mouseup "${3:-1}"
   sleep 0.2
 }
+# F12 in the focused window, then the screenshot it saved named in $shot: the game
+# numbers its screenshots KRScr1.bmp, KRScr2.bmp, ... in the working folder.
+shots=0
+shot() {
+  key F12
+  shots=$((shots + 1))
+  shot=KRScr$shots.bmp
+  [ -e "$shot" ] || fail "F12 saved no $shot"
+}
 # Non-zero bytes in the world view (x 161..799) of screen row y of a screenshot (a
 # 24-bit BMP, bottom row first).
 lit_bytes() {

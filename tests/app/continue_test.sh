@@ -14,14 +14,6 @@ sim=$(realpath "$2")
 source "$(dirname "$(realpath "$0")")/../xvfb.sh"
 export SDL_AUDIODRIVER=dummy
 
-shots=0
-# F12, then the screenshot's name in $shot.
-shot() {
-  key F12
-  shots=$((shots + 1))
-  shot=KRScr$shots.bmp
-  [ -e "$shot" ] || fail "F12 saved no $shot"
-}
 # White pixels of the text on the panel's button left of Start (x 0..79, y 562..577).
 continue_pixels() {
   for y in $(seq 562 577); do

@@ -14,20 +14,15 @@ export SDL_AUDIODRIVER=dummy
 pid=$!
 open_window
 
-shot() {
-  key F12
-  [ -e "$1" ] || fail "F12 saved no $1"
-}
-
 xdotool mousemove --window "$window" 700 100  # the pointer away from row 300
 sleep 0.1
-shot KRScr1.bmp
-[ "$(lit_bytes KRScr1.bmp 300)" = 0 ] || fail "the lobby's world view is not all fog"
+shot
+[ "$(lit_bytes "$shot" 300)" = 0 ] || fail "the lobby's world view is not all fog"
 click 120 570  # Start
 xdotool mousemove --window "$window" 700 100
 sleep 0.3
-shot KRScr2.bmp
-[ "$(lit_bytes KRScr2.bmp 300)" -gt 1000 ] || fail "Start showed no match"
+shot
+[ "$(lit_bytes "$shot" 300)" -gt 1000 ] || fail "Start showed no match"
 
 quit_game
 echo "a match started from the lobby by a click, shown by F12, ended by Escape and Space"

@@ -18,14 +18,6 @@ export SDL_AUDIODRIVER=dummy
 pid=$!
 open_window
 
-shots=0
-# F12, then the screenshot's name in $shot.
-shot() {
-  key F12
-  shots=$((shots + 1))
-  shot=KRScr$shots.bmp
-  [ -e "$shot" ] || fail "F12 saved no $shot"
-}
 # The red, green and blue of a screenshot's pixel (a 24-bit BMP, bottom row first).
 pixel() {
   od -An -tu1 -j $((54 + (599 - $3) * 2400 + $2 * 3)) -N 3 "$1" | awk '{ print $3, $2, $1 }'
