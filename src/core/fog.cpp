@@ -52,8 +52,8 @@ void RevealDisc(int cx, int cy, int r) {
 
 void RefreshColumn(int cx, int cy, int r) {
   const int col = FogColumn;
-  const int d = col > cx ? col - cx : cx - col;
-  if (d <= r) LightRun(col, cy, DiscHalfWidth[r][d]);
+  if (unsigned(col - cx + r) > unsigned(2 * r)) return;  // farther than r from the column
+  LightRun(col, cy, DiscHalfWidth[r][col > cx ? col - cx : cx - col]);
 }
 
 void FadeFog() {
@@ -79,7 +79,9 @@ uint8_t ShowUnit(uint16_t u, bool marked) {
   if (Fog[n.CellX * FogCells + n.CellY] == 0 && n.Kind != KindGenerator) return 0;
   if (marked) MinimapMark(u);
   if (SlidingIn(n)) return 1;
-  if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
+  // CameraX + 118 <= X <= CameraX + 842 and CameraY - 42 <= Y <= CameraY + 642, each as one
+  // unsigned comparison: a position below the box wraps to a large offset
+  if (unsigned(n.X - (CameraX + 118)) <= 724u && unsigned(n.Y - (CameraY - 42)) <= 684u) {
     AddToDrawList(u);
     return 2;
   }
