@@ -148,19 +148,18 @@ void SeekGenerator(uint16_t u) {
   TUnit& n = Units[u];
   const bool home = StaysHome(n);
   const bool spread = LevelOf(n) == LevelHard;
-  uint16_t best = 0;
-  int16_t bestDist = 0;
+  // The nearest as distance and slot in one number, so that the lowest is the nearest,
+  // or of a tie the lower slot, without a branch for each generator.
+  uint32_t nearest = UINT32_MAX;
   for (uint16_t i = 1; i <= LastGeneratorSlot; ++i) {
     const TUnit& g = Units[i];
     if (g.Hp <= 0 || g.Kind != KindGenerator || SameTeam(g.Owner, n.Owner)) continue;
     if (home && g.Owner != 0) continue;  // never one that another seat holds
     int16_t d = Distance(g.X, g.Y, n.X, n.Y);
     if (spread && GeneratorTaken(u, g, d)) d = int16_t(d + HardTakenDistance);
-    if (best == 0 || d < bestDist) {
-      best = i;
-      bestDist = d;
-    }
+    nearest = std::min(nearest, uint32_t(d + 32768) << 16 | i);
   }
+  const uint16_t best = nearest == UINT32_MAX ? 0 : uint16_t(nearest & 0xFFFF);
   if (best > 0) {
     n.DestX = Units[best].X;
     n.DestY = Units[best].Y;
