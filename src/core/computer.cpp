@@ -50,14 +50,16 @@ void GuardHome(TUnit& n) {
 // instead of one for each.
 void NearestHeadingFor(uint16_t u, int16_t (&nearest)[LastGeneratorSlot + 1]) {
   std::fill(std::begin(nearest), std::end(nearest), INT16_MAX);
+  int16_t gx[LastGeneratorSlot + 1], gy[LastGeneratorSlot + 1];  // read once, not for each Tick
+  for (uint16_t g = 1; g <= LastGeneratorSlot; ++g) gx[g] = Units[g].X, gy[g] = Units[g].Y;
   const uint8_t seat = Units[u].Owner;
   for (uint16_t i = 1; i <= MaxUnits; ++i) {
     const TUnit& o = Units[i];
-    if (i == u || o.Hp <= 0 || o.Kind != KindTick || o.Owner != seat) continue;
-    for (uint16_t g = 1; g <= LastGeneratorSlot; ++g) {
-      const TUnit& G = Units[g];
-      if (o.DestX == G.X && o.DestY == G.Y) nearest[g] = std::min(nearest[g], Distance(o.X, o.Y, G.X, G.Y));
-    }
+    // the seat first: a seat's units mostly lie in a run of slots, so the test that
+    // passes over all the others is one the processor predicts
+    if (o.Owner != seat || o.Kind != KindTick || o.Hp <= 0 || i == u) continue;
+    for (uint16_t g = 1; g <= LastGeneratorSlot; ++g)
+      if (o.DestX == gx[g] && o.DestY == gy[g]) nearest[g] = std::min(nearest[g], Distance(o.X, o.Y, gx[g], gy[g]));
   }
 }
 
