@@ -56,7 +56,9 @@ void Jump(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Speed == 0 || GameType == GameClient) return;
   int16_t gx = n.DestX, gy = n.DestY;
-  if (n.Kind == KindTick && n.Forced == 0 && n.Target > 0) {  // a Tick chases what it attacks
+  // A Tick chases what it attacks. The target is tested first: few units have one, so
+  // the test that decides for nearly all of them is one the processor predicts.
+  if (n.Target > 0 && n.Kind == KindTick && n.Forced == 0) {
     gx = Units[n.Target].DrawX;
     gy = Units[n.Target].DrawY;
   }
