@@ -50,10 +50,12 @@ void RevealDisc(int cx, int cy, int r) {
   for (int j = -r; j <= r; ++j) LightRun(cx + j, cy, DiscHalfWidth[r][j < 0 ? -j : j]);
 }
 
-void RefreshColumn(int cx, int cy, int r) {
-  const int col = FogColumn;
-  if (unsigned(col - cx + r) > unsigned(2 * r)) return;  // farther than r from the column
-  LightRun(col, cy, DiscHalfWidth[r][col > cx ? col - cx : cx - col]);
+void RefreshColumn(uint16_t u) {
+  const TUnit& n = Units[u];
+  const int col = FogColumn, cx = n.CellX, r = n.Sight;
+  // Farther than r from the column, as nearly every unit is, asked before the team.
+  if (unsigned(col - cx + r) > unsigned(2 * r) || !SameTeam(LocalPlayer, n.Owner)) return;
+  LightRun(col, n.CellY, DiscHalfWidth[r][col > cx ? col - cx : cx - col]);
 }
 
 void FadeFog() {

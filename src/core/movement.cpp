@@ -47,7 +47,7 @@ bool Slide(uint16_t u) {
     n.DrawY = y;
     n.Steps -= 1;
   }
-  if (SameTeam(LocalPlayer, n.Owner)) RefreshColumn(n.CellX, n.CellY, n.Sight);
+  RefreshColumn(u);
   return sliding;
 }
 
