@@ -102,7 +102,7 @@ void ShowSoughtUnits() {
 
 void Present(uint16_t u) {
   TUnit& n = Units[u];
-  if (n.Owner == LocalPlayer && n.Kind == KindFactory && n.Timer > 0) {
+  if (n.Kind == KindFactory && n.Owner == LocalPlayer && n.Timer > 0) {
     if (n.Product == 1) TickOrderBusy = true;
     if (n.Product == 2) TankOrderBusy = true;
   }
