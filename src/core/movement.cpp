@@ -25,11 +25,11 @@ bool Slide(uint16_t u) {
   if (n.DrawX != n.X || n.DrawY != n.Y) {
     if (n.Steps == 0) {  // a new slide begins
       n.Steps = GameType == GameClient ? UpdateInterval : StepFrames;
-      if (n.X < 1) n.X = 1;
-      if (n.Y < 1) n.Y = 1;
-      if (n.X > MapSize) n.X = MapSize;
-      if (n.Y > MapSize) n.Y = MapSize;
-      FileUnit(u);
+      const int16_t x = std::clamp(n.X, int16_t(1), MapSize), y = std::clamp(n.Y, int16_t(1), MapSize);
+      if (x != n.X || y != n.Y) {  // else it stands where it was last filed
+        n.X = x, n.Y = y;
+        FileUnit(u);
+      }
       if (n.Kind == KindTick && n.Target > 0 && n.Timer > 0) {
         // a Tick that has just struck keeps facing its victim
         const TUnit& t = Units[n.Target];
