@@ -98,6 +98,14 @@ TSnapshot FullTable, MidGame;
 void BM_TickFullTable(benchmark::State& state) { RunTicks(state, FullTable); }
 void BM_TickMidGame(benchmark::State& state) { RunTicks(state, MidGame); }
 
+// The full table with every seat but the horde's played at the hard level, whose Ticks
+// weigh each generator by the other Ticks of their seat heading for it.
+void BM_TickFullTableHard(benchmark::State& state) {
+  for (uint8_t p = 1; p <= MaxSeat; ++p) ComputerLevel[p] = LevelHard;
+  RunTicks(state, FullTable);
+  for (uint8_t p = 1; p <= MaxSeat; ++p) ComputerLevel[p] = LevelNormal;
+}
+
 // The Tank in the middle of the full table that the scans measure (its seat made human
 // so that no computer decision changes the table).
 uint16_t ScannedTank() {
@@ -155,6 +163,7 @@ void BM_UnitTableCopy(benchmark::State& state) {
 
 BENCHMARK(BM_TickFullTable);
 BENCHMARK(BM_TickMidGame);
+BENCHMARK(BM_TickFullTableHard);
 BENCHMARK(BM_ScanFullTable);
 BENCHMARK(BM_BareScan);
 BENCHMARK(BM_UnitTableCopy);

@@ -292,7 +292,7 @@ void Act(uint16_t u) {
       n.Heading = HeadingTo(n.DrawX, n.DrawY, Units[v].DrawX, Units[v].DrawY);
     }
   }
-  if (GameType != GameClient && n.Kind == KindGenerator && n.Owner > 0) GeneratorIncome(u);
+  if (n.Kind == KindGenerator && n.Owner > 0 && GameType != GameClient) GeneratorIncome(u);
 }
 
 void Hit(uint16_t a, uint16_t v) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/orders.h"
 #include "core/state.h"
@@ -44,15 +45,22 @@ void GuardHome(TUnit& n) {
   n.DestY = int16_t(std::clamp(y, 1, int(MapSize)));
 }
 
-// True when another Tick of u's seat is nearer to generator g and heading for it.
-bool GeneratorTaken(uint16_t u, const TUnit& g, int16_t distance) {
+// For each generator slot, the distance to it of the nearest other Tick of u's seat
+// heading for it (INT16_MAX for none): one walk of the table for all the generators,
+// instead of one for each.
+void NearestHeadingFor(uint16_t u, int16_t (&nearest)[LastGeneratorSlot + 1]) {
+  std::fill(std::begin(nearest), std::end(nearest), INT16_MAX);
+  int16_t gx[LastGeneratorSlot + 1], gy[LastGeneratorSlot + 1];  // read once, not for each Tick
+  for (uint16_t g = 1; g <= LastGeneratorSlot; ++g) gx[g] = Units[g].X, gy[g] = Units[g].Y;
+  const uint8_t seat = Units[u].Owner;
   for (uint16_t i = 1; i <= MaxUnits; ++i) {
     const TUnit& o = Units[i];
-    if (i != u && o.Hp > 0 && o.Kind == KindTick && o.Owner == Units[u].Owner && o.DestX == g.X && o.DestY == g.Y &&
-        Distance(o.X, o.Y, g.X, g.Y) < distance)
-      return true;
+    // the seat first: a seat's units mostly lie in a run of slots, so the test that
+    // passes over all the others is one the processor predicts
+    if (o.Owner != seat || o.Kind != KindTick || o.Hp <= 0 || i == u) continue;
+    for (uint16_t g = 1; g <= LastGeneratorSlot; ++g)
+      if (o.DestX == gx[g] && o.DestY == gy[g]) nearest[g] = std::min(nearest[g], Distance(o.X, o.Y, gx[g], gy[g]));
   }
-  return false;
 }
 
 // Returns true when the call must stop here.
@@ -148,19 +156,21 @@ void SeekGenerator(uint16_t u) {
   TUnit& n = Units[u];
   const bool home = StaysHome(n);
   const bool spread = LevelOf(n) == LevelHard;
-  uint16_t best = 0;
-  int16_t bestDist = 0;
+  // The nearest as distance and slot in one number, so that the lowest is the nearest,
+  // or of a tie the lower slot, without a branch for each generator.
+  uint32_t nearest = UINT32_MAX;
+  int16_t others[LastGeneratorSlot + 1];  // how near another Tick of the seat heading for each is
+  if (spread) NearestHeadingFor(u, others);
   for (uint16_t i = 1; i <= LastGeneratorSlot; ++i) {
     const TUnit& g = Units[i];
     if (g.Hp <= 0 || g.Kind != KindGenerator || SameTeam(g.Owner, n.Owner)) continue;
     if (home && g.Owner != 0) continue;  // never one that another seat holds
     int16_t d = Distance(g.X, g.Y, n.X, n.Y);
-    if (spread && GeneratorTaken(u, g, d)) d = int16_t(d + HardTakenDistance);
-    if (best == 0 || d < bestDist) {
-      best = i;
-      bestDist = d;
-    }
+    // taken: another Tick of the seat is nearer to it and heading for it
+    if (spread && others[i] < d) d = int16_t(d + HardTakenDistance);
+    nearest = std::min(nearest, uint32_t(d + 32768) << 16 | i);
   }
+  const uint16_t best = nearest == UINT32_MAX ? 0 : uint16_t(nearest & 0xFFFF);
   if (best > 0) {
     n.DestX = Units[best].X;
     n.DestY = Units[best].Y;

@@ -50,10 +50,12 @@ void RevealDisc(int cx, int cy, int r) {
   for (int j = -r; j <= r; ++j) LightRun(cx + j, cy, DiscHalfWidth[r][j < 0 ? -j : j]);
 }
 
-void RefreshColumn(int cx, int cy, int r) {
-  const int col = FogColumn;
-  const int d = col > cx ? col - cx : cx - col;
-  if (d <= r) LightRun(col, cy, DiscHalfWidth[r][d]);
+void RefreshColumn(uint16_t u) {
+  const TUnit& n = Units[u];
+  const int col = FogColumn, cx = n.CellX, r = n.Sight;
+  // Farther than r from the column, as nearly every unit is, asked before the team.
+  if (unsigned(col - cx + r) > unsigned(2 * r) || !SameTeam(LocalPlayer, n.Owner)) return;
+  LightRun(col, n.CellY, DiscHalfWidth[r][col > cx ? col - cx : cx - col]);
 }
 
 void FadeFog() {
@@ -79,7 +81,9 @@ uint8_t ShowUnit(uint16_t u, bool marked) {
   if (Fog[n.CellX * FogCells + n.CellY] == 0 && n.Kind != KindGenerator) return 0;
   if (marked) MinimapMark(u);
   if (SlidingIn(n)) return 1;
-  if (CameraX + 118 <= n.X && n.X <= CameraX + 842 && CameraY - 42 <= n.Y && n.Y <= CameraY + 642) {
+  // CameraX + 118 <= X <= CameraX + 842 and CameraY - 42 <= Y <= CameraY + 642, each as one
+  // unsigned comparison: a position below the box wraps to a large offset
+  if (unsigned(n.X - (CameraX + 118)) <= 724u && unsigned(n.Y - (CameraY - 42)) <= 684u) {
     AddToDrawList(u);
     return 2;
   }
@@ -98,7 +102,7 @@ void ShowSoughtUnits() {
 
 void Present(uint16_t u) {
   TUnit& n = Units[u];
-  if (n.Owner == LocalPlayer && n.Kind == KindFactory && n.Timer > 0) {
+  if (n.Kind == KindFactory && n.Owner == LocalPlayer && n.Timer > 0) {
     if (n.Product == 1) TickOrderBusy = true;
     if (n.Product == 2) TankOrderBusy = true;
   }

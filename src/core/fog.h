@@ -10,8 +10,9 @@ extern const uint8_t DiscHalfWidth[6][6];
 // Recomputes the unit's cell and lights its sight disc if it is on the local team.
 void UpdateCell(uint16_t u);
 void RevealDisc(int cx, int cy, int r);
-// Lights the part of the disc that lies in this tick's fog column.
-void RefreshColumn(int cx, int cy, int r);
+// Lights the part of unit u's sight disc that lies in this tick's fog column, if it is
+// on the local team.
+void RefreshColumn(uint16_t u);
 void FadeFog();
 // What this machine shows of unit u, changing nothing of it: 0 nothing (it stands in the
 // fog), 1 its minimap mark (made when `marked`: every fourth frame), 2 its sprite too, put

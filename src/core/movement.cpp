@@ -14,16 +14,22 @@ void UpdateMini(uint16_t u) {
   Units[u].MiniY = MiniCoord(Units[u].Y);
 }
 
-void Interpolate(uint16_t u) {
+namespace {
+
+// The frame's share of the slide; true when the displayed position has not yet reached
+// the unit's. The pass goes on with that answer rather than comparing the positions
+// again, which would read the two halves just stored back as one word and stall.
+bool Slide(uint16_t u) {
   TUnit& n = Units[u];
+  bool sliding = false;
   if (n.DrawX != n.X || n.DrawY != n.Y) {
     if (n.Steps == 0) {  // a new slide begins
       n.Steps = GameType == GameClient ? UpdateInterval : StepFrames;
-      if (n.X < 1) n.X = 1;
-      if (n.Y < 1) n.Y = 1;
-      if (n.X > MapSize) n.X = MapSize;
-      if (n.Y > MapSize) n.Y = MapSize;
-      FileUnit(u);
+      const int16_t x = std::clamp(n.X, int16_t(1), MapSize), y = std::clamp(n.Y, int16_t(1), MapSize);
+      if (x != n.X || y != n.Y) {  // else it stands where it was last filed
+        n.X = x, n.Y = y;
+        FileUnit(u);
+      }
       if (n.Kind == KindTick && n.Target > 0 && n.Timer > 0) {
         // a Tick that has just struck keeps facing its victim
         const TUnit& t = Units[n.Target];
@@ -34,19 +40,25 @@ void Interpolate(uint16_t u) {
       UpdateMini(u);
       UpdateCell(u);
     }
-    n.DrawX = int16_t(n.DrawX + SlideShare(n.X - n.DrawX, n.Steps));
-    n.DrawY = int16_t(n.DrawY + SlideShare(n.Y - n.DrawY, n.Steps));
+    const int16_t x = int16_t(n.DrawX + SlideShare(n.X - n.DrawX, n.Steps));
+    const int16_t y = int16_t(n.DrawY + SlideShare(n.Y - n.DrawY, n.Steps));
+    sliding = x != n.X || y != n.Y;
+    n.DrawX = x;
+    n.DrawY = y;
     n.Steps -= 1;
   }
-  if (SameTeam(LocalPlayer, n.Owner)) RefreshColumn(n.CellX, n.CellY, n.Sight);
+  RefreshColumn(u);
+  return sliding;
 }
 
-void MoveStep(uint16_t u) {
+// MoveStep once the unit's slide has ended.
+void Jump(uint16_t u) {
   TUnit& n = Units[u];
   if (n.Speed == 0 || GameType == GameClient) return;
-  if (n.X != n.DrawX || n.Y != n.DrawY) return;  // still sliding
   int16_t gx = n.DestX, gy = n.DestY;
-  if (n.Kind == KindTick && n.Forced == 0 && n.Target > 0) {  // a Tick chases what it attacks
+  // A Tick chases what it attacks. The target is tested first: few units have one, so
+  // the test that decides for nearly all of them is one the processor predicts.
+  if (n.Target > 0 && n.Kind == KindTick && n.Forced == 0) {
     gx = Units[n.Target].DrawX;
     gy = Units[n.Target].DrawY;
   }
@@ -65,6 +77,19 @@ void MoveStep(uint16_t u) {
     n.Y = int16_t(y + std::trunc(double(gy - y) / d * n.Speed));
   }
   FileUnit(u);
+}
+
+}  // namespace
+
+void Interpolate(uint16_t u) { Slide(u); }
+
+void MoveStep(uint16_t u) {
+  const TUnit& n = Units[u];
+  if (n.X == n.DrawX && n.Y == n.DrawY) Jump(u);  // else still sliding
+}
+
+void Move(uint16_t u) {
+  if (!Slide(u)) Jump(u);
 }
 
 void Separate(uint16_t u, uint16_t nb, int16_t d) {

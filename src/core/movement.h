@@ -8,6 +8,8 @@
 
 void Interpolate(uint16_t u);
 void MoveStep(uint16_t u);
+// Interpolate, then MoveStep: the unit pass's movement of one unit.
+void Move(uint16_t u);
 // Pushes mover u away from its nearest unit n, whose edge distance is d.
 void Separate(uint16_t u, uint16_t n, int16_t d);
 void UpdateMini(uint16_t u);

@@ -92,8 +92,7 @@ void UnitPass() {
     if (Units[i].Hp <= 0) continue;
     if (PausedBy == 0) {
       CheckTarget(i);
-      Interpolate(i);
-      MoveStep(i);
+      Move(i);
       // the scan runs at the unit's phase, and right after each jump
       if (Phase30 == Units[i].Phase || Units[i].Steps == 7) Scan(i);
       Act(i);

@@ -383,6 +383,43 @@ TEST_F(ComputerTest, AHardSeatSpreadsItsTicksAndKeepsFour) {
   EXPECT_EQ(Units[f].Product, KindTank);
 }
 
+// A hard Tick 288 from the near generator and 960 from the far one counts the near one
+// as taken only by another live Tick of its own seat heading for it and strictly nearer.
+TEST_F(ComputerTest, AHardTickCountsAGeneratorTakenOnlyByANearerTickOfItsSeat) {
+  struct Case {
+    const char* other;
+    uint8_t kind, owner;
+    int16_t x, y;
+    bool headsForNear, dead, takes;
+  };
+  const Case cases[] = {
+      {"its own Tick, 48 away", KindTick, 2, 1250, 1000, true, false, true},
+      {"its own Tick, 407 away", KindTick, 2, 1000, 1300, true, false, false},
+      {"its own Tick, as near", KindTick, 2, 1600, 1000, true, false, false},
+      {"its own Tick heading elsewhere", KindTick, 2, 1250, 1000, false, false, false},
+      {"its own Tank", KindTank, 2, 1250, 1000, true, false, false},
+      {"an ally's Tick", KindTick, 3, 1250, 1000, true, false, false},
+      {"a dead Tick", KindTick, 2, 1250, 1000, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    ResetGame();
+    StartEmptyMatch();
+    ComputerLevel[2] = LevelHard;
+    Players[3].Team = Players[2].Team;
+    const uint16_t near = Make(KindGenerator, 0, 1300, 1000);
+    const uint16_t far = Make(KindGenerator, 0, 1000, 2000);
+    const uint16_t t = Make(KindTick, 2, 1000, 1000);
+    Units[t].DestX = Units[near].X, Units[t].DestY = Units[near].Y;  // heading there itself counts for nothing
+    const uint16_t o = Make(c.kind, c.owner, c.x, c.y);
+    if (c.headsForNear) Units[o].DestX = Units[near].X, Units[o].DestY = Units[near].Y;
+    if (c.dead) KillUnit(o);
+    SeekGenerator(t);
+    EXPECT_EQ(Units[t].DestX, Units[c.takes ? far : near].X);
+    EXPECT_EQ(Units[t].DestY, Units[c.takes ? far : near].Y);
+  }
+}
+
 TEST_F(ComputerTest, SeekGeneratorWalksOnWhenNoneIsLeft) {
   struct Case {
     int16_t destX;  // the Tick stands at (1000, 1000); its destination is (destX, 1000)
