@@ -349,9 +349,13 @@ TEST_F(ComputerTest, AnEasySeatNeverHoldsMoreThanItsFactoryCap) {
       Players[2].Energy = 5000;
       SimTick();
       most = std::max(most, Players[2].Count[KindFactory]);
-      if (level == LevelEasy) ASSERT_LE(Players[2].Count[KindFactory], 3) << "tick " << tick;
+      if (level == LevelEasy) {
+        ASSERT_LE(Players[2].Count[KindFactory], 3) << "tick " << tick;
+      }
     }
-    if (level == LevelNormal) EXPECT_GT(most, 3) << "the easy seat's cap is its own";
+    if (level == LevelNormal) {
+      EXPECT_GT(most, 3) << "the easy seat's cap is its own";
+    }
   }
 }
 

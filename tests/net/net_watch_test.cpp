@@ -681,7 +681,9 @@ TEST_F(WatcherTest, ACopyThatWouldGrowPastItsBoundIsGivenUp) {
     Hear(Part(7, MostReplayCopy - 1000, 0, Pattern(c.Count)));
     EXPECT_EQ(ReplayCopy.TakenSize, c.Taken ? int(c.Count) : 0) << c.Count;
     EXPECT_EQ(ReplayCopy.Ended, !c.Taken) << c.Count;
-    if (!c.Taken) EXPECT_EQ(ReplayCopy.Whole, 0u) << "nothing of it is kept";
+    if (!c.Taken) {
+      EXPECT_EQ(ReplayCopy.Whole, 0u) << "nothing of it is kept";
+    }
   }
 }
 
