@@ -132,24 +132,25 @@ struct TCase {
 // clang-format off
 const TCase Cases[] = {
     {"clean", ProxyToServer, {}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
-    {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0, 0}, {0, 0},
+    {"independent loss", ProxyToServer, {0, 0, 0.05, 0, 0, 0, 0, 0, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0, 0}, {0, 0},
      {0, 0}, {0, 0}},
-    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0}, 0, 0, {0.08, 0.12}, {3, 5}, {0, 0}, {0, 0}, {0, 0},
-     {10, 80}},
+    {"loss in bursts", ProxyToClient, {0, 0, 0.10, 4, 0, 0, 0, 0, 0}, 0, 0, {0.08, 0.12}, {3, 5}, {0, 0}, {0, 0},
+     {0, 0}, {10, 80}},
     // one datagram a frame: a spell of 100 frames loses 100 in a row (the last may be cut short)
-    {"loss in spells", ProxyToClient, {0, 0, 0.10, 0, 100, 0, 0, 0}, 0, 0, {0.07, 0.13}, {95, 100}, {0, 0}, {0, 0},
+    {"loss in spells", ProxyToClient, {0, 0, 0.10, 0, 100, 0, 0, 0, 0}, 0, 0, {0.07, 0.13}, {95, 100}, {0, 0}, {0, 0},
      {0, 0}, {100, 100}},
     {"a cut", ProxyToServer, {}, 500, 600, {0.005, 0.005}, {100, 100}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
-    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0}, {0, 0}},
+    {"copies", ProxyToServer, {0, 0, 0, 0, 0, 0.10, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0},
+     {0, 0}},
     // a copy held 50 frames longer than its datagram comes later than every original
     {"late copies", ProxyToClient, {0, 0, 0, 0, 0, 0.10, 0, 0, 50}, 0, 0, {0, 0}, {0, 0}, {0.09, 0.11}, {0, 0}, {0, 0},
      {0, 0}},
-    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5},
+    {"reordering", ProxyToClient, {0, 0, 0, 0, 0, 0, 0.05, 5, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.04, 0.06}, {0, 5},
      {0, 0}},
     // a jitter of 3 frames on one datagram a frame reorders too; a delay is never shorter
-    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13},
+    {"delay and jitter", ProxyToServer, {10, 3, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0}, {0, 0}, {0, 0}, {0.1, 0.6}, {7, 13},
      {0, 0}},
-    {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
+    {"all at once", ProxyToClient, {20, 5, 0.05, 0, 0, 0.02, 0.05, 10, 0}, 0, 0, {0.04, 0.06}, {1, 1.2}, {0.015, 0.025},
      {0.1, 0.7}, {15, 35}, {1, 10}},
 };
 // clang-format on
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Relay, ImpairmentTest, ::testing::ValuesIn(Cases), [](c
 
 // A seed decides every fate: the same seed gives the same stream, another seed another.
 TEST_F(RelayTest, TheSameSeedGivesTheSameStream) {
-  ProxyWays[ProxyToServer] = TImpairment{5, 4, 0.1, 3, 0, 0.05, 0.05, 6};
+  ProxyWays[ProxyToServer] = TImpairment{5, 4, 0.1, 3, 0, 0.05, 0.05, 6, 0};
   std::vector<uint32_t> streams[3];
   const uint32_t seeds[3] = {7, 7, 8};
   for (int i = 0; i < 3; ++i) {
