@@ -1,6 +1,7 @@
 // The window: the video set-up, the display-mode switch, the surfaces and the picture shown.
 #include "render/screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,8 @@ SDL_Surface* PlaceholderSurface = nullptr;
 SDL_Event* EventBuffer = nullptr;
 SDL_Rect* BlitRect = nullptr;
 TSetVideoMode SetVideoMode = SDL_SetVideoMode;
+bool GroundLaid = false;
+TSpan DrawnSpans[ScreenHeight];
 
 namespace {
 
@@ -41,6 +44,20 @@ uint32_t ShownPicture[ScreenHeight][ScreenWidth];
 bool ShownValid = false;
 bool RowChanged[ScreenHeight];
 SDL_Rect Bands[ScreenHeight];
+// Since the last present: whether the ground was forgotten, whether it was put back, and
+// where; the next present compares only those columns and DrawnSpans' when it was put
+// back and never forgotten.
+bool GroundForgotten = true;
+bool GroundRestored = false;
+TSpan RestoredSpans[ScreenHeight];
+
+void Widen(TSpan& span, int left, int right) {
+  if (left >= right) return;
+  if (span.Left >= span.Right)
+    span = {int16_t(left), int16_t(right)};
+  else
+    span = {std::min(span.Left, int16_t(left)), std::max(span.Right, int16_t(right))};
+}
 
 bool DesktopHoldsPicture() { return DesktopWidth >= ScreenWidth && DesktopHeight >= ScreenHeight; }
 
@@ -58,6 +75,7 @@ void SetMode() {
     VideoSurface = SetVideoMode(ScreenWidth * ShownScale(), ScreenHeight * ShownScale(), ScreenDepth, 0);
   ScreenSurface = VideoSurface;
   ShownValid = false;
+  ForgetGround();
   if (!VideoSurface) return;
   Placement = PlacePicture(VideoSurface->w, VideoSurface->h, Fullscreen && FullscreenFit);
   const SDL_PixelFormat& f = *VideoSurface->format;
@@ -91,12 +109,23 @@ void PresentScreen() {
   if (!ScreenSurface) return;
   // Only the rows that changed since the last present are scaled and sent: most of a
   // frame is the frame before (in the lobby all of it), and the X server copies only
-  // what it is sent.
+  // what it is sent. A frame that put its ground back changed only where it put it back
+  // and drew over it.
+  const bool spans = ShownValid && GroundRestored && !GroundForgotten;
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch;
-    RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
+    if (spans) {
+      TSpan s = RestoredSpans[y];
+      Widen(s, DrawnSpans[y].Left, DrawnSpans[y].Right);
+      RowChanged[y] = s.Left < s.Right &&
+                      std::memcmp(row + 4 * s.Left, &ShownPicture[y][s.Left], 4 * size_t(s.Right - s.Left)) != 0;
+    } else {
+      RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
+    }
     if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
   }
+  std::fill(std::begin(RestoredSpans), std::end(RestoredSpans), TSpan{});
+  GroundForgotten = GroundRestored = false;
   if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) {
     ShownValid = false;  // the rows just taken were never shown
     return;
@@ -124,6 +153,54 @@ void PresentScreen() {
     Bands[bands++] = {Sint16(Placement.X), Sint16(Placement.Y + from), Uint16(Placement.Width), Uint16(to - from)};
   }
   if (bands > 0) SDL_UpdateRects(VideoSurface, bands, Bands);
+}
+
+void LayGround() {
+  GroundLaid = true;
+  std::fill(std::begin(DrawnSpans), std::end(DrawnSpans), TSpan{});
+  MarkDrawn(PanelSurface, 0, 0, ScreenWidth, ScreenHeight);
+}
+
+void ForgetGround() {
+  GroundLaid = false;
+  GroundForgotten = true;
+}
+
+void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom) {
+  if (!GroundLaid || !surface || (surface != ScreenSurface && surface != PanelSurface)) return;
+  // The panel lies at the picture's top-left corner: its points are the picture's.
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min({right, surface->w, ScreenWidth}), bottom = std::min({bottom, surface->h, ScreenHeight});
+  for (int y = top; y < bottom; ++y) Widen(DrawnSpans[y], left, right);
+}
+
+void RestoreGround() {
+  const uint32_t black = SDL_MapRGBA(ScreenSurface->format, 0, 0, 0, 255);  // the fog's
+  const int panelRight = std::min(PanelSurface->w, ScreenWidth);
+  // Rows drawn alike put back as one box: the panel's part copied, the view's filled.
+  for (int top = 0, bottom = 0; top < ScreenHeight; top = bottom) {
+    const TSpan s = DrawnSpans[top];
+    for (bottom = top + 1;
+         bottom < ScreenHeight && DrawnSpans[bottom].Left == s.Left && DrawnSpans[bottom].Right == s.Right;)
+      ++bottom;
+    if (s.Left >= s.Right) continue;
+    const Uint16 rows = Uint16(bottom - top);
+    if (s.Left < panelRight) {
+      SDL_Rect from{s.Left, Sint16(top), Uint16(std::min<int>(s.Right, panelRight) - s.Left), rows};
+      SDL_Rect to = from;
+      SDL_BlitSurface(PanelSurface, &from, ScreenSurface, &to);
+    }
+    if (s.Right > panelRight) {
+      const int left = std::max<int>(s.Left, panelRight);
+      SDL_Rect view{Sint16(left), Sint16(top), Uint16(s.Right - left), rows};
+      SDL_FillRect(ScreenSurface, &view, black);
+    }
+  }
+  for (int y = 0; y < ScreenHeight; ++y) {
+    Widen(RestoredSpans[y], DrawnSpans[y].Left, DrawnSpans[y].Right);
+    DrawnSpans[y] = TSpan{};
+  }
+  GroundRestored = true;
 }
 
 bool MapMouseEvent(SDL_Event& event) {
@@ -199,6 +276,7 @@ void ReleaseScreens() {
   ReleaseSurface(MinimapSurface);
   ReleaseSurface(PanelSurface);
   ScreenSurface = VideoSurface = PictureSurface = MinimapSurface = PanelSurface = nullptr;
+  ForgetGround();
 }
 
 void CloseVideo() {

@@ -65,8 +65,30 @@ void ToggleVideoMode();
 // The window's scale: WindowScale, or when that is 0 the largest the desktop holds.
 int ShownScale();
 // Shows the picture: its rows that changed since the last present are scaled onto the
-// video surface and sent (all of them after a mode switch).
+// video surface and sent (all of them after a mode switch). After a frame that only put
+// its ground back and drew over it, only the columns of DrawnSpans are compared.
 void PresentScreen();
+
+// The picture's ground: under dark fog all over, the fog's black over the world view and
+// the panel surface at the top-left corner, the same from frame to frame. While it is
+// laid, the drawing primitives mark what they draw over it (on the panel surface too,
+// which the picture then no longer shows as it stands), so that the next frame puts
+// back and compares only that. Whoever draws on the picture by other means forgets the
+// ground first: the next frame is then composed and compared whole.
+struct TSpan {
+  int16_t Left, Right;  // columns Left..Right - 1 of a row; none when Left >= Right
+};
+extern bool GroundLaid;
+extern TSpan DrawnSpans[ScreenHeight];  // by rows, where the picture may differ from its ground
+// The view is the fog's black all over: from here on the picture is its ground, but
+// for the panel, which is still to be shown on it.
+void LayGround();
+void ForgetGround();
+// Columns left..right - 1 of rows top..bottom - 1 of `surface` drawn on; nothing unless
+// the surface is the picture or the panel and the ground is laid.
+void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom);
+// The ground put back wherever DrawnSpans says the picture differs from it.
+void RestoreGround();
 // A mouse event's position mapped in place from the video surface to the picture; false
 // when it lies off the picture (on a border of the full screen), the position then the
 // nearest point of the picture's edge. Other events are left as they are.

@@ -27,6 +27,7 @@ bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
+  MarkDrawn(destination, x, y, x + source->w, y + source->h);
   BlitRect->x = x;
   BlitRect->y = y;
   BlitRect->w = Uint16(source->w);
@@ -160,6 +161,7 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
   else if (alignment == AlignRight)
     x = int16_t(x - width);
   // SDL_gfx boxes include both corners: one pixel wider and taller than the cells.
+  MarkDrawn(destination, x, y, x + width + (background != 0), y + CharHeight + (background != 0));
   if (background != 0) boxColor(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
   if ((color & 0xFF) == 0xFF && GlyphSurface(destination))
     DrawGlyphs(destination, x, y, text.c_str(), color);
