@@ -5,7 +5,6 @@
 #include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
-#include <cwchar>
 
 #include "core/state.h"
 #include "frame/panels.h"
@@ -74,13 +73,6 @@ int HeadingDirection(int16_t heading) {
 }
 
 namespace {
-
-// A run of 32-bit pixels set to one value. The C library's wide-character fill does it
-// with the widest stores of the machine also for the short rows of a small disc.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a wide character is a pixel");
-void FillPixels(uint32_t* first, int count, uint32_t value) {
-  std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
-}
 
 // filledCircleColor, by rows of the measured discs where they give the same pixels: an
 // opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's

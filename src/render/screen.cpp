@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "core/version.h"
 #include "platform/settings.h"
@@ -45,11 +46,13 @@ bool ShownValid = false;
 bool RowChanged[ScreenHeight];
 SDL_Rect Bands[ScreenHeight];
 // Since the last present: whether the ground was forgotten, whether it was put back, and
-// where; the next present compares only those columns and DrawnSpans' when it was put
-// back and never forgotten.
+// where it changed the picture; the next present compares only those columns and
+// DrawnSpans' when it was put back and never forgotten. And whether the picture was
+// drawn on at all: until it is, it is the picture shown.
 bool GroundForgotten = true;
 bool GroundRestored = false;
 TSpan RestoredSpans[ScreenHeight];
+bool PictureDrawn = true;
 
 void Widen(TSpan& span, int left, int right) {
   if (left >= right) return;
@@ -125,7 +128,7 @@ void PresentScreen() {
     if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
   }
   std::fill(std::begin(RestoredSpans), std::end(RestoredSpans), TSpan{});
-  GroundForgotten = GroundRestored = false;
+  GroundForgotten = GroundRestored = PictureDrawn = false;
   if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) {
     ShownValid = false;  // the rows just taken were never shown
     return;
@@ -156,14 +159,16 @@ void PresentScreen() {
 }
 
 void LayGround() {
+  if (!CopiesPlainly(ScreenSurface, PanelSurface)) return;
   GroundLaid = true;
+  PictureDrawn = true;  // by the fog
   std::fill(std::begin(DrawnSpans), std::end(DrawnSpans), TSpan{});
   MarkDrawn(PanelSurface, 0, 0, ScreenWidth, ScreenHeight);
 }
 
 void ForgetGround() {
   GroundLaid = false;
-  GroundForgotten = true;
+  GroundForgotten = PictureDrawn = true;
 }
 
 void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom) {
@@ -172,35 +177,33 @@ void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bot
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min({right, surface->w, ScreenWidth}), bottom = std::min({bottom, surface->h, ScreenHeight});
   for (int y = top; y < bottom; ++y) Widen(DrawnSpans[y], left, right);
+  PictureDrawn = PictureDrawn || surface == ScreenSurface;
 }
 
 void RestoreGround() {
   const uint32_t black = SDL_MapRGBA(ScreenSurface->format, 0, 0, 0, 255);  // the fog's
   const int panelRight = std::min(PanelSurface->w, ScreenWidth);
-  // Rows drawn alike put back as one box: the panel's part copied, the view's filled.
-  for (int top = 0, bottom = 0; top < ScreenHeight; top = bottom) {
-    const TSpan s = DrawnSpans[top];
-    for (bottom = top + 1;
-         bottom < ScreenHeight && DrawnSpans[bottom].Left == s.Left && DrawnSpans[bottom].Right == s.Right;)
-      ++bottom;
-    if (s.Left >= s.Right) continue;
-    const Uint16 rows = Uint16(bottom - top);
-    if (s.Left < panelRight) {
-      SDL_Rect from{s.Left, Sint16(top), Uint16(std::min<int>(s.Right, panelRight) - s.Left), rows};
-      SDL_Rect to = from;
-      SDL_BlitSurface(PanelSurface, &from, ScreenSurface, &to);
-    }
-    if (s.Right > panelRight) {
-      const int left = std::max<int>(s.Left, panelRight);
-      SDL_Rect view{Sint16(left), Sint16(top), Uint16(s.Right - left), rows};
-      SDL_FillRect(ScreenSurface, &view, black);
-    }
-  }
+  // On the picture shown, the panel's part is copied only where it differs: after the
+  // panel was composed as it was, nowhere.
+  const bool shown = ShownValid && !PictureDrawn;
   for (int y = 0; y < ScreenHeight; ++y) {
-    Widen(RestoredSpans[y], DrawnSpans[y].Left, DrawnSpans[y].Right);
-    DrawnSpans[y] = TSpan{};
+    TSpan& s = DrawnSpans[y];
+    if (s.Left >= s.Right) continue;
+    uint32_t* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch);
+    const uint32_t* panel =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(PanelSurface->pixels) + y * PanelSurface->pitch);
+    const int split = std::clamp<int>(panelRight, s.Left, s.Right);
+    const size_t bytes = 4 * size_t(split - s.Left);
+    if (bytes > 0 && (!shown || std::memcmp(row + s.Left, panel + s.Left, bytes) != 0)) {
+      std::memcpy(row + s.Left, panel + s.Left, bytes);
+      Widen(RestoredSpans[y], s.Left, split);
+    }
+    FillPixels(row + split, s.Right - split, black);
+    Widen(RestoredSpans[y], split, s.Right);
+    s = TSpan{};
   }
-  GroundRestored = true;
+  GroundRestored = PictureDrawn = true;
 }
 
 bool MapMouseEvent(SDL_Event& event) {
@@ -218,6 +221,21 @@ bool MapMouseEvent(SDL_Event& event) {
 
 void ReleaseSurface(SDL_Surface* surface) {
   if (surface && surface != PlaceholderSurface) SDL_FreeSurface(surface);
+}
+
+bool CopiesPlainly(const SDL_Surface* destination, const SDL_Surface* source) {
+  const SDL_PixelFormat& d = *destination->format;
+  const SDL_PixelFormat& s = *source->format;
+  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
+         !SDL_MUSTLOCK(destination) && !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 &&
+         s.BitsPerPixel == d.BitsPerPixel && s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask &&
+         s.Gmask == d.Gmask && s.Bmask == d.Bmask && s.Amask == d.Amask;
+}
+
+// The C library's wide-character fill stores a pixel as a wide character.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a wide character is a pixel");
+void FillPixels(uint32_t* first, int count, uint32_t value) {
+  std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
 }
 
 // SDL 1.2's drivers that draw in characters on a terminal.

@@ -81,7 +81,8 @@ struct TSpan {
 extern bool GroundLaid;
 extern TSpan DrawnSpans[ScreenHeight];  // by rows, where the picture may differ from its ground
 // The view is the fog's black all over: from here on the picture is its ground, but
-// for the panel, which is still to be shown on it.
+// for the panel, which is still to be shown on it. Nothing is laid when the panel does
+// not copy byte for byte onto the picture.
 void LayGround();
 void ForgetGround();
 // Columns left..right - 1 of rows top..bottom - 1 of `surface` drawn on; nothing unless
@@ -95,3 +96,9 @@ void RestoreGround();
 bool MapMouseEvent(SDL_Event& event);
 // Frees the surface unless it is null or the placeholder.
 void ReleaseSurface(SDL_Surface* surface);
+// True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
+// same pixel layout (a palette has its own mapping), and nothing to lock.
+bool CopiesPlainly(const SDL_Surface* destination, const SDL_Surface* source);
+// A run of 32-bit pixels set to one value, with the widest stores of the machine also
+// for the short rows of a small disc.
+void FillPixels(uint32_t* first, int count, uint32_t value);

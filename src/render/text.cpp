@@ -10,21 +10,6 @@
 #include "core/state.h"
 #include "render/screen.h"
 
-namespace {
-
-// True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
-// same pixel layout (a palette has its own mapping), and nothing to lock.
-bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
-  const SDL_PixelFormat& d = *destination->format;
-  const SDL_PixelFormat& s = *source->format;
-  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
-         !SDL_MUSTLOCK(destination) && !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 &&
-         s.BitsPerPixel == d.BitsPerPixel && s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask &&
-         s.Gmask == d.Gmask && s.Bmask == d.Bmask && s.Amask == d.Amask;
-}
-
-}  // namespace
-
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
   MarkDrawn(destination, x, y, x + source->w, y + source->h);
@@ -32,7 +17,7 @@ void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source)
   BlitRect->y = y;
   BlitRect->w = Uint16(source->w);
   BlitRect->h = Uint16(source->h);
-  if (!PlainCopy(destination, source)) {
+  if (!CopiesPlainly(destination, source)) {
     SDL_BlitSurface(source, nullptr, destination, BlitRect);
     return;
   }
