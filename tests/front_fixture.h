@@ -66,9 +66,7 @@ inline uint32_t ColorAt(SDL_Surface* surface, int x, int y) {
 
 inline uint32_t ScreenColor(int x, int y) { return ColorAt(ScreenSurface, x, y); }
 
-// Drawn by other means than the game's primitives: the next frame is composed whole.
 inline void FillScreen(uint32_t color) {
-  ForgetGround();
   SDL_FillRect(ScreenSurface, nullptr,
                SDL_MapRGB(ScreenSurface->format, uint8_t(color >> 24), uint8_t(color >> 16), uint8_t(color >> 8)));
 }

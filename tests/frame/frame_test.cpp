@@ -408,6 +408,7 @@ TEST_F(FrameTest, EveryFrameIsTheFrameComposedWhole) {
       keptInMatch += kept && laid && MatchRunning;
 
       PutComposed(before);
+      ForgetGround();  // the picture filled by other means than the game's drawing
       front::FillScreen(ColorMagenta);
       ComposeFrame();
       if (step.Legend) DrawReplayLegend();
