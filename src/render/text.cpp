@@ -75,6 +75,9 @@ void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32
   const SDL_Rect& clip = destination->clip_rect;
   const SDL_PixelFormat& f = *destination->format;
   const int top = std::max(y, int(clip.y)), bottom = std::min(y + CharHeight, clip.y + clip.h);
+  // Text mostly lies on one ground, its box or the fog's black: the glyph pixel over the
+  // last ground met is kept.
+  uint32_t under = 0, over = GlyphPixel(f, color, 0);
   for (; *text != 0; ++text, x += CharWidth) {
     const uint8_t* glyph = GlyphRows[uint8_t(*text)];
     const int left = std::max(x, int(clip.x)), right = std::min(x + CharWidth, clip.x + clip.w);
@@ -84,7 +87,8 @@ void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination->pixels) + py * destination->pitch);
       for (unsigned bits = glyph[py - y] & inside; bits != 0; bits &= bits - 1) {
         uint32_t& p = row[x + std::countr_zero(bits)];
-        p = GlyphPixel(f, color, p);
+        if (p != under) under = p, over = GlyphPixel(f, color, p);
+        p = over;
       }
     }
   }
