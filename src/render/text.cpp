@@ -9,6 +9,7 @@
 
 #include "core/state.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
@@ -150,8 +151,8 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
   else if (alignment == AlignRight)
     x = int16_t(x - width);
   // SDL_gfx boxes include both corners: one pixel wider and taller than the cells.
-  MarkDrawn(destination, x, y, x + width + (background != 0), y + CharHeight + (background != 0));
-  if (background != 0) boxColor(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
+  if (background != 0) DrawBox(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
+  MarkDrawn(destination, x, y, x + width, y + CharHeight);
   if ((color & 0xFF) == 0xFF && GlyphSurface(destination))
     DrawGlyphs(destination, x, y, text.c_str(), color);
   else
