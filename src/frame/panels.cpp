@@ -87,7 +87,7 @@ void DrawMinimap() {
       if (s.Timer > 0) circleColor(MinimapSurface, s.MiniX, s.MiniY, int16_t(s.Timer % 20), Players[i].Color);
     }
   BlitAt(PanelSurface, 1, 1, MinimapSurface);
-  SDL_FillRect(MinimapSurface, nullptr, 0);  // ready for the marks of the next frame
+  ClearMinimap();  // ready for the marks of the next frame
 }
 
 void DrawPlayerList() {

@@ -380,5 +380,5 @@ void DrawFog() {
 void SkipFrame() {
   UseUpLists();
   // A panel frame would have taken this tick's minimap marks; they must not pile up.
-  if (Phase4 == 0 && MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);
+  if (Phase4 == 0) ClearMinimap();
 }

@@ -238,6 +238,20 @@ void FillPixels(uint32_t* first, int count, uint32_t value) {
   std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
 }
 
+void ClearMinimap() {
+  SDL_Surface* minimap = MinimapSurface;
+  if (!minimap) return;
+  if (minimap->format->BytesPerPixel != 4 || SDL_MUSTLOCK(minimap)) {
+    SDL_FillRect(minimap, nullptr, 0);
+    return;
+  }
+  // SDL's fill goes a pixel at a time; the clip is what it fills.
+  const SDL_Rect& clip = minimap->clip_rect;
+  for (int y = clip.y; y < clip.y + clip.h; ++y)
+    FillPixels(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(minimap->pixels) + y * minimap->pitch) + clip.x,
+               clip.w, 0);
+}
+
 // SDL 1.2's drivers that draw in characters on a terminal.
 const char* const TextModeDrivers[] = {"aalib", "caca"};
 

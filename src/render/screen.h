@@ -102,3 +102,5 @@ bool CopiesPlainly(const SDL_Surface* destination, const SDL_Surface* source);
 // A run of 32-bit pixels set to one value, with the widest stores of the machine also
 // for the short rows of a small disc.
 void FillPixels(uint32_t* first, int count, uint32_t value);
+// Every pixel of the minimap 0, as SDL_FillRect makes it, ready for the next marks.
+void ClearMinimap();
