@@ -53,6 +53,10 @@ bool GroundForgotten = true;
 bool GroundRestored = false;
 TSpan RestoredSpans[ScreenHeight];
 bool PictureDrawn = true;
+// What was drawn over the panel surface since an image last covered it whole, and that
+// image; null before the first.
+TSpan PanelSpans[ScreenHeight];
+const SDL_Surface* PanelImageLaid = nullptr;
 
 void Widen(TSpan& span, int left, int right) {
   if (left >= right) return;
@@ -60,6 +64,14 @@ void Widen(TSpan& span, int left, int right) {
     span = {int16_t(left), int16_t(right)};
   else
     span = {std::min(span.Left, int16_t(left)), std::max(span.Right, int16_t(right))};
+}
+
+// The columns left..right - 1 of rows top..bottom - 1 of `surface`, which lies at the
+// picture's top-left corner, widened in `spans`.
+void WidenBox(TSpan* spans, const SDL_Surface* surface, int left, int top, int right, int bottom) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min({right, surface->w, ScreenWidth}), bottom = std::min({bottom, surface->h, ScreenHeight});
+  for (int y = top; y < bottom; ++y) Widen(spans[y], left, right);
 }
 
 bool DesktopHoldsPicture() { return DesktopWidth >= ScreenWidth && DesktopHeight >= ScreenHeight; }
@@ -163,7 +175,7 @@ void LayGround() {
   GroundLaid = true;
   PictureDrawn = true;  // by the fog
   std::fill(std::begin(DrawnSpans), std::end(DrawnSpans), TSpan{});
-  MarkDrawn(PanelSurface, 0, 0, ScreenWidth, ScreenHeight);
+  WidenBox(DrawnSpans, PanelSurface, 0, 0, ScreenWidth, ScreenHeight);  // the panel, still to be shown
 }
 
 void ForgetGround() {
@@ -172,12 +184,32 @@ void ForgetGround() {
 }
 
 void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom) {
-  if (!GroundLaid || !surface || (surface != ScreenSurface && surface != PanelSurface)) return;
+  if (!surface || (surface != ScreenSurface && surface != PanelSurface)) return;
+  if (surface == PanelSurface)
+    WidenBox(PanelSpans, surface, left, top, right, bottom);
+  else
+    PictureDrawn = true;
   // The panel lies at the picture's top-left corner: its points are the picture's.
-  left = std::max(left, 0), top = std::max(top, 0);
-  right = std::min({right, surface->w, ScreenWidth}), bottom = std::min({bottom, surface->h, ScreenHeight});
-  for (int y = top; y < bottom; ++y) Widen(DrawnSpans[y], left, right);
-  PictureDrawn = PictureDrawn || surface == ScreenSurface;
+  if (GroundLaid) WidenBox(DrawnSpans, surface, left, top, right, bottom);
+}
+
+void MarkBlit(const SDL_Surface* destination, int x, int y, const SDL_Surface* source) {
+  const bool newPanel = destination && destination == PanelSurface && x == 0 && y == 0 && source->w >= destination->w &&
+                        source->h >= destination->h && CopiesPlainly(destination, source);
+  if (!newPanel) {
+    MarkDrawn(destination, x, y, x + source->w, y + source->h);
+    return;
+  }
+  // An opaque image over the whole panel begins its composition anew. On the image of
+  // the last one, the panel can differ from the last only where that drew over it.
+  const int rows = std::min(destination->h, ScreenHeight), columns = std::min(destination->w, ScreenWidth);
+  for (int row = 0; row < rows && GroundLaid; ++row)
+    if (source == PanelImageLaid)
+      Widen(DrawnSpans[row], PanelSpans[row].Left, PanelSpans[row].Right);
+    else
+      Widen(DrawnSpans[row], 0, columns);
+  std::fill(std::begin(PanelSpans), std::end(PanelSpans), TSpan{});
+  PanelImageLaid = source;
 }
 
 void RestoreGround() {
@@ -309,6 +341,7 @@ void ReleaseScreens() {
   ReleaseSurface(PanelSurface);
   ScreenSurface = VideoSurface = PictureSurface = MinimapSurface = PanelSurface = nullptr;
   ForgetGround();
+  PanelImageLaid = nullptr;  // a panel of the next start has never been covered
 }
 
 void CloseVideo() {

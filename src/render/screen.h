@@ -74,7 +74,8 @@ void PresentScreen();
 // laid, the drawing primitives mark what they draw over it (on the panel surface too,
 // which the picture then no longer shows as it stands), so that the next frame puts
 // back and compares only that. Whoever draws on the picture by other means forgets the
-// ground first: the next frame is then composed and compared whole.
+// ground first: the next frame is then composed and compared whole. The panel surface is
+// drawn on by the primitives alone.
 struct TSpan {
   int16_t Left, Right;  // columns Left..Right - 1 of a row; none when Left >= Right
 };
@@ -86,8 +87,12 @@ extern TSpan DrawnSpans[ScreenHeight];  // by rows, where the picture may differ
 void LayGround();
 void ForgetGround();
 // Columns left..right - 1 of rows top..bottom - 1 of `surface` drawn on; nothing unless
-// the surface is the picture or the panel and the ground is laid.
+// the surface is the picture or the panel.
 void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom);
+// All of `source` copied with its top-left corner at (x, y). The same opaque image over
+// the whole panel, as every composition of it begins, changes it only where the last
+// composition drew over the image.
+void MarkBlit(const SDL_Surface* destination, int x, int y, const SDL_Surface* source);
 // The ground put back wherever DrawnSpans says the picture differs from it.
 void RestoreGround();
 // A mouse event's position mapped in place from the video surface to the picture; false

@@ -13,7 +13,7 @@
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
-  MarkDrawn(destination, x, y, x + source->w, y + source->h);
+  MarkBlit(destination, x, y, source);
   BlitRect->x = x;
   BlitRect->y = y;
   BlitRect->w = Uint16(source->w);
