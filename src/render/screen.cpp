@@ -1,4 +1,5 @@
-// The window: the video set-up, the display-mode switch, the surfaces and the picture shown.
+// The window: the video set-up, the display-mode switch, the surfaces, the picture shown
+// and its ground.
 #include "render/screen.h"
 
 #include <algorithm>

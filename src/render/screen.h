@@ -1,7 +1,8 @@
 // The window: the video set-up, the display-mode switch with the picture's scale, the
 // surfaces and scratch records that live from start-up to shutdown, the picture shown
-// and the pointer mapped back to it, and the colour tables drawn with. This module owns
-// the surfaces below; the graphics loader owns the bitmaps.
+// and the pointer mapped back to it, the picture's ground and what is drawn over it,
+// and the colour tables drawn with. This module owns the surfaces below and the record
+// of what was drawn on them; the graphics loader owns the bitmaps.
 #pragma once
 
 #include <SDL.h>
@@ -66,7 +67,7 @@ void ToggleVideoMode();
 int ShownScale();
 // Shows the picture: its rows that changed since the last present are scaled onto the
 // video surface and sent (all of them after a mode switch). After a frame that only put
-// its ground back and drew over it, only the columns of DrawnSpans are compared.
+// its ground back and drew over it, only the columns it put back and drew are compared.
 void PresentScreen();
 
 // The picture's ground: under dark fog all over, the fog's black over the world view and
@@ -105,7 +106,7 @@ void ReleaseSurface(SDL_Surface* surface);
 // same pixel layout (a palette has its own mapping), and nothing to lock.
 bool CopiesPlainly(const SDL_Surface* destination, const SDL_Surface* source);
 // A run of 32-bit pixels set to one value, with the widest stores of the machine also
-// for the short rows of a small disc.
+// for a short run.
 void FillPixels(uint32_t* first, int count, uint32_t value);
 // Every pixel of the minimap 0, as SDL_FillRect makes it, ready for the next marks.
 void ClearMinimap();
