@@ -17,7 +17,6 @@ void MarkCorners(const SDL_Surface* destination, int16_t x1, int16_t y1, int16_t
 }  // namespace
 
 void DrawBox(SDL_Surface* destination, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color) {
-  if (!destination) return;
   MarkCorners(destination, x1, y1, x2, y2);
   const SDL_PixelFormat& f = *destination->format;
   if ((color & 0xFF) != 0xFF || f.BytesPerPixel != 4 || SDL_MUSTLOCK(destination)) {
