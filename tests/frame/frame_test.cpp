@@ -344,7 +344,8 @@ struct TStep {
 // whole on a picture of another colour is, the window shows it, and both leave the lists,
 // effects, message timer and minimap alike. The script has the pointer over the view and
 // the panel, a button's hint, notices, the chat, the statistics, the help, a drag box
-// over both, the legend, a window of twice the scale, and the view lit, dark and lit again.
+// over both, the legend, a panel composed between frames, a window of twice the scale,
+// and the view lit, dark and lit again.
 TEST_F(FrameTest, EveryFrameIsTheFrameComposedWhole) {
   static int16_t darkX = 0, darkY = 0;
   // clang-format off
@@ -365,6 +366,7 @@ TEST_F(FrameTest, EveryFrameIsTheFrameComposedWhole) {
       {"the help closed", [] { PushKey(SDLK_F1, false); PushKey(SDLK_x, true, 'x'); }, 3},
       {"the replay's legend", [] { PushKey(SDLK_x, false); }, 3, true},
       {"the legend gone", [] {}, 2},
+      {"the panel composed between frames, as a seek composes it", [] { Players[LocalPlayer].Energy = 777; ComposePanel(); }, 2},
       {"a window of twice the scale", [] { WindowScale = 2; ToggleVideoMode(); ToggleVideoMode(); }, 3},
       {"the pointer there", [] { PushMotion(600, 100); }, 3},
       {"the window back at its scale", [] { WindowScale = 1; ToggleVideoMode(); ToggleVideoMode(); }, 2},
