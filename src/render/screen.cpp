@@ -128,6 +128,7 @@ void PresentScreen() {
   // what it is sent. A frame that put its ground back changed only where it put it back
   // and drew over it.
   const bool spans = ShownValid && GroundRestored && !GroundForgotten;
+  bool changed = false;
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch;
     if (spans) {
@@ -139,9 +140,11 @@ void PresentScreen() {
       RowChanged[y] = !ShownValid || std::memcmp(row, ShownPicture[y], sizeof ShownPicture[y]) != 0;
     }
     if (RowChanged[y]) std::memcpy(ShownPicture[y], row, sizeof ShownPicture[y]);
+    changed = changed || RowChanged[y];
   }
   std::fill(std::begin(RestoredSpans), std::end(RestoredSpans), TSpan{});
   GroundForgotten = GroundRestored = PictureDrawn = false;
+  if (!changed) return;  // the window shows the picture already
   if (SDL_MUSTLOCK(VideoSurface) && SDL_LockSurface(VideoSurface) != 0) {
     ShownValid = false;  // the rows just taken were never shown
     return;
