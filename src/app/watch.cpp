@@ -42,7 +42,7 @@ void SeekWatched() {
   for (TEffect& e : Effects) e.Timer = 0;
   LightView();
   DrawCount = 0;
-  if (MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);  // the marks of this moment alone
+  ClearMinimap();  // the marks of this moment alone
   ShowSoughtUnits();
   if (PanelSurface && MinimapSurface) ComposePanel();
 }

@@ -1,8 +1,6 @@
 // The build and options panel drawn.
 #include "frame/buildpanel.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include "core/orders.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -11,6 +9,7 @@
 #include "platform/sound.h"
 #include "render/assets.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 #include "render/text.h"
 #include "replay/record.h"
 #include "ui/buildpanel.h"
@@ -68,8 +67,8 @@ void DrawPanel() {
   HintUnderPointer(ButtonLevel);
 
   // Light frames round the Tick and Tank buttons while a Factory makes one.
-  if (TickOrderBusy) rectangleColor(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
-  if (TankOrderBusy) rectangleColor(PanelSurface, 122, 202, 158, 238, ColorLightGreen);
+  if (TickOrderBusy) DrawOutline(PanelSurface, 82, 202, 118, 238, ColorLightGreen);
+  if (TankOrderBusy) DrawOutline(PanelSurface, 122, 202, 158, 238, ColorLightGreen);
   if (Producing()) BlitAt(PanelSurface, 121, 241, ButtonImages[2]);
   // What waits behind the products under way, in the bottom right corners of the Tick
   // and Tank buttons, inside their frames. A client never knows of a queue.
@@ -82,8 +81,8 @@ void DrawPanel() {
   }
 
   Text(145, 306, U8ToText(ScrollSpeed), AlignCenter, ColorWhite);
-  if (MouseScroll) rectangleColor(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
-  if (RecordMatches) rectangleColor(PanelSurface, 2, 282, 38, 318, ColorLightGreen);
+  if (MouseScroll) DrawOutline(PanelSurface, 82, 282, 118, 318, ColorLightGreen);
+  if (RecordMatches) DrawOutline(PanelSurface, 2, 282, 38, 318, ColorLightGreen);
   Text(61, 301, U8ToText(SoundVolume), AlignCenter, ColorWhite);
   Text(80, 261, ShownLevelName(), AlignCenter, StateColors[LevelChangeable()]);
 

@@ -1,10 +1,9 @@
 // The help overlay and the lobby's hint line.
 #include "frame/help.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include "core/state.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 #include "render/text.h"
 #include "ui/hints.h"
 #include "ui/lobby.h"
@@ -86,8 +85,8 @@ constexpr char FirstMatchText[] = "First match? Set COMPUTER to easy, or click a
 }  // namespace
 
 void DrawHelp() {
-  boxColor(ScreenSurface, BoxLeft, BoxTop, BoxRight, BoxBottom, ColorBlack);
-  rectangleColor(ScreenSurface, BoxLeft, BoxTop, BoxRight, BoxBottom, ColorWhite);
+  DrawBox(ScreenSurface, BoxLeft, BoxTop, BoxRight, BoxBottom, ColorBlack);
+  DrawOutline(ScreenSurface, BoxLeft, BoxTop, BoxRight, BoxBottom, ColorWhite);
   DrawText(ScreenSurface, ViewCentreX, 24, "How to play", AlignCenter, ColorYellow, 0);
   int16_t y = 42;
   for (const THelpLine& line : HelpLines) {

@@ -1,8 +1,6 @@
 // The replay viewer's legend.
 #include "frame/legend.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include <cstdio>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "net/client.h"
 #include "net/watcher.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 #include "render/text.h"
 #include "replay/playback.h"
 #include "ui/keys.h"
@@ -39,13 +38,13 @@ std::string ReplayTimeText(uint32_t ticks) {
 // right, and between them the bar, filled as far as the replay has played and marked there.
 void DrawTimeBar() {
   constexpr int16_t top = TimeBarTop + 4, bottom = TimeBarBottom - 4, textY = TimeBarTop + 5;
-  boxColor(ScreenSurface, PanelRight + 1, TimeBarTop, 799, TimeBarBottom, ColorBlack);
+  DrawBox(ScreenSurface, PanelRight + 1, TimeBarTop, 799, TimeBarBottom, ColorBlack);
   DrawText(ScreenSurface, PanelRight + 6, textY, ReplayTimeText(InputTick), AlignLeft, ColorWhite, 0);
   DrawText(ScreenSurface, 795, textY, ReplayTimeText(Replay.EndTick), AlignRight, ColorWhite, 0);
   const int16_t at = TimeBarX(InputTick);
-  if (at > TimeBarLeft) boxColor(ScreenSurface, TimeBarLeft, top, at, bottom, ColorGrey);
-  rectangleColor(ScreenSurface, TimeBarLeft, top, TimeBarRight, bottom, ColorWhite);
-  boxColor(ScreenSurface, int16_t(at - 1), TimeBarTop + 1, int16_t(at + 1), TimeBarBottom - 1, ColorYellow);
+  if (at > TimeBarLeft) DrawBox(ScreenSurface, TimeBarLeft, top, at, bottom, ColorGrey);
+  DrawOutline(ScreenSurface, TimeBarLeft, top, TimeBarRight, bottom, ColorWhite);
+  DrawBox(ScreenSurface, int16_t(at - 1), TimeBarTop + 1, int16_t(at + 1), TimeBarBottom - 1, ColorYellow);
 }
 
 // What a live watch stands at: the server's refusal over the world view, else its state.
@@ -62,7 +61,7 @@ std::string LiveState() {
 }  // namespace
 
 void DrawReplayLegend() {
-  boxColor(ScreenSurface, 1, LegendTop, 159, LegendTop + 58, ColorBlack);
+  DrawBox(ScreenSurface, 1, LegendTop, 159, LegendTop + 58, ColorBlack);
   const std::string state = WatchingLive ? LiveState()
                             : ReplayOver ? "Replay over"
                             : ReplayHeld ? "Replay held"
@@ -72,7 +71,7 @@ void DrawReplayLegend() {
   Legend(LegendTop + 26, "0 all, 1-9 seat", ColorGrey);
   Legend(LegendTop + 36, "Shift 0-2: 10-12", ColorGrey);
   if (!WatchingLive) Legend(LegendTop + 46, "+/- speed, P hold", ColorGrey);
-  boxColor(ScreenSurface, 1, 561, 159, 599, ColorBlack);
+  DrawBox(ScreenSurface, 1, 561, 159, 599, ColorBlack);
   Legend(566, "Tab statistics", ColorGrey);
   Legend(578, "Esc, Space: quit", ColorGrey);
   if (WatchingLive) return;

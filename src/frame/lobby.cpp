@@ -1,14 +1,13 @@
 // The lobby drawn.
 #include "frame/lobby.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include "core/state.h"
 #include "net/finder.h"
 #include "net/lookup.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 #include "render/text.h"
 #include "ui/keys.h"
 #include "ui/lobby.h"
@@ -28,7 +27,7 @@ uint32_t FieldColour(uint8_t field, bool enabled) { return EditField == field ? 
 // Team, the line and N or Y from x 86, on the button row or, choosing a server, above it.
 void DrawClientTeam(int16_t y) {
   Label(86, y, JoinText("Team:", U8ToText(ClientTeam)), AlignLeft, ColorWhite);
-  lineColor(PanelSurface, 140, int16_t(y - 6), 140, int16_t(y + 14), ColorWhite);
+  DrawSegment(PanelSurface, 140, int16_t(y - 6), 140, int16_t(y + 14), ColorWhite);
   Label(151, int16_t(y + 1), ClientReady ? "Y" : "N", AlignCenter, ColorWhite);
 }
 
@@ -43,7 +42,7 @@ void DrawClientRows() {
     const bool watchWaits = WatchPending();
     const bool connectWaits = LookUpPending() && !watchWaits;
     Label(40, 566, connectWaits ? "Cancel" : "Connect", AlignCenter, StateColors[!watchWaits]);
-    lineColor(PanelSurface, 80, 560, 80, 580, ColorWhite);
+    DrawSegment(PanelSurface, 80, 560, 80, 580, ColorWhite);
     Label(120, 566, watchWaits ? "Cancel" : "Watch", AlignCenter, StateColors[!connectWaits]);
     DrawClientTeam(546);
     return;
@@ -68,7 +67,7 @@ void DrawLobby() {
   }
   Label(120, 566, MatchRunning ? "Reset" : "Start", AlignCenter, StateColors[ServerOpen || GameType == GameSingle]);
   Label(120, 386, GameModeNames[GameMode == ModeCoop ? 1 : 0], AlignCenter, StateColors[!MatchRunning]);
-  lineColor(PanelSurface, 80, 380, 80, 400, ColorWhite);
+  DrawSegment(PanelSurface, 80, 380, 80, 400, ColorWhite);
   if (ContinueOffered()) Label(40, 566, "Continue", AlignCenter, ColorWhite);
   if (GameType == GameServer) {
     Label(5, 386, PortText, AlignLeft, FieldColour(AddressField, !ServerOpen));

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "render/assets.h"
 #include "render/screen.h"
+#include "render/shapes.h"
 #include "render/text.h"
 #include "ui/chat.h"
 #include "ui/hints.h"
@@ -51,7 +52,12 @@ const std::string& SeatText(std::string_view name, std::string_view label) {
 void DrawPanels() {
   // The panel is composed one frame in four; the others show it as it was.
   if (Phase4 == 0) ComposePanel();
-  BlitAt(ScreenSurface, 0, 0, PanelSurface);
+  // On the picture's ground the panel is shown only where it was composed or drawn over
+  // since; that puts back the fog's black where the last frame drew over the view, too.
+  if (GroundLaid)
+    RestoreGround();
+  else
+    BlitAt(ScreenSurface, 0, 0, PanelSurface);
   if (StatsShown) DrawStats();
   DrawDragBox();
   DrawOverlays();
@@ -81,7 +87,7 @@ void DrawMinimap() {
       if (s.Timer > 0) circleColor(MinimapSurface, s.MiniX, s.MiniY, int16_t(s.Timer % 20), Players[i].Color);
     }
   BlitAt(PanelSurface, 1, 1, MinimapSurface);
-  SDL_FillRect(MinimapSurface, nullptr, 0);  // ready for the marks of the next frame
+  ClearMinimap();  // ready for the marks of the next frame
 }
 
 void DrawPlayerList() {
@@ -107,8 +113,8 @@ void DrawPlayerList() {
 }
 
 void DrawStats() {
-  boxColor(ScreenSurface, 200, 90, 760, 290, ColorBlack);
-  rectangleColor(ScreenSurface, 200, 90, 760, 290, ColorWhite);
+  DrawBox(ScreenSurface, 200, 90, 760, 290, ColorBlack);
+  DrawOutline(ScreenSurface, 200, 90, 760, 290, ColorWhite);
   const char* const labels[8] = {"Energy", "Army", "Ticks", "Tanks", "Turels", "Fact.", "Gen.", "Upgrade"};
   for (int i = 0; i < 8; ++i) DrawText(ScreenSurface, 270, int16_t(125 + 20 * i), labels[i], AlignRight, ColorWhite, 0);
   // The counts in the order of the labels: Ticks, Tanks, Turels, Factories, generators.
@@ -130,8 +136,8 @@ void DrawStats() {
 void DrawDragBox() {
   // The start corner stays on its world point while the camera scrolls.
   if (DragStartX > -1)
-    rectangleColor(ScreenSurface, int16_t(DragStartX - CameraX), int16_t(DragStartY - CameraY), MouseX, MouseY,
-                   Players[LocalPlayer].Color);
+    DrawOutline(ScreenSurface, int16_t(DragStartX - CameraX), int16_t(DragStartY - CameraY), MouseX, MouseY,
+                Players[LocalPlayer].Color);
 }
 
 void DrawOverlays() {
@@ -225,6 +231,7 @@ void TakeScreenshot() {
 }
 
 void ShowLoadingScreen() {
+  ForgetGround();
   SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
   DrawText(ScreenSurface, 400, 300, "LOADING...", AlignCenter, ColorWhite, 0);
   PresentScreen();

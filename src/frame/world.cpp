@@ -5,7 +5,6 @@
 #include <SDL_gfxPrimitives.h>
 
 #include <algorithm>
-#include <cwchar>
 
 #include "core/state.h"
 #include "frame/panels.h"
@@ -21,6 +20,16 @@ constexpr int FogColumns = 12, FogRows = 9;  // the fog cells drawn over the vie
 namespace {
 
 bool ViewAllDark();
+bool FillsByRows(const SDL_Surface* screen);
+
+// What drawing the world does to the shared lists: the draw and beam lists emptied, the
+// effects counted down.
+void UseUpLists() {
+  DrawCount = 0;
+  BeamCount = 0;
+  for (int i = 1; i <= EffectCount; ++i)
+    if (Effects[i].Timer > 0) --Effects[i].Timer;
+}
 
 }  // namespace
 
@@ -31,16 +40,25 @@ void DrawFrame() {
 }
 
 void ComposeFrame() {
-  // One blit of the prebuilt background, shifted by less than a tile; nothing else
-  // clears the view, since background and panel cover it all. Under dark fog all over
-  // (the lobby's view) it would not show.
-  if (BackgroundSurface && !ViewAllDark())
-    BlitAt(ScreenSurface, int16_t(ViewLeft - (CameraX + ViewLeft) % BackgroundTileW),
-           int16_t(-CameraY % BackgroundTileH), BackgroundSurface);
-  DrawUnits();
-  DrawBeams();
-  DrawEffects();
-  DrawFog();
+  // Under dark fog all over (the lobby's view) nothing drawn under the fog would show.
+  // A picture that still holds that view as its ground needs only the lists used up;
+  // the panel step puts back what the last frame drew over it.
+  const bool dark = ViewAllDark();
+  if (dark && GroundLaid) {
+    UseUpLists();
+  } else {
+    ForgetGround();
+    // One blit of the prebuilt background, shifted by less than a tile; nothing else
+    // clears the view, since background and panel cover it all.
+    if (BackgroundSurface && !dark)
+      BlitAt(ScreenSurface, int16_t(ViewLeft - (CameraX + ViewLeft) % BackgroundTileW),
+             int16_t(-CameraY % BackgroundTileH), BackgroundSurface);
+    DrawUnits();
+    DrawBeams();
+    DrawEffects();
+    DrawFog();
+    if (dark && FillsByRows(ScreenSurface)) LayGround();  // the fog's black, one value all over
+  }
   DrawPanels();
 }
 
@@ -55,13 +73,6 @@ int HeadingDirection(int16_t heading) {
 }
 
 namespace {
-
-// A run of 32-bit pixels set to one value. The C library's wide-character fill does it
-// with the widest stores of the machine also for the short rows of a small disc.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a wide character is a pixel");
-void FillPixels(uint32_t* first, int count, uint32_t value) {
-  std::wmemset(reinterpret_cast<wchar_t*>(first), wchar_t(value), size_t(count));
-}
 
 // filledCircleColor, by rows of the measured discs where they give the same pixels: an
 // opaque colour on a 32-bit screen, a centre far from the 16-bit limits that SDL_gfx's
@@ -279,12 +290,14 @@ bool DarkHere(const TFogView& f, int i, int j) {
 }
 
 // True when the fog will paint the whole world view black, its dark cells tiling it from
-// its top-left corner on, and the panel covers the rest of the screen: nothing drawn
-// under the fog can show.
+// its top-left corner on, and the opaque panel covers the rest of the screen: nothing
+// drawn under the fog can show.
 bool ViewAllDark() {
   const TFogView f = FogView();
   if (f.X0 - FogCellSize / 2 > ViewLeft || f.Y0 - FogCellSize / 2 > 0) return false;
-  if (!PanelSurface || PanelSurface->w <= ViewLeft || PanelSurface->h < ScreenHeight) return false;
+  if (!PanelSurface || PanelSurface->w <= ViewLeft || PanelSurface->h < ScreenHeight ||
+      (PanelSurface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0)
+    return false;
   for (int i = 0; i < FogColumns; ++i)
     for (int j = 0; j < FogRows; ++j)
       if (!DarkHere(f, i, j)) return false;
@@ -316,6 +329,11 @@ void FillDarkRows(SDL_Surface* screen, const TFogView& f, uint32_t black) {
   }
 }
 
+// The fog fills its dark cells by rows of pixels of one value, black.
+bool FillsByRows(const SDL_Surface* screen) {
+  return screen->format->Amask == 0 && screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen);
+}
+
 }  // namespace
 
 void DrawFog() {
@@ -324,7 +342,7 @@ void DrawFog() {
   SDL_Surface* screen = ScreenSurface;
   const uint32_t black = SDL_MapRGBA(screen->format, 0, 0, 0, 255);
   // Nothing else of the fog draws into a dark cell, so its fill may come first.
-  const bool byRows = screen->format->Amask == 0 && screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen);
+  const bool byRows = FillsByRows(screen);
   if (byRows) FillDarkRows(screen, f, black);
   for (int i = 0; i < FogColumns; ++i) {
     int column = c0 + i;
@@ -360,10 +378,7 @@ void DrawFog() {
 }
 
 void SkipFrame() {
-  DrawCount = 0;
-  BeamCount = 0;
+  UseUpLists();
   // A panel frame would have taken this tick's minimap marks; they must not pile up.
-  if (Phase4 == 0 && MinimapSurface) SDL_FillRect(MinimapSurface, nullptr, 0);
-  for (int i = 1; i <= EffectCount; ++i)
-    if (Effects[i].Timer > 0) --Effects[i].Timer;
+  if (Phase4 == 0) ClearMinimap();
 }

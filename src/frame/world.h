@@ -10,6 +10,8 @@
 // failed mode switch, the loop is about to end).
 void DrawFrame();
 // Everything DrawFrame puts on the screen, panels and pointer included, without showing it.
+// Under dark fog all over, on the picture the last such frame left, only what that frame
+// drew over the dark view and the panel is put back before this one draws.
 void ComposeFrame();
 void DrawUnits();
 void DrawUnit(uint16_t slot);

@@ -1,7 +1,8 @@
 // The window: the video set-up, the display-mode switch with the picture's scale, the
 // surfaces and scratch records that live from start-up to shutdown, the picture shown
-// and the pointer mapped back to it, and the colour tables drawn with. This module owns
-// the surfaces below; the graphics loader owns the bitmaps.
+// and the pointer mapped back to it, the picture's ground and what is drawn over it,
+// and the colour tables drawn with. This module owns the surfaces below and the record
+// of what was drawn on them; the graphics loader owns the bitmaps.
 #pragma once
 
 #include <SDL.h>
@@ -65,11 +66,47 @@ void ToggleVideoMode();
 // The window's scale: WindowScale, or when that is 0 the largest the desktop holds.
 int ShownScale();
 // Shows the picture: its rows that changed since the last present are scaled onto the
-// video surface and sent (all of them after a mode switch).
+// video surface and sent (all of them after a mode switch). After a frame that only put
+// its ground back and drew over it, only the columns it put back and drew are compared.
 void PresentScreen();
+
+// The picture's ground: under dark fog all over, the fog's black over the world view and
+// the panel surface at the top-left corner, the same from frame to frame. While it is
+// laid, the drawing primitives mark what they draw over it (on the panel surface too,
+// which the picture then no longer shows as it stands), so that the next frame puts
+// back and compares only that. Whoever draws on the picture by other means forgets the
+// ground first: the next frame is then composed and compared whole. The panel surface is
+// drawn on by the primitives alone.
+struct TSpan {
+  int16_t Left, Right;  // columns Left..Right - 1 of a row; none when Left >= Right
+};
+extern bool GroundLaid;
+extern TSpan DrawnSpans[ScreenHeight];  // by rows, where the picture may differ from its ground
+// The view is the fog's black all over: from here on the picture is its ground, but
+// for the panel, which is still to be shown on it. Nothing is laid when the panel does
+// not copy byte for byte onto the picture.
+void LayGround();
+void ForgetGround();
+// Columns left..right - 1 of rows top..bottom - 1 of `surface` drawn on; nothing unless
+// the surface is the picture or the panel.
+void MarkDrawn(const SDL_Surface* surface, int left, int top, int right, int bottom);
+// All of `source` copied with its top-left corner at (x, y). The same opaque image over
+// the whole panel, as every composition of it begins, changes it only where the last
+// composition drew over the image.
+void MarkBlit(const SDL_Surface* destination, int x, int y, const SDL_Surface* source);
+// The ground put back wherever DrawnSpans says the picture differs from it.
+void RestoreGround();
 // A mouse event's position mapped in place from the video surface to the picture; false
 // when it lies off the picture (on a border of the full screen), the position then the
 // nearest point of the picture's edge. Other events are left as they are.
 bool MapMouseEvent(SDL_Event& event);
 // Frees the surface unless it is null or the placeholder.
 void ReleaseSurface(SDL_Surface* surface);
+// True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
+// same pixel layout (a palette has its own mapping), and nothing to lock.
+bool CopiesPlainly(const SDL_Surface* destination, const SDL_Surface* source);
+// A run of 32-bit pixels set to one value, with the widest stores of the machine also
+// for a short run.
+void FillPixels(uint32_t* first, int count, uint32_t value);
+// Every pixel of the minimap 0, as SDL_FillRect makes it, ready for the next marks.
+void ClearMinimap();

@@ -9,29 +9,16 @@
 
 #include "core/state.h"
 #include "render/screen.h"
-
-namespace {
-
-// True when SDL would copy the source's bytes unchanged: no colour key or alpha, the
-// same pixel layout (a palette has its own mapping), and nothing to lock.
-bool PlainCopy(const SDL_Surface* destination, const SDL_Surface* source) {
-  const SDL_PixelFormat& d = *destination->format;
-  const SDL_PixelFormat& s = *source->format;
-  return destination != source && (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
-         !SDL_MUSTLOCK(destination) && !SDL_MUSTLOCK(source) && s.BytesPerPixel > 1 &&
-         s.BitsPerPixel == d.BitsPerPixel && s.BytesPerPixel == d.BytesPerPixel && s.Rmask == d.Rmask &&
-         s.Gmask == d.Gmask && s.Bmask == d.Bmask && s.Amask == d.Amask;
-}
-
-}  // namespace
+#include "render/shapes.h"
 
 void BlitAt(SDL_Surface* destination, int16_t x, int16_t y, SDL_Surface* source) {
   if (!destination || !source) return;
+  MarkBlit(destination, x, y, source);
   BlitRect->x = x;
   BlitRect->y = y;
   BlitRect->w = Uint16(source->w);
   BlitRect->h = Uint16(source->h);
-  if (!PlainCopy(destination, source)) {
+  if (!CopiesPlainly(destination, source)) {
     SDL_BlitSurface(source, nullptr, destination, BlitRect);
     return;
   }
@@ -89,6 +76,9 @@ void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32
   const SDL_Rect& clip = destination->clip_rect;
   const SDL_PixelFormat& f = *destination->format;
   const int top = std::max(y, int(clip.y)), bottom = std::min(y + CharHeight, clip.y + clip.h);
+  // Text mostly lies on one ground, its box or the fog's black: the glyph pixel over the
+  // last ground met is kept.
+  uint32_t under = 0, over = GlyphPixel(f, color, 0);
   for (; *text != 0; ++text, x += CharWidth) {
     const uint8_t* glyph = GlyphRows[uint8_t(*text)];
     const int left = std::max(x, int(clip.x)), right = std::min(x + CharWidth, clip.x + clip.w);
@@ -98,7 +88,8 @@ void DrawGlyphs(SDL_Surface* destination, int x, int y, const char* text, uint32
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination->pixels) + py * destination->pitch);
       for (unsigned bits = glyph[py - y] & inside; bits != 0; bits &= bits - 1) {
         uint32_t& p = row[x + std::countr_zero(bits)];
-        p = GlyphPixel(f, color, p);
+        if (p != under) under = p, over = GlyphPixel(f, color, p);
+        p = over;
       }
     }
   }
@@ -160,7 +151,8 @@ void DrawText(SDL_Surface* destination, int16_t x, int16_t y, const std::string&
   else if (alignment == AlignRight)
     x = int16_t(x - width);
   // SDL_gfx boxes include both corners: one pixel wider and taller than the cells.
-  if (background != 0) boxColor(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
+  if (background != 0) DrawBox(destination, x, y, int16_t(x + width), int16_t(y + CharHeight), background);
+  MarkDrawn(destination, x, y, x + width, y + CharHeight);
   if ((color & 0xFF) == 0xFF && GlyphSurface(destination))
     DrawGlyphs(destination, x, y, text.c_str(), color);
   else

@@ -1,7 +1,8 @@
 // Text and number drawing: whole-surface blits, aligned text in the 8 x 8 font of
-// SDL_gfx with an optional box, message-list lines, and decimal number texts.
-// The state used is the shared BlitRect of the window module, the one buffer that
-// JoinText reuses, and the font's glyphs as this module measured them.
+// SDL_gfx with an optional box, message-list lines, and decimal number texts; each draw
+// marks what it covers (MarkDrawn). The state used is the shared BlitRect of the window
+// module, the one buffer that JoinText reuses, and the font's glyphs as this module
+// measured them.
 #pragma once
 
 #include <SDL.h>

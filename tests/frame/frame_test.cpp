@@ -1,19 +1,29 @@
 // Whole frames of the world view, composed with the generated graphics on fixed scenes,
 // compared by their hashes with the frames the drawing code has always made: any
 // change to the blits, the fog or the units' drawing that alters one pixel shows here.
+// And the frames of the main loop, which under dark fog put back only what the frame
+// before drew over the view, each against the same frame composed whole.
 #include <SDL_gfxPrimitives.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
+#include "app/loop.h"
+#include "core/messages.h"
+#include "frame/legend.h"
 #include "frame/panels.h"
 #include "frame/world.h"
 #include "front_fixture.h"
 #include "render/assets.h"
 #include "render/screen.h"
 #include "render/text.h"
+#include "ui/chat.h"
+#include "ui/hints.h"
 #include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -208,4 +218,211 @@ TEST_F(FrameTest, PlainBlitsCopyWhatSdlCopies) {
   }
   SDL_FreeSurface(source);
   SDL_FreeSurface(reference);
+}
+
+namespace {
+
+// Events as SDL delivers them, at a point of the picture shown at the window's scale.
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = Uint16(x * VideoSurface->w / ScreenWidth), e.motion.y = Uint16(y * VideoSurface->h / ScreenHeight);
+  SDL_PushEvent(&e);
+}
+void PushButton(bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = Uint16(MouseX * VideoSurface->w / ScreenWidth),
+  e.button.y = Uint16(MouseY * VideoSurface->h / ScreenHeight);
+  SDL_PushEvent(&e);
+}
+void PushKey(SDLKey sym, bool down, uint16_t unicode = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.unicode = down ? unicode : 0;
+  SDL_PushEvent(&e);
+}
+
+std::vector<uint32_t> Picture() {
+  std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
+  for (int y = 0; y < ScreenHeight; ++y)
+    std::memcpy(&pixels[size_t(y) * ScreenWidth],
+                static_cast<uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch, 4 * ScreenWidth);
+  return pixels;
+}
+
+void PutPicture(const std::vector<uint32_t>& pixels) {
+  for (int y = 0; y < ScreenHeight; ++y)
+    std::memcpy(static_cast<uint8_t*>(ScreenSurface->pixels) + y * ScreenSurface->pitch,
+                &pixels[size_t(y) * ScreenWidth], 4 * ScreenWidth);
+}
+
+// The first pixel where two pictures differ, or "" when they are the same.
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return testing::PrintToString(i % ScreenWidth) + ", " + testing::PrintToString(i / ScreenWidth);
+  return "";
+}
+
+// The window shows the picture, each pixel a block of the window's scale.
+std::string VideoDifference(const std::vector<uint32_t>& picture) {
+  const int scale = VideoSurface->w / ScreenWidth;
+  for (int y = 0; y < VideoSurface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(VideoSurface->pixels) + y * VideoSurface->pitch);
+    for (int x = 0; x < VideoSurface->w; ++x)
+      if (row[x] != picture[size_t(y / scale) * ScreenWidth + x / scale])
+        return testing::PrintToString(x / scale) + ", " + testing::PrintToString(y / scale);
+  }
+  return "";
+}
+
+// What composing a frame changes besides the picture.
+struct TComposed {
+  int16_t DrawCount, BeamCount;
+  int16_t Timers[EffectCount + 1];
+  uint8_t MessageShowTimer;
+  std::vector<uint32_t> Minimap;
+};
+
+TComposed Composed() {
+  TComposed c{DrawCount, BeamCount, {}, MessageShowTimer, {}};
+  for (int i = 0; i <= EffectCount; ++i) c.Timers[i] = Effects[i].Timer;
+  for (int y = 0; y < MinimapSurface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(MinimapSurface->pixels) + y * MinimapSurface->pitch);
+    c.Minimap.insert(c.Minimap.end(), row, row + MinimapSurface->w);
+  }
+  return c;
+}
+
+void PutComposed(const TComposed& c) {
+  DrawCount = c.DrawCount, BeamCount = c.BeamCount, MessageShowTimer = c.MessageShowTimer;
+  for (int i = 0; i <= EffectCount; ++i) Effects[i].Timer = c.Timers[i];
+  for (int y = 0; y < MinimapSurface->h; ++y)
+    std::memcpy(static_cast<uint8_t*>(MinimapSurface->pixels) + y * MinimapSurface->pitch,
+                &c.Minimap[size_t(y) * MinimapSurface->w], 4 * size_t(MinimapSurface->w));
+}
+
+bool SameComposed(const TComposed& a, const TComposed& b) {
+  return a.DrawCount == b.DrawCount && a.BeamCount == b.BeamCount && a.MessageShowTimer == b.MessageShowTimer &&
+         std::memcmp(a.Timers, b.Timers, sizeof a.Timers) == 0 && a.Minimap == b.Minimap;
+}
+
+// A camera whose view lies on fog cells that are all dark, its cells' edges off the
+// view's; false when the map has no such place.
+bool DarkPlace(int16_t& x, int16_t& y) {
+  for (int c = 0; c + 12 <= FogCells; ++c)
+    for (int r = 0; r + 9 <= FogCells; ++r) {
+      bool dark = true;
+      for (int i = 0; i < 12 && dark; ++i)
+        for (int j = 0; j < 9 && dark; ++j) dark = Fog[(c + i) * FogCells + r + j] == 0;
+      if (!dark) continue;
+      x = int16_t(c * FogCellSize - 160 + 30), y = int16_t(r * FogCellSize + 50);
+      return true;
+    }
+  return false;
+}
+
+// One step of the script: what is done before its frames, and whether the replay's legend
+// is drawn over them as the viewer draws it.
+struct TStep {
+  const char* What;
+  void (*Act)();
+  int Frames;
+  bool Legend = false;
+};
+
+}  // namespace
+
+// A scripted run of the main loop through the lobby and a match: every frame, composed
+// on the picture as the frame before left it and shown, is what the same frame composed
+// whole on a picture of another colour is, the window shows it, and both leave the lists,
+// effects, message timer and minimap alike. The script has the pointer over the view and
+// the panel, a button's hint, notices, the chat, the statistics, the help, a drag box
+// over both, the legend, a panel composed between frames, a window of twice the scale,
+// and the view lit, dark and lit again.
+TEST_F(FrameTest, EveryFrameIsTheFrameComposedWhole) {
+  static int16_t darkX = 0, darkY = 0;
+  // clang-format off
+  const TStep steps[] = {
+      {"the lobby at rest", [] {}, 9},
+      {"the pointer over the view", [] { PushMotion(420, 260); }, 3},
+      {"the pointer on the panel's edge", [] { PushMotion(152, 300); }, 2},
+      {"the pointer over a button, its hint", [] { PushMotion(20, 262); }, 6},
+      {"the pointer leaving the window's left edge", [] { PushMotion(0, 420); }, 3},
+      {"a notice", [] { PushMotion(300, 400); AddNotice("A notice over the lower view"); }, 4},
+      {"the chat line opened", [] { PushKey(SDLK_RETURN, true, '\r'); }, 3},
+      {"a command typed", [] { for (const char c : std::string("-dbgp")) PushKey(SDLKey(c), true, uint16_t(c)), PushKey(SDLKey(c), false); }, 14},
+      {"the command sent", [] { PushKey(SDLK_RETURN, true, '\r'); }, 3},
+      {"message lines", [] { AddMessage(std::string(1, '\2') + "a line of seat two"); MessageShowTimer = 3; }, 5},
+      {"the statistics", [] { PushKey(SDLK_TAB, true); }, 3},
+      {"the statistics gone", [] { PushKey(SDLK_TAB, false); PushKey(SDLK_TAB, true); }, 3},
+      {"the help", [] { PushKey(SDLK_F1, true); }, 4},
+      {"the help closed", [] { PushKey(SDLK_F1, false); PushKey(SDLK_x, true, 'x'); }, 3},
+      {"the replay's legend", [] { PushKey(SDLK_x, false); }, 3, true},
+      {"the legend gone", [] {}, 2},
+      {"the panel composed between frames, as a seek composes it", [] { Players[LocalPlayer].Energy = 777; ComposePanel(); }, 2},
+      {"a window of twice the scale", [] { WindowScale = 2; ToggleVideoMode(); ToggleVideoMode(); }, 3},
+      {"the pointer there", [] { PushMotion(600, 100); }, 3},
+      {"the window back at its scale", [] { WindowScale = 1; ToggleVideoMode(); ToggleVideoMode(); }, 2},
+      {"Start pressed", [] { PushMotion(120, 566); PushButton(true); }, 1},
+      {"Start released: a match, lit", [] { PushButton(false); }, 6},
+      {"the view moved where it is dark", [] { ASSERT_TRUE(DarkPlace(darkX, darkY)); CameraX = darkX, CameraY = darkY; }, 4},
+      {"an explosion and an order under the fog", [] { AddEffect(int16_t(darkX + 400), int16_t(darkY + 300), 0, 34); AddEffect(int16_t(darkX + 300), int16_t(darkY + 200), 1, 25); }, 5},
+      {"a drag in the dark view", [] { PushMotion(500, 300); PushButton(true); }, 2},
+      {"the drag over the panel", [] { PushMotion(90, 450); }, 3},
+      {"the drag back over the view", [] { PushMotion(700, 120); }, 2},
+      {"the drag let go", [] { PushButton(false); }, 3},
+      {"the statistics in the dark", [] { PushKey(SDLK_TAB, false); PushKey(SDLK_TAB, true); }, 4},
+      {"the view lit again", [] { CameraX = HomeCameraX, CameraY = 0; CentreCamera(StartX[LocalPlayer], StartY[LocalPlayer]); }, 3},
+      {"and dark again", [] { CameraX = darkX, CameraY = darkY; }, 6},
+  };
+  // clang-format on
+  WindowScale = 1;
+  ToggleVideoMode();
+  ToggleVideoMode();
+  int keptFrames = 0, keptInMatch = 0;
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Act();
+    for (int frame = 0; frame < step.Frames; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      ProcessInput();
+      UpdateHints();
+      LoopTick();
+      const TComposed before = Composed();
+      const bool kept = GroundLaid;
+      ComposeFrame();
+      if (step.Legend) DrawReplayLegend();
+      PresentScreen();
+      const std::vector<uint32_t> shown = Picture();
+      const TComposed after = Composed();
+      const bool laid = GroundLaid;
+      TSpan drawn[ScreenHeight];
+      std::memcpy(drawn, DrawnSpans, sizeof drawn);
+      EXPECT_EQ(VideoDifference(shown), "") << "the window differs from the picture there";
+      keptFrames += kept && laid;
+      keptInMatch += kept && laid && MatchRunning;
+
+      PutComposed(before);
+      ForgetGround();  // the picture filled by other means than the game's drawing
+      front::FillScreen(ColorMagenta);
+      ComposeFrame();
+      if (step.Legend) DrawReplayLegend();
+      EXPECT_EQ(FirstDifference(Picture(), shown), "") << "the frame composed whole differs there";
+      EXPECT_TRUE(SameComposed(Composed(), after));
+      PresentScreen();  // and the loop goes on from the picture as its own frame left it
+      PutPicture(shown);
+      std::memcpy(DrawnSpans, drawn, sizeof drawn);
+      GroundLaid = laid;
+    }
+  }
+  EXPECT_TRUE(MatchRunning);
+  EXPECT_GT(keptFrames, 60);  // the script ran mostly on the dark view's ground
+  EXPECT_GT(keptInMatch, 20);
 }

@@ -205,8 +205,9 @@ TEST_F(TextTest, BlitPlacesTheCornerAndHonoursTheKey) {
 }
 
 // Text drawn from the measured glyphs is SDL_gfx's own, byte for byte, over a ground
-// whose every pixel differs (SDL's blend of a glyph depends on what lies under it), for
-// every character, and clipped at the screen's and at a narrower clip's edges.
+// whose every pixel differs (SDL's blend of a glyph depends on what lies under it), over
+// runs of a few pixels alike and over black, for every character, and clipped at
+// the screen's and at a narrower clip's edges.
 TEST_F(TextTest, MeasuredGlyphsDrawWhatSdlGfxDraws) {
   ASSERT_TRUE(MeasureGlyphs());
   std::string every;
@@ -214,7 +215,8 @@ TEST_F(TextTest, MeasuredGlyphsDrawWhatSdlGfxDraws) {
   struct Case {
     int16_t x, y;
     uint32_t color;
-    SDL_Rect clip;  // w 0: the whole screen
+    SDL_Rect clip;   // w 0: the whole screen
+    size_t run = 1;  // ground pixels alike side by side
   };
   const Case cases[] = {
       {0, 0, 0xFFFFFFFF, {}},
@@ -222,13 +224,15 @@ TEST_F(TextTest, MeasuredGlyphsDrawWhatSdlGfxDraws) {
       {-2000, 40, 0x000000FF, {}},
       {700, 595, PackColor(1, 128, 254, 255), {}},
       {-4, 100, PackColor(200, 7, 90, 255), {Sint16(13), Sint16(102), Uint16(301), Uint16(5)}},
+      {3, 200, PackColor(90, 200, 30, 255), {}, 3},
+      {0, 300, PackColor(240, 20, 120, 255), {}, size_t(1) << 30},
   };
   const size_t bytes = size_t(ScreenSurface->pitch) * ScreenSurface->h;
   std::vector<uint8_t> ours(bytes);
   for (const Case& c : cases) {
     for (const bool measured : {true, false}) {
       auto* pixels = static_cast<uint32_t*>(ScreenSurface->pixels);
-      for (size_t i = 0; i < bytes / 4; ++i) pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+      for (size_t i = 0; i < bytes / 4; ++i) pixels[i] = uint32_t(i / c.run * 2654435761u) & 0xFFFFFF;
       SDL_SetClipRect(ScreenSurface, c.clip.w > 0 ? &c.clip : nullptr);
       if (measured)
         DrawText(ScreenSurface, c.x, c.y, every, AlignLeft, c.color, 0);
